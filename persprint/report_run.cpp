@@ -1,0 +1,98 @@
+#include "persprint/report_run.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/file_io.h"
+#include "common/personality.h"
+#include "persprint/report.h"
+
+namespace {
+
+constexpr int EXIT_REPORT_OK = 0;
+constexpr int EXIT_REPORT_FILE_ERROR = 1;
+constexpr int EXIT_REPORT_USAGE = 2;
+
+const char* const USAGE = "usage: persprint PERSONALITY-FILE [REPORT-FILE]\n";
+
+const char* const HELP =
+    "usage: persprint PERSONALITY-FILE [REPORT-FILE]\n"
+    "\n"
+    "Prints a radio personality file (872 bytes) as a plain-text report, on\n"
+    "standard output or into REPORT-FILE, which is created or replaced.\n"
+    "A file of another length is reported as an invalid personality.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the report was written (also for an invalid personality)\n"
+    "  1  the personality file could not be read, or the report not written\n"
+    "  2  wrong command line\n";
+
+// Writes the whole text and flushes; false with errno set on any failure.
+bool write_text(std::FILE* stream, const std::string& text) {
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    return std::fflush(stream) == 0 && written && !std::ferror(stream);
+}
+
+int write_report_file(const char* path, const std::string& text, std::FILE* err) {
+    std::FILE* report = std::fopen(path, "w");
+    if (!report) {
+        std::fprintf(err, "persprint: cannot create report file %s\n", describe_file_error(path, errno).c_str());
+        return EXIT_REPORT_FILE_ERROR;
+    }
+    bool ok = write_text(report, text);
+    int error_number = errno;
+    if (std::fclose(report) != 0 && ok) {
+        ok = false;
+        error_number = errno;
+    }
+    if (!ok) {
+        std::fprintf(err, "persprint: cannot write report file %s\n", describe_file_error(path, error_number).c_str());
+        return EXIT_REPORT_FILE_ERROR;
+    }
+    return EXIT_REPORT_OK;
+}
+
+}  // namespace
+
+int run_persprint(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+    if (argc < 2) {
+        std::fputs(USAGE, err);
+        return EXIT_REPORT_USAGE;
+    }
+    const std::string name = argv[1];
+    if (name == "--help") {
+        std::fputs(HELP, out);
+        return EXIT_REPORT_OK;
+    }
+    if (name == "--version") {
+        std::fprintf(out, "persprint %s\n", RADIO_SUITE_VERSION);
+        return EXIT_REPORT_OK;
+    }
+
+    std::vector<std::uint8_t> content;
+    std::string reason;
+    // One byte more than a personality tells a longer file from an exact one.
+    if (!read_file_prefix(name, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &reason)) {
+        std::fprintf(err, "persprint: %s: %s\n", name.c_str(), reason.c_str());
+        return EXIT_REPORT_FILE_ERROR;
+    }
+
+    std::string text;
+    if (content.size() == PERSONALITY_FILE_SIZE) {
+        PersonalityBytes bytes{};
+        std::memcpy(bytes.data(), content.data(), bytes.size());
+        print_report(text, parse_personality(bytes), name);
+    } else {
+        print_invalid_personality(text, name);
+    }
+
+    if (argc >= 3) return write_report_file(argv[2], text, err);
+    if (!write_text(out, text)) {
+        std::fprintf(err, "persprint: cannot write the report: %s\n", std::strerror(errno ? errno : EIO));
+        return EXIT_REPORT_FILE_ERROR;
+    }
+    return EXIT_REPORT_OK;
+}

@@ -1,0 +1,124 @@
+#include "persprint/report_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "examples/example_records.h"
+#include "persprint/report.h"
+#include "tests/file_bytes.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+struct RunResult {
+    int status;
+    std::string out, err;
+};
+
+std::string read_stream(std::FILE* f) {
+    std::rewind(f);
+    std::string text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+}
+
+RunResult run(std::vector<std::string> args) {
+    args.insert(args.begin(), "persprint");
+    std::vector<const char*> argv;
+    for (auto& a : args) argv.push_back(a.c_str());
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status = run_persprint(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, read_stream(out), read_stream(err)};
+}
+
+TEST(PersprintRun, ValidFileToStandardOutputAndToReportFile) {
+    TempDir dir;
+    const std::string per = dir.file("UNIT7.PER");
+    ASSERT_EQ(save_personality_file(per, unit7_record()), 1);
+    std::string expected;
+    print_report(expected, unit7_record(), per);
+
+    RunResult r = run({per});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.err, "");
+
+    r = run({per, dir.file("report.txt"), "ignored"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read_text(dir.file("report.txt")), expected);
+}
+
+TEST(PersprintRun, WrongLengthsGiveTheInvalidLines) {
+    for (std::size_t size : {0u, 871u, 873u}) {
+        TempDir dir;
+        const std::string per = dir.file("BAD.PER");
+        write_bytes(per, std::vector<std::uint8_t>(size, 1));
+        const std::string lines =
+            "\n***  Invalid Personality  *** " + per + "\n***  File is not a correct Personality  *** " + per;
+        RunResult r = run({per});
+        EXPECT_EQ(r.status, 0) << size;
+        EXPECT_EQ(r.out, lines) << size;
+        r = run({per, dir.file("report.txt")});
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(read_text(dir.file("report.txt")), lines) << size;
+    }
+}
+
+TEST(PersprintRun, FailuresAreReportedWithTheirOwnStatus) {
+    TempDir dir;
+    RunResult r = run({});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "usage: persprint PERSONALITY-FILE [REPORT-FILE]\n");
+
+    r = run({dir.file("none.per"), dir.file("report.txt")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "persprint: " + dir.file("none.per") + ": No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("report.txt")));
+
+    r = run({dir.path().string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "persprint: " + dir.path().string() + ": Is a directory\n");
+
+    const std::string per = dir.file("UNIT7.PER");
+    ASSERT_EQ(save_personality_file(per, unit7_record()), 1);
+    r = run({per, dir.file("no/such/report.txt")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "persprint: cannot create report file " + dir.file("no/such/report.txt") +
+                         ": No such file or directory\n");
+
+    r = run({per, "/dev/full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "persprint: cannot write report file /dev/full: No space left on device\n");
+}
+
+TEST(PersprintRun, WriteErrorOnStandardOutput) {
+    TempDir dir;
+    const std::string per = dir.file("UNIT7.PER");
+    ASSERT_EQ(save_personality_file(per, unit7_record()), 1);
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::FILE* err = std::tmpfile();
+    const char* argv[] = {"persprint", per.c_str()};
+    EXPECT_EQ(run_persprint(2, argv, full, err), 1);
+    std::fclose(full);
+    EXPECT_EQ(read_stream(err), "persprint: cannot write the report: No space left on device\n");
+}
+
+TEST(PersprintRun, HelpAndVersion) {
+    RunResult r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Exit status:"), std::string::npos);
+    r = run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("persprint ") + RADIO_SUITE_VERSION + "\n");
+}
+
+}  // namespace
