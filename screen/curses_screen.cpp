@@ -1,0 +1,145 @@
+#include "screen/curses_screen.h"
+
+#include <curses.h>
+
+#include <cstring>
+
+namespace {
+
+std::FILE* out_stream = nullptr;
+std::FILE* in_stream = nullptr;
+SCREEN* terminal = nullptr;
+WINDOW* box = nullptr;
+bool box_has_second_line = false;
+
+enum ColourPair : short { TEXT_PAIR = 1, BORDER_PAIR = 2 };
+
+// The PC attributes on this terminal: colours where it has them, reverse
+// video for the border where it has none.
+attr_t curses_attribute(std::uint8_t pc_attribute) {
+    const bool bright = pc_attribute & 0x08;
+    if (pc_attribute == BOX_BORDER_ATTR)
+        return has_colors() ? (COLOR_PAIR(BORDER_PAIR) | A_BOLD) : A_REVERSE;
+    if (pc_attribute == MSG_ATTR) return has_colors() ? (COLOR_PAIR(TEXT_PAIR) | A_BOLD) : A_BOLD;
+    return bright ? A_BOLD : A_NORMAL;
+}
+
+void draw_border(WINDOW* w, int rows) {
+    wattrset(w, curses_attribute(BOX_BORDER_ATTR));
+    mvwaddch(w, 0, 0, ACS_ULCORNER);
+    mvwhline(w, 0, 1, ACS_HLINE, BOX_WIDTH - 2);
+    mvwaddch(w, 0, BOX_WIDTH - 1, ACS_URCORNER);
+    for (int row = 1; row < rows - 1; ++row) {
+        mvwaddch(w, row, 0, ACS_VLINE);
+        mvwaddch(w, row, BOX_WIDTH - 1, ACS_VLINE);
+    }
+    mvwaddch(w, rows - 1, 0, ACS_LLCORNER);
+    mvwhline(w, rows - 1, 1, ACS_HLINE, BOX_WIDTH - 2);
+    mvwaddch(w, rows - 1, BOX_WIDTH - 1, ACS_LRCORNER);
+}
+
+// Writes the text at that place; a place the window refuses leaves it out.
+void put_text(WINDOW* w, int row, int column, const std::string& text) {
+    if (wmove(w, row, column) == OK) waddstr(w, text.c_str());
+}
+
+bool curses_start(std::string* reason) {
+    terminal = newterm(nullptr, out_stream ? out_stream : stdout, in_stream ? in_stream : stdin);
+    if (!terminal) {
+        if (reason) *reason = "the terminal cannot be used (is TERM set?)";
+        return false;
+    }
+    if (LINES < BOX_TOP + 8 || COLS < BOX_LEFT + BOX_WIDTH) {
+        endwin();
+        delscreen(terminal);
+        terminal = nullptr;
+        if (reason)
+            *reason = "the terminal is too small for the message boxes: it needs at least 71 columns and 18 rows";
+        return false;
+    }
+    cbreak();
+    noecho();
+    nonl();
+    if (has_colors()) {
+        start_color();
+        init_pair(TEXT_PAIR, COLOR_YELLOW, COLOR_BLACK);
+        init_pair(BORDER_PAIR, COLOR_WHITE, COLOR_RED);
+    }
+    refresh();
+    return true;
+}
+
+void curses_close() {
+    if (!terminal) return;
+    if (box) delwin(box);
+    box = nullptr;
+    echo();
+    nocbreak();
+    endwin();
+    delscreen(terminal);
+    terminal = nullptr;
+}
+
+int curses_show_box(const BoxContent& content) {
+    const int rows = content.has_second_line ? 8 : 7;
+    WINDOW* next = newwin(rows, BOX_WIDTH, BOX_TOP, BOX_LEFT);
+    if (!next) return 0;
+    if (box) delwin(box);
+    box = next;
+    box_has_second_line = content.has_second_line;
+    keypad(box, TRUE);
+    // What lay under the previous box comes back before the new box is drawn.
+    touchwin(stdscr);
+    wnoutrefresh(stdscr);
+
+    draw_border(box, rows);
+    wattrset(box, curses_attribute(content.attribute));
+    const int column = 30 - static_cast<int>(content.text.size() / 2);
+    put_text(box, BOX_TEXT_ROW, column, content.text);
+    if (content.has_second_line) put_text(box, BOX_TEXT_ROW + 1, column, content.second_line);
+    if (content.mode->beeps) beep();
+    put_text(box, content.has_second_line ? 5 : 4, content.mode->footer_column, content.mode->footer);
+    wnoutrefresh(box);
+    doupdate();
+    return 1;
+}
+
+std::int16_t curses_read_key() {
+    WINDOW* w = box ? box : stdscr;
+    const int key = wgetch(w);
+    if (key == ERR) return KEY_END_OF_INPUT;
+    if (key >= 0x20 && key <= 0x7E) {
+        // The key shows behind the footer until the next box.
+        waddch(w, static_cast<chtype>(key));
+        wrefresh(w);
+        return static_cast<std::int16_t>(key);
+    }
+    if (key >= KEY_MIN) return static_cast<std::int16_t>(key);
+    return 0;  // Enter and other control characters have no code of their own
+}
+
+void curses_acknowledge() { curses_read_key(); }
+void curses_end_answer() {}
+void curses_beep() { beep(); }
+
+void curses_progress(int done, int total, std::int32_t elapsed_cs) {
+    if (!box || box_has_second_line) return;
+    int cursor_row = 0, cursor_column = 0;
+    getyx(box, cursor_row, cursor_column);
+    const std::string bar = format_progress_bar(done, total, elapsed_cs);
+    put_text(box, BOX_PROGRESS_ROW, 30 - static_cast<int>(bar.size() / 2), bar);
+    wmove(box, cursor_row, cursor_column);
+    wrefresh(box);
+}
+
+}  // namespace
+
+void set_curses_streams(std::FILE* out, std::FILE* in) {
+    out_stream = out;
+    in_stream = in;
+}
+
+const ScreenDriver curses_screen_driver = {
+    curses_start, curses_close, curses_show_box, curses_acknowledge, curses_read_key, curses_end_answer, curses_beep,
+    curses_progress,
+};

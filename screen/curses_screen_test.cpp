@@ -1,0 +1,175 @@
+// The boxes as ncurses puts them on a pseudo-terminal, read back cell by cell
+// from ncurses' own image of the display.
+#include "screen/curses_screen.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+class CursesScreen : public ::testing::Test {
+protected:
+    void open_terminal(const char* term, unsigned short rows, unsigned short columns) {
+        ::setenv("TERM", term, 1);
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master_, 0);
+        ::grantpt(master_);
+        ::unlockpt(master_);
+        const int slave = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+        ASSERT_GE(slave, 0);
+        winsize size{rows, columns, 0, 0};
+        ::ioctl(slave, TIOCSWINSZ, &size);
+        out_ = ::fdopen(::dup(slave), "w");
+        in_ = ::fdopen(slave, "r");
+        // Whatever ncurses writes is read away, so that it never blocks.
+        drain_ = std::thread([this] {
+            char buffer[4096];
+            while (!stop_ && ::read(master_, buffer, sizeof buffer) > 0) {
+            }
+        });
+        set_curses_streams(out_, in_);
+        use_screen_driver(&curses_screen_driver);
+    }
+
+    void TearDown() override {
+        close_screen();
+        use_screen_driver(nullptr);
+        set_curses_streams(nullptr, nullptr);
+        stop_ = true;
+        if (out_) std::fclose(out_);
+        if (in_) std::fclose(in_);
+        if (master_ >= 0) ::close(master_);
+        if (drain_.joinable()) drain_.join();
+    }
+
+    void type(const char* keys) { ASSERT_EQ(::write(master_, keys, std::strlen(keys)), (ssize_t)std::strlen(keys)); }
+
+    static chtype cell(int row, int column) { return mvwinch(curscr, row, column); }
+    static char char_at(int row, int column) { return static_cast<char>(cell(row, column) & A_CHARTEXT); }
+    static bool is(chtype c, chtype acs) {
+        return (c & (A_CHARTEXT | A_ALTCHARSET)) == (acs & (A_CHARTEXT | A_ALTCHARSET));
+    }
+    static std::string row_text(int row, int from, int count) {
+        std::string s;
+        for (int c = from; c < from + count; ++c) s += char_at(row, c);
+        return s;
+    }
+
+    int master_ = -1;
+    std::FILE* out_ = nullptr;
+    std::FILE* in_ = nullptr;
+    std::thread drain_;
+    std::atomic<bool> stop_{false};
+};
+
+TEST_F(CursesScreen, OneLineBoxGeometryAndColours) {
+    open_terminal("xterm-256color", 25, 80);
+    ASSERT_TRUE(start_screen());
+    const std::string text = "Writing radio personality.";  // 26 characters: column 30 - 13
+    message_box(MSG_ATTR, text.c_str(), MB_STANDBY, nullptr);
+    EXPECT_TRUE(is(cell(10, 10), ACS_ULCORNER));
+    EXPECT_TRUE(is(cell(10, 40), ACS_HLINE));
+    EXPECT_TRUE(is(cell(10, 70), ACS_URCORNER));
+    EXPECT_TRUE(is(cell(13, 10), ACS_VLINE));
+    EXPECT_TRUE(is(cell(13, 70), ACS_VLINE));
+    EXPECT_TRUE(is(cell(16, 10), ACS_LLCORNER));
+    EXPECT_TRUE(is(cell(16, 70), ACS_LRCORNER));
+    EXPECT_EQ(row_text(12, 10 + 17, 26), text);
+    EXPECT_EQ(char_at(12, 10 + 16), ' ');
+    EXPECT_EQ(row_text(14, 10 + 22, 16), "Please Stand By.");
+    EXPECT_EQ(cell(12, 27) & A_COLOR, static_cast<chtype>(COLOR_PAIR(1)));
+    EXPECT_TRUE(cell(12, 27) & A_BOLD);
+    EXPECT_EQ(cell(10, 10) & A_COLOR, static_cast<chtype>(COLOR_PAIR(2)));
+    EXPECT_EQ(cell(17, 10) & A_CHARTEXT, static_cast<chtype>(' '));
+}
+
+TEST_F(CursesScreen, TwoLineBoxesAndTheShorterBoxAfterThem) {
+    open_terminal("xterm-256color", 25, 80);
+    ASSERT_TRUE(start_screen());
+    message_box(MSG_ATTR, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", MB_STANDBY, "Refer to SVC-47120.");
+    EXPECT_EQ(row_text(12, 12, 6), "Is Pre");
+    EXPECT_EQ(row_text(13, 12, 19), "Refer to SVC-47120.");
+    EXPECT_EQ(row_text(15, 32, 16), "Please Stand By.");
+    EXPECT_TRUE(is(cell(17, 10), ACS_LLCORNER));
+
+    type("k");
+    message_box(MSG_ATTR, "Failed to Restore initialized Comm Port.", MB_WAIT, "   ERROR:  Interrupts still active     ");
+    EXPECT_EQ(row_text(12, 20, 40), "Failed to Restore initialized Comm Port.");
+    EXPECT_EQ(row_text(13, 20, 13), "   ERROR:  In");
+    EXPECT_EQ(row_text(15, 27, 24), "Press enter to continue.");
+
+    message_box(MSG_ATTR, "Reading radio personality.", MB_STANDBY, nullptr);
+    EXPECT_TRUE(is(cell(16, 10), ACS_LLCORNER));
+    EXPECT_EQ(row_text(17, 10, 61), std::string(61, ' '));  // row 17 as before any box
+}
+
+TEST_F(CursesScreen, FooterOfEveryModeAndLongTexts) {
+    open_terminal("xterm-256color", 25, 80);
+    ASSERT_TRUE(start_screen());
+    const std::pair<std::int16_t, std::pair<int, const char*>> modes[] = {
+        {MB_CHOICE, {22, "Please enter choice."}},
+        {MB_CONFIRM, {12, "Press 'Y' to continue, 'N' to return."}},
+        {7, {22, "Please Stand By."}},
+        {-1, {22, "Please Stand By."}},
+    };
+    for (const auto& [mode, footer] : modes) {
+        message_box(MSG_ATTR, "x", mode, nullptr);
+        EXPECT_EQ(row_text(14, 10 + footer.first, static_cast<int>(std::strlen(footer.second))), footer.second) << mode;
+    }
+    // A text of 62 characters would start before the box: it is left out.
+    message_box(MSG_ATTR, std::string(62, 'L').c_str(), MB_STANDBY, nullptr);
+    EXPECT_EQ(row_text(12, 11, 59), std::string(59, ' '));
+    EXPECT_EQ(row_text(14, 32, 16), "Please Stand By.");
+}
+
+TEST_F(CursesScreen, KeysAnswerQuestionsAndWaits) {
+    open_terminal("xterm-256color", 25, 80);
+    ASSERT_TRUE(start_screen());
+    message_box(MSG_ATTR, "Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", MB_STANDBY, nullptr);
+    type("a1\rY");
+    EXPECT_TRUE(ask_yes_no());
+    EXPECT_EQ(row_text(14, 10 + 22 + 16, 3), "a1Y");  // printable keys echo behind the footer
+    type("xn");
+    EXPECT_FALSE(ask_yes_no());
+    type("\r");
+    message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);  // returns once Enter is read
+    type("q");
+    EXPECT_EQ(read_key(), 'q');
+}
+
+TEST_F(CursesScreen, MonochromeTerminalShowsTheBorderInReverseVideo) {
+    open_terminal("vt100", 25, 80);
+    ASSERT_TRUE(start_screen());
+    message_box(MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
+    EXPECT_TRUE(cell(10, 10) & A_REVERSE);
+    EXPECT_FALSE(cell(12, 20) & A_REVERSE);
+}
+
+TEST_F(CursesScreen, ProgressBarOnTheFreeRow) {
+    open_terminal("xterm-256color", 25, 80);
+    ASSERT_TRUE(start_screen());
+    message_box(MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
+    show_progress(4, 8, 243);
+    const std::string bar = format_progress_bar(4, 8, 243);
+    EXPECT_EQ(bar, "|##########          |  50%  2.4 s");
+    EXPECT_EQ(row_text(13, 10 + 30 - static_cast<int>(bar.size() / 2), static_cast<int>(bar.size())), bar);
+    EXPECT_EQ(row_text(12, 27, 26), "Writing radio personality.");
+    EXPECT_EQ(row_text(14, 32, 16), "Please Stand By.");
+}
+
+TEST_F(CursesScreen, TooSmallTerminalIsRefusedWithAReason) {
+    open_terminal("xterm-256color", 17, 80);
+    std::string reason;
+    EXPECT_FALSE(start_screen(&reason));
+    EXPECT_NE(reason.find("too small"), std::string::npos);
+}
+
+}  // namespace

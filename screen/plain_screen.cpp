@@ -1,0 +1,57 @@
+#include "screen/plain_screen.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+// Reads one byte of standard input; KEY_END_OF_INPUT at its end.
+std::int16_t read_input_byte() {
+    for (;;) {
+        unsigned char c = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n == 1) return c;
+        if (n < 0 && errno == EINTR) continue;
+        return KEY_END_OF_INPUT;
+    }
+}
+
+void skip_rest_of_line() {
+    for (std::int16_t c = read_input_byte(); c != KEY_END_OF_INPUT && c != '\n';) c = read_input_byte();
+}
+
+bool plain_start(std::string*) { return true; }
+void plain_close() {}
+
+int plain_show_box(const BoxContent& box) {
+    std::string line = box.text;
+    if (box.has_second_line) line += "  " + box.second_line;
+    line += "  [" + std::string(box.mode->footer) + "]";
+    if (box.mode->beeps) line.insert(0, "\a");
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    return 1;
+}
+
+std::int16_t plain_read_key() {
+    const std::int16_t c = read_input_byte();
+    if (c == '\r' || c == '\n') return 0;  // Enter has no key code of its own
+    return c;
+}
+
+void plain_beep() { std::fputc('\a', stderr); }
+
+void plain_progress(int done, int total, std::int32_t elapsed_cs) {
+    // Lines are not redrawn in place: only the end of each stage is printed.
+    if (done < total) return;
+    std::fprintf(stderr, "  %s\n", format_progress_bar(done, total, elapsed_cs).c_str());
+}
+
+}  // namespace
+
+const ScreenDriver plain_screen_driver = {
+    plain_start, plain_close, plain_show_box, skip_rest_of_line, plain_read_key, skip_rest_of_line, plain_beep,
+    plain_progress,
+};

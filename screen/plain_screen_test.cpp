@@ -1,0 +1,83 @@
+// The plain-line screen, with standard input and standard error redirected.
+#include "screen/plain_screen.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+class PlainScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_in_ = ::dup(STDIN_FILENO);
+        saved_err_ = ::dup(STDERR_FILENO);
+        err_file_ = std::tmpfile();
+        ::dup2(::fileno(err_file_), STDERR_FILENO);
+        use_screen_driver(&plain_screen_driver);
+        ASSERT_TRUE(start_screen());
+    }
+    void TearDown() override {
+        close_screen();
+        use_screen_driver(nullptr);
+        ::dup2(saved_in_, STDIN_FILENO);
+        ::dup2(saved_err_, STDERR_FILENO);
+        ::close(saved_in_);
+        ::close(saved_err_);
+        std::fclose(err_file_);
+    }
+    // Standard input holds exactly these bytes, then ends.
+    void input(const char* bytes) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        ASSERT_EQ(::write(fds[1], bytes, std::strlen(bytes)), (ssize_t)std::strlen(bytes));
+        ::close(fds[1]);
+        ::dup2(fds[0], STDIN_FILENO);
+        ::close(fds[0]);
+    }
+    std::string errors() {
+        std::fflush(stderr);
+        std::rewind(err_file_);
+        std::string text;
+        char buffer[1024];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, err_file_)) > 0) text.append(buffer, n);
+        return text;
+    }
+
+    int saved_in_ = -1, saved_err_ = -1;
+    std::FILE* err_file_ = nullptr;
+};
+
+TEST_F(PlainScreen, EachBoxIsOneLine) {
+    input("");
+    message_box(MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
+    message_box(MSG_ATTR, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", MB_STANDBY, "Refer to SVC-47120.");
+    message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);  // goes on at end of input
+    show_progress(3, 8, 100);
+    show_progress(8, 8, 512);
+    EXPECT_EQ(errors(),
+              "Writing radio personality.  [Please Stand By.]\n"
+              "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.  Refer to SVC-47120.  [Please Stand By.]\n"
+              "\aError in verify.  [Press enter to continue.]\n"
+              "  |####################| 100%  5.1 s\n");
+}
+
+TEST_F(PlainScreen, AnswersComeOnePerLine) {
+    input("maybe\nx y\nN\n\nlater\n");
+    EXPECT_TRUE(ask_yes_no());   // "maybe": m and a are ignored, y answers; the rest of the line goes
+    EXPECT_TRUE(ask_yes_no());   // "x y"
+    EXPECT_FALSE(ask_yes_no());  // "N"
+    message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);  // the empty line
+    EXPECT_EQ(read_key(), 'l');
+}
+
+TEST_F(PlainScreen, EndOfInputNeverAnswersYes) {
+    input("zzz");
+    EXPECT_FALSE(ask_yes_no());
+    EXPECT_EQ(read_key(), KEY_END_OF_INPUT);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "screen/recording_screen.h"
+
+namespace {
+
+RecordingScreen* recording = nullptr;
+
+bool fake_start(std::string* reason) {
+    if (recording->refuse_start) {
+        if (reason) *reason = "refused by the test";
+        return false;
+    }
+    recording->started = true;
+    return true;
+}
+
+void fake_close() { recording->closed = true; }
+
+std::int16_t fake_read_key() {
+    if (recording->keys.empty()) return KEY_END_OF_INPUT;
+    const std::int16_t key = recording->keys.front();
+    recording->keys.pop_front();
+    return key;
+}
+
+int fake_show_box(const BoxContent& box) {
+    if (box.mode->beeps) ++recording->beeps;
+    std::int16_t mode = MB_STANDBY;
+    for (std::int16_t m = 0; m <= 3; ++m)
+        if (&box_mode(m) == box.mode) mode = m;
+    recording->boxes.push_back({box.text, mode, box.has_second_line, box.second_line});
+    return 1;
+}
+
+void fake_acknowledge() { fake_read_key(); }
+void fake_end_answer() {}
+void fake_beep() { ++recording->beeps; }
+void fake_progress(int, int, std::int32_t) { ++recording->progress_updates; }
+
+const ScreenDriver recording_driver = {
+    fake_start, fake_close, fake_show_box, fake_acknowledge, fake_read_key, fake_end_answer, fake_beep, fake_progress,
+};
+
+}  // namespace
+
+void use_recording_screen(RecordingScreen* screen) {
+    recording = screen;
+    use_screen_driver(screen ? &recording_driver : nullptr);
+}

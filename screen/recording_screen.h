@@ -1,0 +1,29 @@
+// A screen for tests of the runs: it keeps every box shown, in order, and
+// answers read_key from keys the test supplies (end of input when they run out).
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "screen/screen.h"
+
+struct ShownBox {
+    std::string text;
+    std::int16_t mode;
+    bool has_second_line;
+    std::string second_line;
+};
+
+struct RecordingScreen {
+    std::vector<ShownBox> boxes;
+    std::deque<std::int16_t> keys;
+    int beeps = 0;
+    int progress_updates = 0;
+    bool started = false;
+    bool closed = false;
+    bool refuse_start = false;
+};
+
+// Installs the fake as the screen; nullptr goes back to the automatic choice.
+void use_recording_screen(RecordingScreen* screen);

@@ -1,0 +1,87 @@
+#include "screen/screen.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "common/run_cleanup.h"
+#include "screen/curses_screen.h"
+#include "screen/plain_screen.h"
+
+namespace {
+
+const BoxMode MODES[] = {
+    {"Press enter to continue.", 17, true, true},
+    {"Please Stand By.", 22, false, false},
+    {"Please enter choice.", 22, true, false},
+    {"Press 'Y' to continue, 'N' to return.", 12, true, false},
+};
+
+const ScreenDriver* chosen = nullptr;
+const ScreenDriver* active = nullptr;
+
+const ScreenDriver* current() { return active ? active : &plain_screen_driver; }
+
+void close_screen_on_exit() {
+    if (active) active->close();
+    active = nullptr;
+}
+
+}  // namespace
+
+const BoxMode& box_mode(std::int16_t mode) {
+    if (mode >= 0 && mode <= 3) return MODES[mode];
+    return MODES[MB_STANDBY];
+}
+
+void use_screen_driver(const ScreenDriver* driver) { chosen = driver; }
+
+bool start_screen(std::string* reason) {
+    const ScreenDriver* driver = chosen;
+    if (!driver) driver = (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) ? &curses_screen_driver : &plain_screen_driver;
+    if (!driver->start(reason)) return false;
+    active = driver;
+    add_run_cleanup(close_screen_on_exit);
+    return true;
+}
+
+void close_screen() {
+    remove_run_cleanup(close_screen_on_exit);
+    close_screen_on_exit();
+}
+
+int message_box(std::uint8_t attribute, const char* text, std::int16_t mode, const char* second_line) {
+    const BoxMode& m = box_mode(mode);
+    const BoxContent box{attribute, text, second_line != nullptr, second_line ? second_line : "", &m};
+    if (!current()->show_box(box)) return 0;
+    if (m.waits) current()->acknowledge();
+    return 1;
+}
+
+std::int16_t read_key() { return current()->read_key(); }
+
+bool ask_yes_no() {
+    for (;;) {
+        const std::int16_t key = read_key();
+        if (key == KEY_END_OF_INPUT) return false;  // never a yes that nobody gave
+        if (key == 'Y' || key == 'y' || key == 'N' || key == 'n') {
+            current()->end_answer();
+            return key == 'Y' || key == 'y';
+        }
+    }
+}
+
+void speaker_beep() { current()->beep(); }
+
+void show_progress(int done, int total, std::int32_t elapsed_cs) { current()->show_progress(done, total, elapsed_cs); }
+
+std::string format_progress_bar(int done, int total, std::int32_t elapsed_cs) {
+    constexpr int WIDTH = 20;
+    const int percent = total > 0 ? done * 100 / total : 100;
+    const int filled = total > 0 ? done * WIDTH / total : WIDTH;
+    char text[64];
+    std::snprintf(text, sizeof text, "|%s%s| %3d%%  %d.%d s", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                  std::string(static_cast<std::size_t>(WIDTH - filled), ' ').c_str(), percent, elapsed_cs / 100,
+                  (elapsed_cs / 10) % 10);
+    return text;
+}

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# fuzz.sh [SECONDS]: builds the libFuzzer targets with clang and runs each for
+# SECONDS (default 60). A crash or sanitizer report fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+scripts/install-deps.sh
+CXX=clang++ scripts/build.sh build-fuzz -DRADIO_FUZZ=ON -DRADIO_BENCHMARKS=OFF
+for target in report_fuzz decoder_fuzz encoder_fuzz; do
+  binary=$(find build-fuzz -name "$target" -type f -executable | head -n 1)
+  corpus=fuzz-corpus/$target
+  mkdir -p "$corpus"
+  echo "== $target for ${seconds}s"
+  "$binary" -max_total_time="$seconds" -max_len=1024 -print_final_stats=1 "$corpus" 2>&1 | tail -n 3
+done
