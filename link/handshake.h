@@ -1,0 +1,22 @@
+// Waking the radio and checking its type before any data moves.
+#pragma once
+
+#include <cstdint>
+
+#include "common/config.h"
+
+inline constexpr std::uint8_t RADIO_TYPE_CODE = 0x35;
+inline constexpr std::int16_t LINK_OK = 1;
+inline constexpr std::int16_t LINK_NO_ANSWER = -3;
+inline constexpr std::int16_t LINK_WRONG_TYPE = -2;
+
+std::int16_t set_radio_line(ComPort port);
+void send_null_pulse(ComPort port);
+// 1 when the radio answered a probe with '>', 0 after three failed probes.
+std::int16_t radio_handshake(ComPort port);
+// 2 when both bytes arrived, -3 as soon as a character did not.
+std::int16_t query_radio_id(std::uint8_t answer[2], ComPort port, std::int16_t timeout_cs);
+// 1 for the right type or no complete answer, 0 for another type code.
+std::int16_t check_radio_type(ComPort port);
+// 1 when the radio is ready for commands, -3 or -2 after showing why not.
+std::int16_t begin_radio_conversation(ComPort port);

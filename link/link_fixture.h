@@ -1,0 +1,34 @@
+// Tests of the link against the simulated radio on its virtual clock, with
+// the recording screen in place of the terminal.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "link/port.h"
+#include "screen/recording_screen.h"
+#include "sim/sim_port.h"
+
+class LinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        use_sim_line(&line);
+        use_recording_screen(&screen);
+        start_screen();
+        ASSERT_EQ(open_radio_port(1), 1);
+    }
+    void TearDown() override {
+        close_radio_port(1);
+        close_screen();
+        use_recording_screen(nullptr);
+        use_sim_line(nullptr);
+    }
+    std::vector<std::pair<std::string, std::int16_t>> boxes() const {
+        std::vector<std::pair<std::string, std::int16_t>> shown;
+        for (const ShownBox& b : screen.boxes) shown.emplace_back(b.text, b.mode);
+        return shown;
+    }
+    double seconds() const { return static_cast<double>(line.now_us) / 1e6; }
+
+    SimLine line;
+    RecordingScreen screen;
+};

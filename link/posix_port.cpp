@@ -1,0 +1,270 @@
+#include "link/posix_port.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "link/receive_ring.h"
+#include "link/trace.h"
+
+namespace {
+
+struct PosixDevice {
+    int fd = -1;
+    std::string path;
+    termios saved{};
+    int saved_modem_lines = 0;
+    bool modem_lines_saved = false;
+    std::int64_t character_ns = 0;
+    std::int64_t transmitter_free_ns = 0;  // when the last byte handed over has left the line
+    bool gone = false;
+};
+
+PosixDevice devices[2];
+
+std::int64_t monotonic_ns() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
+const std::int64_t clock_origin_ns = monotonic_ns();
+
+void sleep_until_ns(std::int64_t when_ns) {
+    const std::int64_t absolute = when_ns;
+    timespec until{static_cast<time_t>(absolute / 1000000000), static_cast<long>(absolute % 1000000000)};
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+speed_t termios_speed(unsigned baud) {
+    switch (baud) {
+        case 300: return B300;
+        case 600: return B600;
+        case 1200: return B1200;
+        case 2400: return B2400;
+        case 4800: return B4800;
+        case 9600: return B9600;
+        case 19200: return B19200;
+        case 38400: return B38400;
+        case 57600: return B57600;
+        case 115200: return B115200;
+        default: return B0;
+    }
+}
+
+std::string group_hint(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "";
+    const group* g = ::getgrgid(st.st_gid);
+    if (!g || st.st_gid == 0) return "";
+    return "; join group " + std::string(g->gr_name);
+}
+
+std::string open_problem(const std::string& path, int error_number) {
+    switch (error_number) {
+        case ENOENT:
+        case ENXIO:
+        case ENODEV: return path + ": no such device";
+        case EACCES:
+        case EPERM: return path + ": permission denied" + group_hint(path);
+        case EBUSY:
+        case EWOULDBLOCK: return path + ": in use by another program (a modem manager or braille daemon?)";
+        default: return path + ": " + std::strerror(error_number);
+    }
+}
+
+void mark_gone(PosixDevice& d, const char* why) {
+    if (d.gone) return;
+    d.gone = true;
+    trace_event("device %s gone: %s", d.path.c_str(), why);
+}
+
+void apply_line(PosixDevice& d, unsigned baud, std::uint8_t line_control) {
+    termios t{};
+    if (::tcgetattr(d.fd, &t) != 0) return;
+    ::cfmakeraw(&t);
+    static const tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARENB | PARODD | CRTSCTS);
+    t.c_cflag |= sizes[line_control & 3] | CLOCAL | CREAD;
+    if (line_control & 0x04) t.c_cflag |= CSTOPB;
+    const unsigned parity = (line_control >> 3) & 3;
+    if (parity == 1) t.c_cflag |= PARENB | PARODD;
+    if (parity == 3) t.c_cflag |= PARENB;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    ::cfsetispeed(&t, termios_speed(baud));
+    ::cfsetospeed(&t, termios_speed(baud));
+    // A speed change waits until what was sent has left at the old speed.
+    if (::tcsetattr(d.fd, TCSADRAIN, &t) != 0) mark_gone(d, std::strerror(errno));
+    d.character_ns = std::int64_t{10} * 1000000000 / baud;
+}
+
+bool posix_open(int device, std::string* problem) {
+    PosixDevice& d = devices[device];
+    d = PosixDevice{};
+    d.path = serial_device_path(device);
+    const int fd = ::open(d.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *problem = open_problem(d.path, errno);
+        return false;
+    }
+    // The lock keeps a second tool off the port even for root, which TIOCEXCL does not.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        *problem = open_problem(d.path, errno);
+        ::close(fd);
+        return false;
+    }
+    if (::tcgetattr(fd, &d.saved) != 0) {
+        *problem = d.path + ": not a serial device";
+        ::close(fd);
+        return false;
+    }
+    ::ioctl(fd, TIOCEXCL);
+    d.modem_lines_saved = ::ioctl(fd, TIOCMGET, &d.saved_modem_lines) == 0;
+    d.fd = fd;
+    apply_line(d, 1200, 0x03);
+    const int raise = TIOCM_DTR | TIOCM_RTS;
+    ::ioctl(fd, TIOCMBIS, &raise);
+    ::tcflush(fd, TCIFLUSH);
+    return true;
+}
+
+bool posix_close(int device) {
+    PosixDevice& d = devices[device];
+    if (d.fd < 0) return false;
+    bool restored = true;
+    if (!d.gone) {
+        ::tcflush(d.fd, TCIOFLUSH);
+        restored = ::tcsetattr(d.fd, TCSANOW, &d.saved) == 0;
+        // A device that hung up has no settings left to restore.
+        if (!restored && (errno == EIO || errno == ENODEV || errno == ENXIO)) {
+            mark_gone(d, std::strerror(errno));
+            restored = true;
+        }
+        if (d.modem_lines_saved) ::ioctl(d.fd, TIOCMSET, &d.saved_modem_lines);
+        ::ioctl(d.fd, TIOCNXCL);
+    }
+    ::flock(d.fd, LOCK_UN);
+    ::close(d.fd);
+    d.fd = -1;
+    return restored;
+}
+
+void posix_set_line(int device, std::uint16_t divisor, std::uint8_t line_control) {
+    PosixDevice& d = devices[device];
+    const unsigned baud = baud_of_divisor(divisor);
+    if (d.fd < 0 || baud == 0) {
+        trace_event("divisor %u refused: no such speed", divisor);
+        return;
+    }
+    apply_line(d, baud, line_control);
+}
+
+bool output_queue_empty(const PosixDevice& d) {
+    int queued = 0;
+    return ::ioctl(d.fd, TIOCOUTQ, &queued) != 0 || queued == 0;
+}
+
+std::uint8_t posix_line_status(int device) {
+    const PosixDevice& d = devices[device];
+    if (d.fd < 0 || d.gone) return 0x60;
+    return (monotonic_ns() >= d.transmitter_free_ns && output_queue_empty(d)) ? 0x60 : 0x00;
+}
+
+void posix_put(int device, std::uint8_t byte) {
+    PosixDevice& d = devices[device];
+    if (d.fd < 0 || d.gone) return;
+    for (;;) {
+        const ssize_t n = ::write(d.fd, &byte, 1);
+        if (n == 1) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd p{d.fd, POLLOUT, 0};
+            if (::poll(&p, 1, 1000) > 0 && !(p.revents & (POLLHUP | POLLERR))) continue;
+        }
+        mark_gone(d, n < 0 ? std::strerror(errno) : "write refused");
+        return;
+    }
+    // The line's own clock: this byte occupies the line for one character time.
+    d.transmitter_free_ns = std::max(monotonic_ns(), d.transmitter_free_ns) + d.character_ns;
+}
+
+void posix_collect(int device) {
+    PosixDevice& d = devices[device];
+    if (d.fd < 0 || d.gone) return;
+    ReceiveRing& ring = device_ring(device);
+    std::uint8_t buffer[512];
+    while (ring_free_space(ring) > 0) {
+        const std::size_t room = std::min<std::size_t>(sizeof buffer, ring_free_space(ring));
+        const ssize_t n = ::read(d.fd, buffer, room);
+        if (n > 0) {
+            for (ssize_t i = 0; i < n; ++i) ring_append(ring, buffer[i]);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) mark_gone(d, std::strerror(errno));
+        if (n == 0) {
+            pollfd p{d.fd, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) mark_gone(d, "hung up");
+        }
+        return;
+    }
+}
+
+void posix_pause_cs(std::int32_t n) { sleep_until_ns(monotonic_ns() + std::int64_t{n} * 10000000); }
+
+void posix_wait_input(int device, std::int32_t deadline_cs) {
+    PosixDevice& d = devices[device];
+    const std::int64_t deadline_ns = clock_origin_ns + std::int64_t{deadline_cs} * 10000000;
+    if (d.fd < 0 || d.gone) {
+        sleep_until_ns(deadline_ns);
+        return;
+    }
+    const std::int64_t left_ns = deadline_ns - monotonic_ns();
+    if (left_ns <= 0) return;
+    pollfd p{d.fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>((left_ns + 999999) / 1000000));
+    if (ready > 0 && !(p.revents & POLLIN) && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        mark_gone(d, "hung up");
+        sleep_until_ns(deadline_ns);
+    }
+}
+
+void posix_wait_transmitter(int device) {
+    PosixDevice& d = devices[device];
+    if (d.fd < 0 || d.gone) return;
+    if (!output_queue_empty(d)) ::tcdrain(d.fd);
+    sleep_until_ns(d.transmitter_free_ns);
+}
+
+std::int32_t posix_clock_cs() { return static_cast<std::int32_t>((monotonic_ns() - clock_origin_ns) / 10000000); }
+
+}  // namespace
+
+std::string serial_device_path(int device) {
+    const char* configured = std::getenv(device == 1 ? "RADIO_COM2" : "RADIO_COM1");
+    if (configured && *configured) return configured;
+    return device == 1 ? "/dev/ttyS1" : "/dev/ttyS0";
+}
+
+unsigned baud_of_divisor(std::uint16_t divisor) {
+    if (divisor == 0 || 115200 % divisor != 0) return 0;
+    const unsigned baud = 115200u / divisor;
+    return termios_speed(baud) == B0 ? 0 : baud;
+}
+
+const PortDriver posix_port_driver = {
+    posix_open, posix_close, posix_set_line, posix_line_status, posix_put, posix_collect, posix_wait_input,
+    posix_wait_transmitter, posix_pause_cs, posix_clock_cs,
+};

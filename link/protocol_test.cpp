@@ -1,0 +1,186 @@
+// The handshake and the image transfer against the simulated radio in every
+// fault mode; times are measured on the virtual clock.
+#include <cstring>
+
+#include "link/handshake.h"
+#include "link/link_fixture.h"
+#include "link/primitives.h"
+#include "link/transfer.h"
+
+namespace {
+
+using Boxes = std::vector<std::pair<std::string, std::int16_t>>;
+const std::pair<std::string, std::int16_t> HANDSHAKE_BOX{"Beginning radio handshake sequence.", MB_STANDBY};
+const std::pair<std::string, std::int16_t> WRITING_BOX{"Writing radio personality.", MB_STANDBY};
+const std::pair<std::string, std::int16_t> READING_BOX{"Reading radio personality.", MB_STANDBY};
+const std::pair<std::string, std::int16_t> NO_ANSWER_BOX{"Error - Check Connections. Recycle power on radio.", MB_WAIT};
+const std::pair<std::string, std::int16_t> WRONG_TYPE_BOX{"Incorrect radio type.", MB_WAIT};
+const std::pair<std::string, std::int16_t> READ_FAILED_BOX{"Read failed. Check Connection.", MB_WAIT};
+
+RadioImage test_image() {
+    RadioImage image{};
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    return image;
+}
+
+using Protocol = LinkTest;
+
+TEST_F(Protocol, HandshakeOutcomes) {
+    struct Case {
+        const char* what;
+        SimFaults faults;
+        std::uint8_t type;
+        std::int16_t result;
+        Boxes shown;
+    };
+    SimFaults echo, silent, partial_id, no_id;
+    echo.echo_probe = true;
+    silent.silent = true;
+    partial_id.id_answer_characters = 3;
+    no_id.id_answer_characters = 0;
+    const Case cases[] = {
+        {"answering radio", {}, 0x35, LINK_OK, {HANDSHAKE_BOX}},
+        {"echoed probe", echo, 0x35, LINK_OK, {HANDSHAKE_BOX}},
+        {"silent line", silent, 0x35, LINK_NO_ANSWER, {HANDSHAKE_BOX, NO_ANSWER_BOX}},
+        {"other type", {}, 0x36, LINK_WRONG_TYPE, {HANDSHAKE_BOX, WRONG_TYPE_BOX}},
+        {"partial identification passes", partial_id, 0x36, LINK_OK, {HANDSHAKE_BOX}},
+        {"missing identification passes", no_id, 0x36, LINK_OK, {HANDSHAKE_BOX}},
+    };
+    for (const Case& c : cases) {
+        line = SimLine{};
+        line.open = true;
+        screen.boxes.clear();
+        line.radio.faults = c.faults;
+        line.radio.type_code = c.type;
+        EXPECT_EQ(begin_radio_conversation(0), c.result) << c.what;
+        EXPECT_EQ(boxes(), c.shown) << c.what;
+        EXPECT_EQ(line.divisor, 96) << c.what;
+    }
+}
+
+TEST_F(Protocol, SilentLineTakesThePauseAndThreeProbes) {
+    line.radio.faults.silent = true;
+    EXPECT_EQ(radio_handshake(0), 0);
+    // 0.5 s after the null pulse, then three probes of 2 s.
+    EXPECT_NEAR(seconds(), 6.5, 0.01);
+    EXPECT_EQ(sent_text(line), std::string("\0UUU", 4));
+    EXPECT_EQ(line.sent[0].divisor, 384);
+    EXPECT_EQ(line.sent[1].divisor, 96);
+    EXPECT_GE(line.sent[1].time_us - line.sent[0].time_us, 500000);
+}
+
+TEST_F(Protocol, EchoedProbeSucceedsOnTheSecondProbeAtOnce) {
+    line.radio.faults.echo_probe = true;
+    EXPECT_EQ(radio_handshake(0), 1);
+    EXPECT_EQ(sent_text(line), std::string("\0UU", 3));
+    EXPECT_LT(seconds(), 0.6);
+}
+
+TEST_F(Protocol, StrayBytesBeforeTheHandshakeNeverReachAProbe) {
+    inject_from_radio(line, ">>>>");
+    line.radio.faults.silent = true;
+    EXPECT_EQ(radio_handshake(0), 0);
+}
+
+TEST_F(Protocol, MissingIdentificationPassesAfterFourTenths) {
+    line.radio.faults.id_answer_characters = 0;
+    ASSERT_EQ(radio_handshake(0), 1);
+    const double before = seconds();
+    EXPECT_EQ(check_radio_type(0), 1);
+    EXPECT_NEAR(seconds() - before, 0.4, 0.02);
+    std::uint8_t answer[2] = {0, 0};
+    line.radio.faults.id_answer_characters = 3;
+    EXPECT_EQ(query_radio_id(answer, 0, 40), -3);
+    EXPECT_EQ(answer[0], 0x35);
+}
+
+TEST_F(Protocol, WriteSendsEightBlocksAndTheVerificationReadsThemBack) {
+    const RadioImage image = test_image();
+    ASSERT_EQ(write_radio_image(image.data(), 0), 1);
+    EXPECT_EQ(boxes(), (Boxes{HANDSHAKE_BOX, WRITING_BOX}));
+    EXPECT_EQ(line.radio.image, image);
+    EXPECT_EQ(line.radio.blocks_written, 8);
+
+    // The whole line: null pulse, probe, G2, then the eight blocks in offset order.
+    std::string expected = std::string("\0U", 2) + "G2";
+    char block[WRITE_BLOCK_TEXT_SIZE];
+    for (std::size_t k = 0; k < 8; ++k) {
+        format_write_block(image.data() + 32 * k, block, 32, 32 * k);
+        EXPECT_EQ(std::strlen(block), 72u);
+        expected += block;
+    }
+    EXPECT_EQ(sent_text(line), expected);
+    EXPECT_EQ(expected.substr(4, 8), "G1200000");
+    EXPECT_EQ(expected.substr(4 + 7 * 72, 8), "G12000E0");
+    // At least 2 cs between the last byte of one block and the first of the next.
+    for (std::size_t k = 1; k < 8; ++k) {
+        const std::size_t first = 4 + 72 * k;
+        EXPECT_GE(line.sent[first].time_us - line.sent[first - 1].time_us, 20000);
+    }
+
+    RadioImage scratch{};
+    inject_from_radio(line, "noise");  // sent during the write: flushed before the read
+    EXPECT_EQ(verify_radio_image(image.data(), scratch.data(), image.size(), 0), 1);
+    EXPECT_EQ(scratch, image);
+    EXPECT_EQ(sent_text(line).substr(expected.size()), "G7");
+    EXPECT_GT(screen.progress_updates, 8);
+}
+
+TEST_F(Protocol, ReadOutcomes) {
+    struct Case {
+        const char* what;
+        SimFaults faults;
+        std::int16_t read_result;
+        bool equal;
+    };
+    SimFaults cut, no_end, lower, corrupt_last;
+    cut.read_answer_digits = 300;
+    no_end.omit_read_end = true;
+    lower.lowercase_digits = true;
+    corrupt_last.corrupt_write_offset = 255;
+    const Case cases[] = {
+        {"complete answer", {}, 256, true},
+        {"cut after 300 digits", cut, LINK_NO_ANSWER, false},
+        {"no trailing character", no_end, 256, true},
+        {"lowercase digits", lower, 256, false},
+        {"last byte stored wrong", corrupt_last, 256, false},
+    };
+    const RadioImage image = test_image();
+    for (const Case& c : cases) {
+        line = SimLine{};
+        line.open = true;
+        screen.boxes.clear();
+        line.radio.faults = c.faults;
+        ASSERT_EQ(write_radio_image(image.data(), 0), 1) << c.what;
+        RadioImage scratch{};
+        EXPECT_EQ(verify_radio_image(image.data(), scratch.data(), 256, 0), c.equal ? 1 : 0) << c.what;
+        const bool read_failed = c.read_result < 0;
+        EXPECT_EQ(screen.boxes.back().text, read_failed ? READ_FAILED_BOX.first : WRITING_BOX.first) << c.what;
+
+        line.radio.state = SimState::asleep;
+        screen.boxes.clear();
+        RadioImage read{};
+        EXPECT_EQ(read_radio_image(read.data(), 256, 0), c.read_result) << c.what;
+        Boxes expected{HANDSHAKE_BOX, READING_BOX};
+        if (read_failed) expected.push_back(READ_FAILED_BOX);
+        EXPECT_EQ(boxes(), expected) << c.what;
+    }
+}
+
+TEST_F(Protocol, MissingEndCharacterCostsOneTimeOut) {
+    line.radio.faults.omit_read_end = true;
+    ASSERT_EQ(radio_handshake(0), 1);
+    RadioImage read{};
+    const double before = seconds();
+    EXPECT_EQ(fetch_image(read.data(), 256, 0, 200), 256);
+    EXPECT_NEAR(seconds() - before, 2.0 + 512 * 0.00833, 0.03);
+}
+
+TEST_F(Protocol, HangUpMidReadEndsInTheReadFailure) {
+    line.radio.faults.hang_up_after_bytes = 5;  // null pulse, U, G2, then G and 7 are never taken
+    RadioImage read{};
+    EXPECT_EQ(read_radio_image(read.data(), 256, 0), LINK_NO_ANSWER);
+    EXPECT_EQ(screen.boxes.back().text, READ_FAILED_BOX.first);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "link/tool_frame.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "common/exit_status.h"
+#include "common/run_cleanup.h"
+#include "link/port.h"
+#include "screen/screen.h"
+
+int begin_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool) {
+    load_config(frame.config, env.config_path);
+    frame.port = frame.config.com_port;
+    frame.port_number = frame.port + 1;
+    install_cleanup_signal_handlers();
+    std::string reason;
+    if (!start_screen(&reason)) {
+        std::fprintf(env.err, "%s: %s\n", tool, reason.c_str());
+        return EXIT_SCREEN_FAILED;
+    }
+    if (!open_radio_port(frame.port_number)) {
+        close_screen();
+        return EXIT_PORT_FAILED;
+    }
+    return 0;
+}
+
+void end_tool_frame(const ToolFrame& frame) {
+    close_radio_port(frame.port_number);
+    close_screen();
+}
+
+bool answer_info_option(const char* argument, const char* tool, const char* help, std::FILE* out) {
+    if (!argument) return false;
+    if (std::strcmp(argument, "--help") == 0) {
+        std::fputs(help, out);
+        return true;
+    }
+    if (std::strcmp(argument, "--version") == 0) {
+        std::fprintf(out, "%s %s\n", tool, RADIO_SUITE_VERSION);
+        return true;
+    }
+    return false;
+}
+
+std::string local_date_stamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d", local.tm_mon + 1, local.tm_mday, local.tm_year % 100);
+    return text;
+}

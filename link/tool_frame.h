@@ -1,0 +1,32 @@
+// The frame both radio tools run in: configuration, screen, port, the tool's
+// work, then the port restored and the screen closed, on every path.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "common/config.h"
+
+struct ToolEnvironment {
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+    std::string config_path = CONFIG_FILE_NAME;
+    std::string (*today)() = nullptr;  // the date stamp, MM/DD/YY
+};
+
+struct ToolFrame {
+    ConfigRecord config;
+    ComPort port = 0;
+    int port_number = 1;
+};
+
+// Loads zel.ovr, starts the screen and opens the port. Returns 0 when the
+// tool can go on, else its exit status (the failure has been shown).
+int begin_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool);
+void end_tool_frame(const ToolFrame& frame);
+
+// "--help" and "--version": prints the text and returns true.
+bool answer_info_option(const char* argument, const char* tool, const char* help, std::FILE* out);
+
+// Today's local date as MM/DD/YY.
+std::string local_date_stamp();

@@ -1,0 +1,51 @@
+#include "link/trace.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "link/port.h"
+
+namespace {
+
+std::FILE* trace_file = nullptr;
+bool started = false;
+
+}  // namespace
+
+void start_trace() {
+    if (started) return;
+    started = true;
+    const char* path = std::getenv("RADIO_TRACE");
+    if (!path || !*path) return;
+    trace_file = std::fopen(path, "a");
+    if (!trace_file) std::fprintf(stderr, "radio trace %s: %s (the run goes on without it)\n", path, std::strerror(errno));
+}
+
+void trace_event(const char* format, ...) {
+    if (!trace_file) return;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    ::localtime_r(&now.tv_sec, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    std::fprintf(trace_file, "%s.%06ld link %8.2f s  ", stamp, now.tv_nsec / 1000, port_driver().clock_cs() / 100.0);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(trace_file, format, args);
+    va_end(args);
+    std::fputc('\n', trace_file);
+    std::fflush(trace_file);
+}
+
+void trace_byte(const char* direction, std::uint8_t byte) {
+    if (!trace_file) return;
+    if (byte >= 0x21 && byte <= 0x7E)
+        trace_event("%-8s 0x%02X '%c'", direction, byte, byte);
+    else
+        trace_event("%-8s 0x%02X", direction, byte);
+}

@@ -1,0 +1,23 @@
+// Moving the 256-byte image between the PC and the radio.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/config.h"
+
+inline constexpr std::size_t WRITE_BLOCK_SIZE = 32;
+// "G1", length, offset and two digits per byte, and the terminating NUL.
+inline constexpr std::size_t WRITE_BLOCK_TEXT_SIZE = 2 + 2 + 4 + 2 * WRITE_BLOCK_SIZE + 1;
+inline constexpr std::int16_t IMAGE_CHARACTER_TIMEOUT_CS = 200;
+
+// 1 when the eight blocks were sent, -3 or -2 when the conversation failed.
+std::int16_t write_radio_image(const std::uint8_t* image, ComPort port);
+std::int16_t send_image_blocks(const std::uint8_t* image, ComPort port);
+// The block text: "G1", the length and the offset in hexadecimal, then the data.
+void format_write_block(const std::uint8_t* data, char* text, std::size_t length, std::size_t offset);
+// length when all bytes arrived, -3 or -2 otherwise.
+std::int16_t read_radio_image(std::uint8_t* buffer, std::size_t length, ComPort port);
+std::int16_t fetch_image(std::uint8_t* buffer, std::size_t length, ComPort port, std::int16_t timeout_cs);
+// 1 when the image read back equals the expected one, 0 otherwise.
+std::int16_t verify_radio_image(const std::uint8_t* expected, std::uint8_t* scratch, std::size_t length, ComPort port);

@@ -1,0 +1,127 @@
+#include "radioprog/programming_run.h"
+
+#include <cstring>
+
+#include "codec/encoder.h"
+#include "common/exit_status.h"
+#include "common/file_io.h"
+#include "link/handshake.h"
+#include "link/primitives.h"
+#include "link/transfer.h"
+#include "screen/screen.h"
+
+namespace {
+
+const char* const HELP =
+    "usage: radioprog PERSONALITY-FILE\n"
+    "\n"
+    "Programs the radio on the serial port named in zel.ovr with the personality\n"
+    "file, stamps the file with today's date, saves it and verifies the radio.\n"
+    "\n"
+    "Environment:\n"
+    "  RADIO_COM1, RADIO_COM2  the devices of COM1 and COM2 (default /dev/ttyS0, /dev/ttyS1)\n"
+    "  RADIO_TRACE             a file to which every byte on the line is appended\n"
+    "\n"
+    "Exit status:\n"
+    "  0  a hardware question was answered N, or a channel rule refused the file\n"
+    "  1  the radio was programmed and verified\n"
+    "  2  the personality file does not exist, or no file name was given\n"
+    "  3  the serial port could not be opened\n"
+    "  4  the radio did not answer or is of another type\n"
+    "  5  the verification found a difference or could not read the radio\n"
+    "  6  the personality file could not be opened or saved\n"
+    "  7  the terminal cannot show the message boxes\n";
+
+constexpr std::int16_t CLOSING_PAUSE_CS = 30;
+
+bool confirm(const char* question, const char* second_line) {
+    message_box(MSG_ATTR, question, MB_STANDBY, second_line);
+    return ask_yes_no();
+}
+
+void stamp_date(PersonalityRecord& record, const std::string& date) {
+    // Bytes of the field behind the date's NUL keep what the file held.
+    std::memcpy(record.last_programmed.data(), date.c_str(), std::min(date.size() + 1, record.last_programmed.size()));
+    record.last_programmed.back() = '\0';
+}
+
+int program_radio(const ToolFrame& frame, const std::string& name, PersonalityRecord& record, const ToolEnvironment& env) {
+    if (!record.standard_ref_osc && !confirm("Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", nullptr))
+        return EXIT_DECLINED;
+    if (!record.standard_prescaler &&
+        !confirm("Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", "Refer to SVC-47120."))
+        return EXIT_DECLINED;
+    if (const char* refusal = apply_channel_rules(record)) {
+        message_box(MSG_ATTR, refusal, MB_WAIT, nullptr);
+        return EXIT_DECLINED;
+    }
+    stamp_date(record, env.today ? env.today() : local_date_stamp());
+
+    RadioImage image{};
+    RadioImage read_back{};
+    encode_radio_image(record, image);
+    int status = EXIT_DONE;
+    if (write_radio_image(image.data(), frame.port) > 0) {
+        std::string reason;
+        if (!save_personality_file(name, record, &reason)) {
+            message_box(MSG_ATTR, "The personality file was not saved.", MB_WAIT, reason.c_str());
+            std::fprintf(env.err, "radioprog: %s not saved: %s\n", name.c_str(), reason.c_str());
+            status = EXIT_FILE_FAILED;
+        }
+        message_box(MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
+        if (!verify_radio_image(image.data(), read_back.data(), image.size(), frame.port)) {
+            message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
+            status = EXIT_VERIFY_FAILED;
+        }
+    } else {
+        status = EXIT_RADIO_FAILED;
+    }
+    delay_cs(CLOSING_PAUSE_CS);
+    send_text("G9", frame.port);
+    return status;
+}
+
+}  // namespace
+
+const char* apply_channel_rules(PersonalityRecord& record) {
+    for (const ChannelEntry& c : record.channels)
+        if (c.tx_freq_mhz > 0.0 && c.rx_freq_mhz == 0.0) return "Invalid TX/RX frequency pair. Please enter RX frequency.";
+    for (ChannelEntry& c : record.channels) {
+        if (c.talk_around) {
+            if (c.decode_ind || c.decode_grp || c.decode_spr || c.decode_qck)
+                return "TYPE 47 is enabled on channel with attempted talk around.";
+            c.talk_around_tx_freq_mhz = c.rx_freq_mhz;
+            c.talk_around_tx_step_5khz = c.rx_step_5khz;
+        } else {
+            c.talk_around_tx_freq_mhz = c.tx_freq_mhz;
+            c.talk_around_tx_step_5khz = c.tx_step_5khz;
+        }
+    }
+    return nullptr;
+}
+
+int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env) {
+    if (argc > 1 && answer_info_option(argv[1], "radioprog", HELP, env.out)) return 0;
+    const std::string name = argc > 1 ? argv[1] : "";
+    ToolFrame frame;
+    if (const int status = begin_tool_frame(frame, env, "radioprog")) return status;
+
+    PersonalityRecord record;
+    if (!file_exists(name)) {
+        end_tool_frame(frame);
+        std::fputs("\n File does not exist - Cannot Continue.", env.out);
+        std::fflush(env.out);
+        return EXIT_NO_FILE;
+    }
+    std::string reason;
+    if (!load_personality_file(name, record, PersonalityAccess::read_write, &reason)) {
+        // Never program a radio from a record that was not read.
+        message_box(MSG_ATTR, "The personality file cannot be opened.", MB_WAIT, reason.c_str());
+        end_tool_frame(frame);
+        std::fprintf(env.err, "radioprog: %s: %s\n", name.c_str(), reason.c_str());
+        return EXIT_FILE_FAILED;
+    }
+    const int status = program_radio(frame, name, record, env);
+    end_tool_frame(frame);
+    return status;
+}

@@ -1,0 +1,85 @@
+#include "radioread/reading_run.h"
+
+#include "codec/radio_image.h"
+#include "common/exit_status.h"
+#include "common/file_io.h"
+#include "common/personality.h"
+#include "link/handshake.h"
+#include "link/primitives.h"
+#include "link/transfer.h"
+#include "radioread/decoder.h"
+#include "screen/screen.h"
+
+namespace {
+
+const char* const HELP =
+    "usage: radioread PERSONALITY-FILE\n"
+    "\n"
+    "Reads the radio on the serial port named in zel.ovr and saves its\n"
+    "personality into the file, asking before it overwrites one.\n"
+    "\n"
+    "Environment:\n"
+    "  RADIO_COM1, RADIO_COM2  the devices of COM1 and COM2 (default /dev/ttyS0, /dev/ttyS1)\n"
+    "  RADIO_TRACE             a file to which every byte on the line is appended\n"
+    "\n"
+    "Exit status:\n"
+    "  1  the personality was read and saved, or overwriting was declined\n"
+    "  2  no file name was given\n"
+    "  3  the serial port could not be opened\n"
+    "  4  the radio did not answer, is of another type, or could not be read\n"
+    "  6  the personality file could not be saved\n"
+    "  7  the terminal cannot show the message boxes\n";
+
+constexpr std::int16_t ID_CHARACTER_TIMEOUT_CS = 40;
+
+// The version digits from the identification's second byte, as the radio
+// reports it: 0x12 gives "12".
+void take_software_version(PersonalityRecord& record, std::uint8_t version) {
+    record.software_version[0] = static_cast<char>(0x30 | (version >> 4));
+    record.software_version[1] = static_cast<char>(version | 0x30);
+    record.software_version[2] = '\0';
+}
+
+int read_radio(const ToolFrame& frame, const std::string& name, const ToolEnvironment& env) {
+    RadioImage image{};
+    PersonalityRecord record;
+    if (file_exists(name)) {
+        message_box(MSG_ATTR, "File exists. Press 'Y' to overwrite, 'N' to quit. ", MB_STANDBY, nullptr);
+        if (!ask_yes_no()) return EXIT_DONE;
+    }
+    set_radio_line(frame.port);
+    std::uint8_t identification[2] = {0, 0};
+    if (radio_handshake(frame.port)) {
+        query_radio_id(identification, frame.port, ID_CHARACTER_TIMEOUT_CS);
+        take_software_version(record, identification[1]);
+        send_text("G9", frame.port);
+    }
+    if (read_radio_image(image.data(), image.size(), frame.port) <= 0) return EXIT_RADIO_FAILED;
+    send_text("G9", frame.port);
+    message_box(MSG_ATTR, "Converting Channel Data", MB_STANDBY, nullptr);
+    decode_radio_image(image, record);
+    std::string reason;
+    if (!save_personality_file(name, record, &reason)) {
+        message_box(MSG_ATTR, "Could not save record. ", MB_WAIT, reason.c_str());
+        std::fprintf(env.err, "radioread: %s not saved: %s\n", name.c_str(), reason.c_str());
+        return EXIT_FILE_FAILED;
+    }
+    return EXIT_DONE;
+}
+
+}  // namespace
+
+int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env) {
+    if (argc > 1 && answer_info_option(argv[1], "radioread", HELP, env.out)) return 0;
+    if (argc < 2 || argv[1][0] == '\0') {
+        // Said before the radio is read, not after.
+        std::fputs("radioread: a personality file name is needed\nusage: radioread PERSONALITY-FILE\n", env.err);
+        return EXIT_NO_FILE;
+    }
+    const std::string name = argv[1];
+    ToolFrame frame;
+    if (const int status = begin_tool_frame(frame, env, "radioread")) return status;
+    const int status = read_radio(frame, name, env);
+    end_tool_frame(frame);
+    return status;
+}

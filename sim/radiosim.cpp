@@ -1,0 +1,285 @@
+#include "sim/radiosim.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "common/file_io.h"
+#include "sim/sim_radio.h"
+
+namespace {
+
+const char* const HELP =
+    "usage: radiosim [OPTIONS]\n"
+    "\n"
+    "A simulated radio on a pseudo-terminal. It prints the terminal's device\n"
+    "name on standard output and then answers the radio tools on it:\n"
+    "  radiosim --link /tmp/radio &  RADIO_COM1=/tmp/radio radioprog FILE\n"
+    "\n"
+    "Options:\n"
+    "  --image FILE          the radio's 256-byte memory (created zero-filled when\n"
+    "                        missing, saved after each accepted write block)\n"
+    "  --type HH             type code it reports, hexadecimal (default 35)\n"
+    "  --version HH          software version it reports, hexadecimal (default 12)\n"
+    "  --link PATH           put a symbolic link to the device at PATH\n"
+    "  --conversations N     end after N conversations closed with G9 (default: never)\n"
+    "  --no-line-timing      answer at once instead of at 1200 baud\n"
+    "  --trace FILE          append every byte in both directions to FILE\n"
+    "Faults:\n"
+    "  --silent              never answer\n"
+    "  --echo-probe          echo the U probe before answering >\n"
+    "  --id-characters N     send only N characters of the G2 answer (0 to 4)\n"
+    "  --read-digits N       cut the G7 answer after N digits\n"
+    "  --no-read-end         no character after the 512 digits of G7\n"
+    "  --lowercase           hexadecimal letters in lower case\n"
+    "  --corrupt-write N     store image byte N inverted when it is written\n"
+    "  --hang-up-after N     close the line after N bytes received\n"
+    "  --help                this text\n";
+
+struct Options {
+    std::string image_path;
+    std::string link_path;
+    std::string trace_path;
+    int conversations = -1;
+    bool line_timing = true;
+    SimRadio radio;
+};
+
+volatile sig_atomic_t stop_requested = 0;
+void on_stop(int) { stop_requested = 1; }
+
+std::int64_t now_ns() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+bool parse_number(const char* text, int base, long low, long high, long& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, base);
+    return errno == 0 && end && *end == '\0' && end != text && value >= low && value <= high;
+}
+
+// Returns 0 to go on, or the exit status.
+int parse_options(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](long low, long high, int base, long& out) {
+            if (i + 1 >= argc || !parse_number(argv[i + 1], base, low, high, out)) return false;
+            ++i;
+            return true;
+        };
+        auto text = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        long n = 0;
+        bool ok = true;
+        if (a == "--help") {
+            std::fputs(HELP, stdout);
+            return -1;
+        } else if (a == "--image") ok = text(o.image_path);
+        else if (a == "--link") ok = text(o.link_path);
+        else if (a == "--trace") ok = text(o.trace_path);
+        else if (a == "--type") ok = value(0, 255, 16, n), o.radio.type_code = static_cast<std::uint8_t>(n);
+        else if (a == "--version") ok = value(0, 255, 16, n), o.radio.software_version = static_cast<std::uint8_t>(n);
+        else if (a == "--conversations") ok = value(1, 1000000, 10, n), o.conversations = static_cast<int>(n);
+        else if (a == "--no-line-timing") o.line_timing = false;
+        else if (a == "--silent") o.radio.faults.silent = true;
+        else if (a == "--echo-probe") o.radio.faults.echo_probe = true;
+        else if (a == "--id-characters") ok = value(0, 4, 10, n), o.radio.faults.id_answer_characters = static_cast<int>(n);
+        else if (a == "--read-digits") ok = value(0, 512, 10, n), o.radio.faults.read_answer_digits = static_cast<int>(n);
+        else if (a == "--no-read-end") o.radio.faults.omit_read_end = true;
+        else if (a == "--lowercase") o.radio.faults.lowercase_digits = true;
+        else if (a == "--corrupt-write") ok = value(0, 255, 10, n), o.radio.faults.corrupt_write_offset = static_cast<int>(n);
+        else if (a == "--hang-up-after") ok = value(0, 100000000, 10, n), o.radio.faults.hang_up_after_bytes = n;
+        else ok = false;
+        if (!ok) {
+            std::fprintf(stderr, "radiosim: bad option or value: %s (see --help)\n", a.c_str());
+            return 2;
+        }
+    }
+    return 0;
+}
+
+class Trace {
+public:
+    explicit Trace(const std::string& path) : file_(path.empty() ? nullptr : std::fopen(path.c_str(), "a")) {
+        if (!path.empty() && !file_) std::fprintf(stderr, "radiosim: trace %s: %s\n", path.c_str(), std::strerror(errno));
+    }
+    ~Trace() {
+        if (file_) std::fclose(file_);
+    }
+    void byte(const char* direction, std::uint8_t b, unsigned baud) {
+        if (!file_) return;
+        timespec t{};
+        ::clock_gettime(CLOCK_REALTIME, &t);
+        tm local{};
+        ::localtime_r(&t.tv_sec, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
+        std::fprintf(file_, "%s.%06ld radio %-4s 0x%02X %c %u baud\n", stamp, t.tv_nsec / 1000, direction, b,
+                     (b > 0x20 && b < 0x7F) ? b : '.', baud);
+        std::fflush(file_);
+    }
+
+private:
+    std::FILE* file_;
+};
+
+unsigned line_baud(int master) {
+    termios t{};
+    if (::tcgetattr(master, &t) != 0) return 1200;
+    switch (::cfgetospeed(&t)) {
+        case B300: return 300;
+        case B600: return 600;
+        case B2400: return 2400;
+        case B4800: return 4800;
+        case B9600: return 9600;
+        default: return 1200;
+    }
+}
+
+std::int64_t character_ns(unsigned baud) { return std::int64_t{10} * 1000000000 / baud; }
+
+bool load_image(const std::string& path, RadioImage& image) {
+    if (path.empty()) return true;
+    std::vector<std::uint8_t> bytes;
+    std::string reason;
+    if (!file_exists(path)) return replace_file_atomically(path, image.data(), image.size(), &reason);
+    if (!read_file_prefix(path, image.size(), FileOpenMode::read, bytes, &reason)) {
+        std::fprintf(stderr, "radiosim: %s: %s\n", path.c_str(), reason.c_str());
+        return false;
+    }
+    std::copy(bytes.begin(), bytes.end(), image.begin());
+    return true;
+}
+
+struct Pending {
+    std::int64_t due_ns;
+    std::uint8_t byte;
+    unsigned baud;
+};
+
+}  // namespace
+
+int run_radiosim(int argc, char** argv) {
+    Options o;
+    if (const int status = parse_options(argc, argv, o)) return status < 0 ? 0 : status;
+    if (!load_image(o.image_path, o.radio.image)) return 1;
+
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        std::fprintf(stderr, "radiosim: cannot make a pseudo-terminal: %s\n", std::strerror(errno));
+        return 1;
+    }
+    const std::string device = ::ptsname(master);
+    // Holding the other side open keeps the line up between the tools' runs.
+    const int keep_open = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios raw{};
+    ::tcgetattr(keep_open, &raw);
+    ::cfmakeraw(&raw);
+    ::cfsetospeed(&raw, B1200);
+    ::cfsetispeed(&raw, B1200);
+    ::tcsetattr(keep_open, TCSANOW, &raw);
+    if (!o.link_path.empty()) {
+        struct stat st {};
+        if (::lstat(o.link_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(o.link_path.c_str());
+        if (::symlink(device.c_str(), o.link_path.c_str()) != 0) {
+            std::fprintf(stderr, "radiosim: cannot link %s: %s\n", o.link_path.c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
+    std::printf("%s\n", device.c_str());
+    std::fflush(stdout);
+
+    struct sigaction action {};
+    action.sa_handler = on_stop;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    Trace trace(o.trace_path);
+    std::deque<Pending> incoming, outgoing;
+    std::int64_t last_in_ns = 0, last_out_ns = 0;
+    bool finished = false;
+    while (!stop_requested && !finished) {
+        const std::int64_t now = now_ns();
+        // Bytes reach the radio one character time apart, as on the wire.
+        while (!incoming.empty() && incoming.front().due_ns <= now) {
+            const Pending in = incoming.front();
+            incoming.pop_front();
+            trace.byte("in", in.byte, in.baud);
+            const int blocks_before = o.radio.blocks_written;
+            const int ended_before = o.radio.conversations_ended;
+            std::string reply;
+            sim_receive(o.radio, in.byte, in.baud == 300, reply);
+            for (char c : reply) {
+                const std::int64_t due = o.line_timing ? std::max(now, last_out_ns) + character_ns(1200) : now;
+                last_out_ns = due;
+                outgoing.push_back({due, static_cast<std::uint8_t>(c), 1200});
+            }
+            if (o.radio.blocks_written != blocks_before && !o.image_path.empty()) {
+                std::string reason;
+                if (!replace_file_atomically(o.image_path, o.radio.image.data(), o.radio.image.size(), &reason))
+                    std::fprintf(stderr, "radiosim: %s not saved: %s\n", o.image_path.c_str(), reason.c_str());
+            }
+            if (o.radio.conversations_ended != ended_before && o.conversations > 0 &&
+                o.radio.conversations_ended >= o.conversations)
+                finished = true;
+        }
+        while (!outgoing.empty() && outgoing.front().due_ns <= now) {
+            const std::uint8_t b = outgoing.front().byte;
+            if (::write(master, &b, 1) != 1) break;
+            trace.byte("out", b, 1200);
+            outgoing.pop_front();
+        }
+        if (o.radio.hung_up) break;
+
+        std::int64_t next = now + 1000000000;
+        if (!incoming.empty()) next = std::min(next, incoming.front().due_ns);
+        if (!outgoing.empty()) next = std::min(next, outgoing.front().due_ns);
+        pollfd p{master, POLLIN, 0};
+        const int wait_ms = static_cast<int>(std::max<std::int64_t>(0, (next - now + 999999) / 1000000));
+        if (::poll(&p, 1, finished ? 0 : wait_ms) > 0 && (p.revents & POLLIN)) {
+            std::uint8_t buffer[256];
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            const unsigned baud = line_baud(master);
+            const std::int64_t arrived = now_ns();
+            for (ssize_t i = 0; i < n; ++i) {
+                const std::int64_t due = o.line_timing ? std::max(arrived, last_in_ns + character_ns(baud)) : arrived;
+                last_in_ns = due;
+                incoming.push_back({due, buffer[i], baud});
+            }
+        }
+    }
+    // What the radio still has to say goes out before the line closes.
+    for (const Pending& out : outgoing) {
+        if (o.radio.hung_up) break;
+        if (o.line_timing) {
+            const std::int64_t wait = out.due_ns - now_ns();
+            if (wait > 0) ::usleep(static_cast<useconds_t>(wait / 1000));
+        }
+        if (::write(master, &out.byte, 1) != 1) break;
+    }
+    ::tcdrain(master);
+    ::close(keep_open);
+    ::close(master);
+    if (!o.link_path.empty()) ::unlink(o.link_path.c_str());
+    return 0;
+}

@@ -1,0 +1,93 @@
+#include "sim/sim_port.h"
+
+#include <algorithm>
+
+#include "link/port.h"
+#include "link/receive_ring.h"
+
+namespace {
+
+SimLine* line = nullptr;
+
+bool sim_open(int, std::string* problem) {
+    if (line->refuse_open) {
+        *problem = line->open_problem;
+        return false;
+    }
+    line->open = true;
+    // Input pending before the open is dropped by a real driver; what comes
+    // right after it is not.
+    inject_from_radio(*line, line->stray_bytes_at_open);
+    return true;
+}
+
+bool sim_close(int) {
+    line->open = false;
+    return !line->refuse_close;
+}
+
+void sim_set_line(int, std::uint16_t divisor, std::uint8_t line_control) {
+    line->divisor = divisor;
+    line->line_control = line_control;
+}
+
+std::uint8_t sim_line_status(int) { return line->now_us >= line->transmitter_free_us ? 0x60 : 0x00; }
+
+void sim_put(int, std::uint8_t byte) {
+    const std::int64_t start = std::max(line->now_us, line->transmitter_free_us);
+    line->transmitter_free_us = start + character_time_us(line->divisor);
+    line->sent.push_back({line->now_us, line->divisor, byte});
+    std::string reply;
+    sim_receive(line->radio, byte, line->divisor == 384, reply);
+    // The answer leaves the radio one character after another at 1200 baud.
+    std::int64_t at = std::max(line->transmitter_free_us, line->last_reply_us);
+    for (char c : reply) {
+        at += character_time_us(96);
+        line->to_pc.emplace_back(at, static_cast<std::uint8_t>(c));
+    }
+    if (!reply.empty()) line->last_reply_us = at;
+}
+
+void sim_collect(int device) {
+    ReceiveRing& ring = device_ring(device);
+    while (!line->to_pc.empty() && line->to_pc.front().first <= line->now_us && ring_free_space(ring) > 0) {
+        ring_append(ring, line->to_pc.front().second);
+        line->to_pc.pop_front();
+    }
+}
+
+void sim_wait_input(int, std::int32_t deadline_cs) {
+    std::int64_t target = std::int64_t{deadline_cs} * 10000;
+    if (!line->to_pc.empty()) target = std::min(target, line->to_pc.front().first);
+    line->now_us = std::max(line->now_us, target);
+}
+
+void sim_wait_transmitter(int) { line->now_us = std::max(line->now_us, line->transmitter_free_us); }
+
+void sim_pause_cs(std::int32_t n) { line->now_us += std::int64_t{n} * 10000; }
+
+std::int32_t sim_clock_cs() { return static_cast<std::int32_t>(line->now_us / 10000); }
+
+const PortDriver sim_driver = {
+    sim_open, sim_close, sim_set_line, sim_line_status, sim_put, sim_collect, sim_wait_input, sim_wait_transmitter,
+    sim_pause_cs, sim_clock_cs,
+};
+
+}  // namespace
+
+std::int64_t character_time_us(std::uint16_t divisor) { return std::int64_t{10} * 1000000 * divisor / 115200; }
+
+void use_sim_line(SimLine* l) {
+    line = l;
+    use_port_driver(l ? &sim_driver : nullptr);
+}
+
+void inject_from_radio(SimLine& l, const std::string& bytes) {
+    for (char c : bytes) l.to_pc.emplace_back(l.now_us, static_cast<std::uint8_t>(c));
+}
+
+std::string sent_text(const SimLine& l) {
+    std::string text;
+    for (const SentByte& s : l.sent) text += static_cast<char>(s.byte);
+    return text;
+}

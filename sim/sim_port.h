@@ -1,0 +1,44 @@
+// The simulated radio behind the port seam, in-process, on a virtual clock:
+// the line's character times, the pauses and the time-outs pass at once.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "sim/sim_radio.h"
+
+struct SentByte {
+    std::int64_t time_us;    // when the byte was handed to the transmitter
+    std::uint16_t divisor;   // the line speed it went out at
+    std::uint8_t byte;
+};
+
+struct SimLine {
+    SimRadio radio;
+    std::int64_t now_us = 0;
+    std::uint16_t divisor = 96;
+    std::uint8_t line_control = 0;
+    std::int64_t transmitter_free_us = 0;
+    std::int64_t last_reply_us = 0;
+    std::deque<std::pair<std::int64_t, std::uint8_t>> to_pc;  // the radio's bytes and when they arrive
+    std::vector<SentByte> sent;
+    bool open = false;
+    bool refuse_open = false;
+    bool refuse_close = false;
+    std::string open_problem = "/dev/simulated: no such device";
+    std::string stray_bytes_at_open;  // already in the device when it is opened
+};
+
+// Puts the line behind the port seam; nullptr takes it away.
+void use_sim_line(SimLine* line);
+
+// One character (10 bits) at the speed of this divisor, in microseconds.
+std::int64_t character_time_us(std::uint16_t divisor);
+
+// Queues bytes from the radio's side to arrive now, as line noise would.
+void inject_from_radio(SimLine& line, const std::string& bytes);
+
+// The bytes the PC sent, as text.
+std::string sent_text(const SimLine& line);
