@@ -1,1 +1,193 @@
-#include <gtest/gtest.h>
+#include "radioprog/programming_run.h"
+
+#include <cstring>
+
+#include "codec/encoder.h"
+#include "common/exit_status.h"
+#include "examples/example_records.h"
+#include "tests/run_fixture.h"
+
+namespace {
+
+const std::string HANDSHAKE = "Beginning radio handshake sequence.";
+const std::string WRITING = "Writing radio personality.";
+const std::string VERIFYING = "verifying the write.";
+const std::string REF_QUESTION = "Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort";
+const std::string PRESCALER_QUESTION = "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.";
+
+class Radioprog : public RunTest {
+protected:
+    std::string write_record(const PersonalityRecord& r, const std::string& name = "UNIT.PER") {
+        const std::string path = dir.file(name);
+        EXPECT_EQ(save_personality_file(path, r), 1);
+        return path;
+    }
+    int program(const std::string& path) { return run(run_radioprog, {path}); }
+};
+
+TEST_F(Radioprog, ProgramsVerifiesAndSavesTheStampedRecord) {
+    const std::string path = write_record(unit7_record());
+    EXPECT_EQ(program(path), EXIT_DONE);
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{HANDSHAKE, WRITING, VERIFYING}));
+
+    PersonalityRecord expected = unit7_record();
+    std::strcpy(expected.last_programmed.data(), "12/22/26");
+    ASSERT_EQ(apply_channel_rules(expected), nullptr);
+    RadioImage image{};
+    encode_radio_image(expected, image);
+    EXPECT_EQ(line.radio.image, image);
+    EXPECT_EQ(std::string(image.begin() + 2, image.begin() + 11), std::string("12/22/26\0", 9));
+    const auto saved = read_bytes(path);
+    const PersonalityBytes expected_bytes = serialize_personality(expected);
+    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), expected_bytes.begin(), expected_bytes.end()));
+    // The conversation is closed with G9, 30 cs after the verification.
+    const std::string sent = sent_text(line);
+    EXPECT_EQ(sent.substr(sent.size() - 4), "G7G9");
+    EXPECT_GE(line.sent.back().time_us - line.sent[line.sent.size() - 3].time_us, 300000);
+    EXPECT_FALSE(line.open);
+    EXPECT_TRUE(screen.closed);
+}
+
+TEST_F(Radioprog, HardwareQuestions) {
+    struct Case {
+        const char* keys;
+        int status;
+        std::vector<std::string> first_boxes;
+    };
+    const Case cases[] = {
+        {"", EXIT_DECLINED, {REF_QUESTION}},  // no key at all is never a yes
+        {"N", EXIT_DECLINED, {REF_QUESTION}},
+        {"YN", EXIT_DECLINED, {REF_QUESTION, PRESCALER_QUESTION}},
+        {"x?Yqn", EXIT_DECLINED, {REF_QUESTION, PRESCALER_QUESTION}},
+        {"yY", EXIT_DONE, {REF_QUESTION, PRESCALER_QUESTION, HANDSHAKE}},
+    };
+    for (const Case& c : cases) {
+        line = SimLine{};
+        screen = RecordingScreen{};
+        keys(c.keys);
+        const std::string path = write_record(example_records()[2].record, "ALTHW.PER");
+        const auto before = read_bytes(path);
+        EXPECT_EQ(program(path), c.status) << c.keys;
+        auto shown = box_texts();
+        shown.resize(std::min(shown.size(), c.first_boxes.size()));
+        EXPECT_EQ(shown, c.first_boxes) << c.keys;
+        if (c.status == EXIT_DECLINED) {
+            EXPECT_TRUE(line.sent.empty()) << c.keys;
+            EXPECT_EQ(read_bytes(path), before) << c.keys;
+        }
+    }
+    EXPECT_TRUE(screen.boxes[1].has_second_line);
+    EXPECT_EQ(screen.boxes[1].second_line, "Refer to SVC-47120.");
+    EXPECT_EQ(screen.boxes[1].mode, MB_STANDBY);
+}
+
+TEST_F(Radioprog, ChannelRulesRefuseTheRecord) {
+    PersonalityRecord pair = unit7_record();
+    pair.channels[1].tx_freq_mhz = 150.0;
+    pair.channels[1].rx_freq_mhz = 0.0;
+    PersonalityRecord talk_around = unit7_record();
+    talk_around.channels[1].decode_qck = 1;
+    const std::pair<PersonalityRecord, std::string> cases[] = {
+        {pair, "Invalid TX/RX frequency pair. Please enter RX frequency."},
+        {talk_around, "TYPE 47 is enabled on channel with attempted talk around."},
+    };
+    for (const auto& [record, message] : cases) {
+        screen = RecordingScreen{};
+        line = SimLine{};
+        EXPECT_EQ(program(write_record(record)), EXIT_DECLINED);
+        ASSERT_EQ(screen.boxes.size(), 1u);
+        EXPECT_EQ(screen.boxes[0].text, message);
+        EXPECT_EQ(screen.boxes[0].mode, MB_WAIT);
+        EXPECT_TRUE(line.sent.empty());
+    }
+}
+
+TEST_F(Radioprog, DerivedTalkAroundFields) {
+    PersonalityRecord r = unit7_record();
+    r.channels[0].tx_step_5khz = 1;
+    r.channels[0].talk_around_tx_freq_mhz = 99.0;  // whatever the file held
+    r.channels[1].rx_step_5khz = 1;
+    r.channels[1].tx_freq_mhz = -1.0;  // not above 0: passes the pair rule
+    EXPECT_EQ(apply_channel_rules(r), nullptr);
+    EXPECT_EQ(r.channels[0].talk_around_tx_freq_mhz, 151.625);
+    EXPECT_EQ(r.channels[0].talk_around_tx_step_5khz, 1);
+    EXPECT_EQ(r.channels[1].talk_around_tx_freq_mhz, 155.0);
+    EXPECT_EQ(r.channels[1].talk_around_tx_step_5khz, 1);
+}
+
+TEST_F(Radioprog, FailuresEndWithTheirOwnStatus) {
+    const std::string path = write_record(unit7_record());
+    const auto before = read_bytes(path);
+
+    line.radio.faults.silent = true;
+    EXPECT_EQ(program(path), EXIT_RADIO_FAILED);
+    EXPECT_EQ(box_texts().back(), "Error - Check Connections. Recycle power on radio.");
+    EXPECT_EQ(read_bytes(path), before);  // no date stamp
+    EXPECT_EQ(sent_text(line).substr(sent_text(line).size() - 2), "G9");
+
+    line = SimLine{};
+    screen = RecordingScreen{};
+    line.radio.type_code = 0x36;
+    EXPECT_EQ(program(path), EXIT_RADIO_FAILED);
+    EXPECT_EQ(box_texts().back(), "Incorrect radio type.");
+
+    line = SimLine{};
+    screen = RecordingScreen{};
+    line.radio.faults.corrupt_write_offset = 0x40;
+    EXPECT_EQ(program(path), EXIT_VERIFY_FAILED);
+    EXPECT_EQ(box_texts().back(), "Error in verify.");
+
+    line = SimLine{};
+    screen = RecordingScreen{};
+    line.radio.faults.read_answer_digits = 300;
+    EXPECT_EQ(program(path), EXIT_VERIFY_FAILED);
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{HANDSHAKE, WRITING, VERIFYING, "Read failed. Check Connection.",
+                                                     "Error in verify."}));
+}
+
+TEST_F(Radioprog, FailedSaveKeepsTheOldFileAndStillVerifies) {
+    const std::string path = write_record(unit7_record());
+    const auto before = read_bytes(path);
+    EXPECT_EQ(run_with_full_disk(run_radioprog, {path}), EXIT_FILE_FAILED);
+    EXPECT_EQ(read_bytes(path), before);
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{HANDSHAKE, WRITING, "The personality file was not saved.", VERIFYING}));
+    EXPECT_EQ(screen.boxes[2].second_line, "File too large");
+    EXPECT_EQ(line.radio.blocks_written, 8);
+}
+
+TEST_F(Radioprog, FilesThatCannotBeUsed) {
+    EXPECT_EQ(program(dir.file("missing.per")), EXIT_NO_FILE);
+    EXPECT_EQ(text_of(env.out), "\n File does not exist - Cannot Continue.");
+    EXPECT_EQ(run(run_radioprog, {}), EXIT_NO_FILE);
+
+    screen = RecordingScreen{};
+    EXPECT_EQ(program(dir.path().string()), EXIT_FILE_FAILED);  // a folder: no radio contacted
+    EXPECT_EQ(box_texts(), std::vector<std::string>{"The personality file cannot be opened."});
+    EXPECT_EQ(screen.boxes[0].second_line, "Is a directory");
+    EXPECT_TRUE(line.sent.empty());
+
+    // A short file is programmed with zeros behind it and saved whole.
+    const std::string path = dir.file(std::string(100, 'n') + ".per");  // long names are kept whole
+    const PersonalityBytes bytes = serialize_personality(unit7_record());
+    write_bytes(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 1));
+    EXPECT_EQ(program(path), EXIT_DONE);
+    EXPECT_EQ(read_bytes(path).size(), PERSONALITY_FILE_SIZE);
+}
+
+TEST_F(Radioprog, PortThatCannotBeOpened) {
+    line.refuse_open = true;
+    const std::string path = write_record(unit7_record());
+    EXPECT_EQ(program(path), EXIT_PORT_FAILED);
+    ASSERT_EQ(screen.boxes.size(), 1u);
+    EXPECT_EQ(screen.boxes[0].text, "Failed to initialize Comm Port.");
+    EXPECT_EQ(screen.boxes[0].second_line, "/dev/simulated: no such device");
+    EXPECT_TRUE(screen.closed);
+}
+
+TEST_F(Radioprog, HelpListsTheExitStatuses) {
+    EXPECT_EQ(run(run_radioprog, {"--help"}), 0);
+    EXPECT_NE(text_of(env.out).find("  5  the verification found a difference"), std::string::npos);
+    EXPECT_FALSE(screen.started);
+}
+
+}  // namespace

@@ -1,1 +1,99 @@
-#include <gtest/gtest.h>
+#include "radioread/reading_run.h"
+
+#include <cstring>
+
+#include "codec/encoder.h"
+#include "common/exit_status.h"
+#include "examples/example_records.h"
+#include "radioread/decoder.h"
+#include "tests/run_fixture.h"
+
+namespace {
+
+class Radioread : public RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        PersonalityRecord r = example_records()[1].record;
+        std::strcpy(r.last_programmed.data(), "11/30/26");
+        encode_radio_image(r, line.radio.image);
+    }
+    PersonalityRecord expected_record(const char* version) const {
+        PersonalityRecord r;
+        std::strcpy(r.software_version.data(), version);
+        decode_radio_image(line.radio.image, r);
+        return r;
+    }
+    PersonalityRecord saved(const std::string& path) const {
+        PersonalityRecord r;
+        EXPECT_TRUE(load_personality_file(path, r));
+        return r;
+    }
+};
+
+TEST_F(Radioread, ReadsTheRadioIntoANewFile) {
+    const std::string path = dir.file("NEW.PER");
+    EXPECT_EQ(run(run_radioread, {path}), EXIT_DONE);
+    EXPECT_EQ(read_bytes(path).size(), PERSONALITY_FILE_SIZE);
+    EXPECT_EQ(serialize_personality(saved(path)), serialize_personality(expected_record("12")));
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{"Beginning radio handshake sequence.", "Reading radio personality.",
+                                                     "Converting Channel Data"}));
+    EXPECT_EQ(line.radio.conversations_ended, 2);  // the short first conversation and the read
+}
+
+TEST_F(Radioread, SoftwareVersionFromTheIdentification) {
+    const std::pair<std::uint8_t, const char*> cases[] = {{0x12, "12"}, {0x05, "05"}, {0x45, "4u"}};
+    for (auto [version, text] : cases) {
+        line.radio.software_version = version;
+        line.radio.state = SimState::asleep;
+        const std::string path = dir.file("V" + std::string(text) + ".PER");
+        EXPECT_EQ(run(run_radioread, {path}), EXIT_DONE);
+        EXPECT_STREQ(saved(path).software_version.data(), text);
+    }
+}
+
+TEST_F(Radioread, OverwriteQuestion) {
+    const std::string path = dir.file("OLD.PER");
+    write_bytes(path, {1, 2, 3});
+    keys("xN");
+    EXPECT_EQ(run(run_radioread, {path}), EXIT_DONE);
+    EXPECT_EQ(read_bytes(path), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(line.sent.empty());
+    EXPECT_EQ(box_texts(), std::vector<std::string>{"File exists. Press 'Y' to overwrite, 'N' to quit. "});
+
+    screen = RecordingScreen{};
+    keys("y");
+    EXPECT_EQ(run(run_radioread, {path}), EXIT_DONE);
+    EXPECT_EQ(serialize_personality(saved(path)), serialize_personality(expected_record("12")));
+}
+
+TEST_F(Radioread, FailedReadLeavesTheFileAndSendsNoClosing) {
+    const std::string path = dir.file("OLD.PER");
+    write_bytes(path, {9});
+    keys("Y");
+    line.radio.faults.read_answer_digits = 300;
+    EXPECT_EQ(run(run_radioread, {path}), EXIT_RADIO_FAILED);
+    EXPECT_EQ(read_bytes(path), std::vector<std::uint8_t>{9});
+    EXPECT_EQ(box_texts().back(), "Read failed. Check Connection.");
+    const std::string sent = sent_text(line);
+    EXPECT_EQ(sent.substr(sent.size() - 2), "G7");
+}
+
+TEST_F(Radioread, FailedSaveIsShownWithItsReason) {
+    const std::string path = dir.file("OLD.PER");
+    write_bytes(path, {9});
+    keys("Y");
+    EXPECT_EQ(run_with_full_disk(run_radioread, {path}), EXIT_FILE_FAILED);
+    EXPECT_EQ(box_texts().back(), "Could not save record. ");
+    EXPECT_EQ(screen.boxes.back().second_line, "File too large");
+    EXPECT_EQ(read_bytes(path), std::vector<std::uint8_t>{9});
+}
+
+TEST_F(Radioread, NoFileNameIsRefusedBeforeThePortIsTouched) {
+    EXPECT_EQ(run(run_radioread, {}), EXIT_NO_FILE);
+    EXPECT_FALSE(screen.started);
+    EXPECT_TRUE(line.sent.empty());
+    EXPECT_NE(text_of(env.err).find("a personality file name is needed"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// A radio tool run in-process: the simulated radio behind the port, the
+// recording screen in front, files in a fresh folder.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "link/tool_frame.h"
+#include "screen/recording_screen.h"
+#include "sim/sim_port.h"
+#include "tests/file_bytes.h"
+#include "tests/temp_dir.h"
+
+inline std::string fixed_date() { return "12/22/26"; }
+
+class RunTest : public ::testing::Test {
+protected:
+    using RunFunction = int (*)(int, const char* const*, const ToolEnvironment&);
+
+    void SetUp() override {
+        use_sim_line(&line);
+        use_recording_screen(&screen);
+        env.out = std::tmpfile();
+        env.err = std::tmpfile();
+        env.config_path = dir.file("zel.ovr");
+        env.today = fixed_date;
+    }
+    void TearDown() override {
+        use_recording_screen(nullptr);
+        use_sim_line(nullptr);
+        std::fclose(env.out);
+        std::fclose(env.err);
+    }
+    int run(RunFunction function, std::vector<std::string> args) {
+        std::vector<const char*> argv{"tool"};
+        for (const auto& a : args) argv.push_back(a.c_str());
+        return function(static_cast<int>(argv.size()), argv.data(), env);
+    }
+    // Runs with the size of any file the process writes limited, like a full disk.
+    int run_with_full_disk(RunFunction function, std::vector<std::string> args) {
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 100;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const int status = run(function, std::move(args));
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        return status;
+    }
+    static std::string text_of(std::FILE* f) {
+        std::fflush(f);
+        std::rewind(f);
+        std::string s;
+        char buffer[1024];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
+        return s;
+    }
+    std::vector<std::string> box_texts() const {
+        std::vector<std::string> texts;
+        for (const ShownBox& b : screen.boxes) texts.push_back(b.text);
+        return texts;
+    }
+    void keys(const std::string& typed) {
+        for (char c : typed) screen.keys.push_back(c);
+    }
+
+    TempDir dir;
+    SimLine line;
+    RecordingScreen screen;
+    ToolEnvironment env;
+};
