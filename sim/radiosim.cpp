@@ -249,7 +249,7 @@ int run_radiosim(int argc, char** argv) {
             trace.byte("out", b, 1200);
             outgoing.pop_front();
         }
-        if (o.radio.hung_up) break;
+        if (o.radio.hung_up && outgoing.empty()) break;
 
         std::int64_t next = now + 1000000000;
         if (!incoming.empty()) next = std::min(next, incoming.front().due_ns);

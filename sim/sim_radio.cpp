@@ -100,13 +100,9 @@ void take_command_character(SimRadio& radio, char c, std::string& reply) {
 
 }  // namespace
 
-void sim_receive(SimRadio& radio, std::uint8_t byte, bool at_null_pulse_speed, std::string& reply) {
-    if (radio.hung_up) return;
-    ++radio.bytes_received;
-    if (radio.faults.hang_up_after_bytes >= 0 && radio.bytes_received > radio.faults.hang_up_after_bytes) {
-        radio.hung_up = true;
-        return;
-    }
+namespace {
+
+void answer(SimRadio& radio, std::uint8_t byte, bool at_null_pulse_speed, std::string& reply) {
     if (radio.faults.silent) return;
     if (at_null_pulse_speed) {
         // The long space of the null pulse wakes the radio; other bytes at
@@ -128,4 +124,23 @@ void sim_receive(SimRadio& radio, std::uint8_t byte, bool at_null_pulse_speed, s
             return;
         case SimState::talking: take_command_character(radio, static_cast<char>(byte), reply); return;
     }
+}
+
+}  // namespace
+
+void sim_receive(SimRadio& radio, std::uint8_t byte, bool at_null_pulse_speed, std::string& reply) {
+    const long limit = radio.faults.hang_up_after_bytes;
+    if (radio.hung_up || (limit >= 0 && radio.bytes_received + radio.bytes_sent >= limit)) {
+        radio.hung_up = true;
+        return;
+    }
+    ++radio.bytes_received;
+    std::string answered;
+    answer(radio, byte, at_null_pulse_speed, answered);
+    if (limit >= 0 && radio.bytes_received + radio.bytes_sent + static_cast<long>(answered.size()) > limit) {
+        answered.resize(static_cast<std::size_t>(limit - radio.bytes_received - radio.bytes_sent));
+        radio.hung_up = true;
+    }
+    radio.bytes_sent += static_cast<long>(answered.size());
+    reply += answered;
 }

@@ -15,7 +15,7 @@ struct SimFaults {
     bool omit_read_end = false;     // no character after the 512 digits
     bool lowercase_digits = false;  // hexadecimal letters in lower case
     int corrupt_write_offset = -1;  // the image byte a write stores inverted
-    long hang_up_after_bytes = -1;  // stops taking and answering after this many bytes
+    long hang_up_after_bytes = -1;  // hangs up once this many bytes went either way
 };
 
 enum class SimState { asleep, awake, talking };
@@ -29,6 +29,7 @@ struct SimRadio {
     SimState state = SimState::asleep;
     std::string command;  // the command being received
     long bytes_received = 0;
+    long bytes_sent = 0;
     int conversations_ended = 0;
     int blocks_written = 0;
     bool hung_up = false;

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The main job on a simulated radio: builds, starts radiosim, programs it from
+# an example personality, reads it back into a new file and prints that file.
+# In a terminal the message boxes show; without one they are plain lines.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh" "$root/build" >/dev/null
+bin=$root/build
+work=$(mktemp -d)
+trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; rm -rf "$work"' EXIT
+cp "$root/examples/UNIT7.PER" "$work/"
+cd "$work"
+"$bin/sim/radiosim" --link "$work/radio" --image "$work/radio.img" >"$work/radiosim.out" &
+sim=$!
+for _ in $(seq 50); do [ -e "$work/radio" ] && break; sleep 0.1; done
+export RADIO_COM1=$work/radio
+
+echo "== radioprog UNIT7.PER"
+status=0; "$bin/radioprog/radioprog" UNIT7.PER || status=$?
+echo "radioprog exit status $status (1: programmed and verified)"
+[ "$status" -eq 1 ]
+echo "== radioread READBACK.PER"
+status=0; "$bin/radioread/radioread" READBACK.PER || status=$?
+echo "radioread exit status $status (1: read and saved)"
+[ "$status" -eq 1 ]
+echo "== persprint READBACK.PER"
+"$bin/persprint/persprint" READBACK.PER
+echo

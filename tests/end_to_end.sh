@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# End-to-end tests of the built programs through the POSIX serial driver
+# against radiosim on a real pseudo-terminal, in plain-line mode.
+# usage: end_to_end.sh BUILD-DIR EXAMPLES-DIR
+set -uo pipefail
+bin=$(cd "$1" && pwd)
+examples=$(cd "$2" && pwd)
+work=$(mktemp -d)
+sims=()
+passed=0
+failed=0
+cleanup() { for p in "${sims[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -rf "$work"; }
+trap cleanup EXIT
+cd "$work"
+
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name"; fi
+}
+
+start_sim() {  # start_sim LINK OPTIONS...
+  local link=$1; shift
+  "$bin/sim/radiosim" --link "$link" "$@" >/dev/null 2>"$link.err" &
+  sims+=($!)
+  for _ in $(seq 50); do [ -e "$link" ] && return 0; sleep 0.1; done
+  return 1
+}
+
+# Program and read back through the real driver, with line timing off for speed.
+cp "$examples/UHF460.PER" PROG.PER
+start_sim "$work/radio1" --no-line-timing --image radio1.img
+RADIO_COM1=$work/radio1 RADIO_TRACE=$work/trace.txt "$bin/radioprog/radioprog" PROG.PER </dev/null >out.txt 2>err.txt
+check "radioprog status 1" [ $? -eq 1 ]
+check "progress and boxes on stderr" grep -q "verifying the write." err.txt
+check "trace written" grep -q "sent     0x47 'G'" trace.txt
+check "image saved by radiosim" [ "$(stat -c %s radio1.img)" -eq 256 ]
+RADIO_COM1=$work/radio1 "$bin/radioread/radioread" READ.PER </dev/null 2>err2.txt
+check "radioread status 1" [ $? -eq 1 ]
+check "read file is 872 bytes" [ "$(stat -c %s READ.PER)" -eq 872 ]
+"$bin/persprint/persprint" READ.PER > report.txt
+check "report of the read-back" grep -q "Last programmed:     $(date +%m/%d/%y)     Radio Software Version: 12" report.txt
+check "channel read back" grep -q " 1  465.01250  460.01250" report.txt
+
+# A port in use by another program.
+flock "$work/radio1" sleep 3 &
+locker=$!
+sleep 0.3
+RADIO_COM1=$work/radio1 "$bin/radioprog/radioprog" PROG.PER </dev/null 2>busy.txt
+check "port in use: status 3" [ $? -eq 3 ]
+check "port in use: reason" grep -q "in use by another program" busy.txt
+wait $locker
+
+# A missing device.
+RADIO_COM1=$work/none "$bin/radioread/radioread" X.PER </dev/null 2>missing.txt
+check "missing device: status 3" [ $? -eq 3 ]
+check "missing device: reason" grep -q "Failed to initialize Comm Port.  $work/none: no such device" missing.txt
+
+# The radio hangs up in the middle of the read: no hang, the read fails.
+start_sim "$work/radio2" --no-line-timing --hang-up-after 300
+start=$(date +%s)
+RADIO_COM1=$work/radio2 "$bin/radioread/radioread" CUT.PER </dev/null 2>cut.txt
+check "hang-up: status 4" [ $? -eq 4 ]
+check "hang-up: read failed shown" grep -q "Read failed. Check Connection." cut.txt
+check "hang-up: no file" [ ! -e CUT.PER ]
+check "hang-up: ends within 10 s" [ $(( $(date +%s) - start )) -le 10 ]
+
+# A corrupted write is caught by the verification, and the radio of another type refused.
+start_sim "$work/radio3" --no-line-timing --corrupt-write 17
+RADIO_COM1=$work/radio3 "$bin/radioprog/radioprog" PROG.PER </dev/null 2>verify.txt
+check "corrupted write: status 5" [ $? -eq 5 ]
+check "corrupted write: message" grep -q "Error in verify." verify.txt
+start_sim "$work/radio4" --no-line-timing --type 36
+RADIO_COM1=$work/radio4 "$bin/radioprog/radioprog" PROG.PER </dev/null 2>type.txt
+check "other type: status 4" [ $? -eq 4 ]
+check "other type: message" grep -q "Incorrect radio type." type.txt
+
+# A question answered from standard input.
+cp "$examples/ALTHW.PER" ALT.PER
+printf 'y\nn\n' | RADIO_COM1=$work/radio1 "$bin/radioprog/radioprog" ALT.PER 2>alt.txt
+check "declined question: status 0" [ $? -eq 0 ]
+check "declined question: unchanged" cmp -s ALT.PER "$examples/ALTHW.PER"
+
+echo "end-to-end: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
