@@ -3,7 +3,7 @@
 # or through sudo). Packages already present are not fetched again.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-dev libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev procps)
+          libbenchmark-dev procps bc)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
