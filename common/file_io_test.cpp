@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "tests/file_bytes.h"
+#include "tests/full_disk.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -40,17 +41,8 @@ TEST(AtomicReplace, FailedWriteLeavesTheOldFileAndNoTemporary) {
     TempDir dir;
     const std::string path = dir.file("unit.per");
     write_bytes(path, OLD_CONTENT);
-    // A file size limit makes the write fail even for root, like a full disk.
-    auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    ::setrlimit(RLIMIT_FSIZE, &small);
     std::string reason;
-    const bool ok = replace(path, &reason);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous_handler);
+    const bool ok = with_full_disk([&] { return replace(path, &reason); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(reason, "File too large");
     EXPECT_EQ(read_bytes(path), OLD_CONTENT);

@@ -17,12 +17,8 @@ struct RunResult {
     std::string out, err;
 };
 
-std::string read_stream(std::FILE* f) {
-    std::rewind(f);
-    std::string text;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+std::string read_and_close(std::FILE* f) {
+    std::string text = read_stream(f);
     std::fclose(f);
     return text;
 }
@@ -34,7 +30,7 @@ RunResult run(std::vector<std::string> args) {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     const int status = run_persprint(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, read_stream(out), read_stream(err)};
+    return {status, read_and_close(out), read_and_close(err)};
 }
 
 TEST(PersprintRun, ValidFileToStandardOutputAndToReportFile) {
@@ -109,7 +105,7 @@ TEST(PersprintRun, WriteErrorOnStandardOutput) {
     const char* argv[] = {"persprint", per.c_str()};
     EXPECT_EQ(run_persprint(2, argv, full, err), 1);
     std::fclose(full);
-    EXPECT_EQ(read_stream(err), "persprint: cannot write the report: No space left on device\n");
+    EXPECT_EQ(read_and_close(err), "persprint: cannot write the report: No space left on device\n");
 }
 
 TEST(PersprintRun, HelpAndVersion) {

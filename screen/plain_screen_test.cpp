@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tests/file_bytes.h"
+
 namespace {
 
 class PlainScreen : public ::testing::Test {
@@ -39,12 +41,7 @@ protected:
     }
     std::string errors() {
         std::fflush(stderr);
-        std::rewind(err_file_);
-        std::string text;
-        char buffer[1024];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, err_file_)) > 0) text.append(buffer, n);
-        return text;
+        return read_stream(err_file_);
     }
 
     int saved_in_ = -1, saved_err_ = -1;

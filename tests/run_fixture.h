@@ -12,6 +12,7 @@
 #include "screen/recording_screen.h"
 #include "sim/sim_port.h"
 #include "tests/file_bytes.h"
+#include "tests/full_disk.h"
 #include "tests/temp_dir.h"
 
 inline std::string fixed_date() { return "12/22/26"; }
@@ -41,26 +42,9 @@ protected:
     }
     // Runs with the size of any file the process writes limited, like a full disk.
     int run_with_full_disk(RunFunction function, std::vector<std::string> args) {
-        auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit small = saved;
-        small.rlim_cur = 100;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-        const int status = run(function, std::move(args));
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-        return status;
+        return with_full_disk([&] { return run(function, std::move(args)); });
     }
-    static std::string text_of(std::FILE* f) {
-        std::fflush(f);
-        std::rewind(f);
-        std::string s;
-        char buffer[1024];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
-        return s;
-    }
+    static std::string text_of(std::FILE* f) { return read_stream(f); }
     std::vector<std::string> box_texts() const {
         std::vector<std::string> texts;
         for (const ShownBox& b : screen.boxes) texts.push_back(b.text);
