@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -70,11 +71,17 @@ bool read_file_prefix(const std::string& path, std::size_t max_bytes, FileOpenMo
     return true;
 }
 
-bool replace_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size,
+bool replace_file_atomically(const std::string& requested_path, const std::uint8_t* data, std::size_t size,
                              std::string* reason) {
-    if (path.empty()) {
+    if (requested_path.empty()) {
         set_reason(reason, ENOENT);
         return false;
+    }
+    // A symbolic link stays a link: the file it points to is the one replaced.
+    std::string path = requested_path;
+    if (char* resolved = ::realpath(requested_path.c_str(), nullptr)) {
+        path = resolved;
+        std::free(resolved);
     }
     struct stat existing {};
     const bool target_exists = ::stat(path.c_str(), &existing) == 0;

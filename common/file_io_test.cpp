@@ -49,6 +49,15 @@ TEST(AtomicReplace, FailedWriteLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(entries_in(dir), 1u);
 }
 
+TEST(AtomicReplace, ReplacesTheFileBehindASymbolicLink) {
+    TempDir dir;
+    write_bytes(dir.file("real.per"), OLD_CONTENT);
+    std::filesystem::create_symlink(dir.file("real.per"), dir.file("link.per"));
+    ASSERT_TRUE(replace(dir.file("link.per")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.per")));
+    EXPECT_EQ(read_bytes(dir.file("real.per")), NEW_CONTENT);
+}
+
 TEST(AtomicReplace, RefusesFoldersAndMissingFolders) {
     TempDir dir;
     std::string reason;

@@ -1,6 +1,11 @@
 #include "screen/curses_screen.h"
 
 #include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
 
 #include <cstring>
 
@@ -44,6 +49,8 @@ void put_text(WINDOW* w, int row, int column, const std::string& text) {
 }
 
 bool curses_start(std::string* reason) {
+    // In a UTF-8 locale the border is drawn with the terminal's own line characters.
+    std::setlocale(LC_CTYPE, "");
     terminal = newterm(nullptr, out_stream ? out_stream : stdout, in_stream ? in_stream : stdin);
     if (!terminal) {
         if (reason) *reason = "the terminal cannot be used (is TERM set?)";
@@ -133,6 +140,17 @@ void curses_progress(int done, int total, std::int32_t elapsed_cs) {
 }
 
 }  // namespace
+
+bool curses_terminal_known() {
+    const char* term = std::getenv("TERM");
+    if (!term || !*term) return false;
+    int error = 0;
+    TERMINAL* saved = cur_term;
+    if (setupterm(term, out_stream ? fileno(out_stream) : STDOUT_FILENO, &error) != OK) return false;
+    del_curterm(cur_term);
+    set_curterm(saved);
+    return true;
+}
 
 void set_curses_streams(std::FILE* out, std::FILE* in) {
     out_stream = out;

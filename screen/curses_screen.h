@@ -8,6 +8,9 @@
 
 extern const ScreenDriver curses_screen_driver;
 
+// Whether ncurses knows the terminal named by TERM.
+bool curses_terminal_known();
+
 // The streams the curses screen uses; standard input and output unless a
 // test gives it a pseudo-terminal.
 void set_curses_streams(std::FILE* out, std::FILE* in);

@@ -38,7 +38,10 @@ void use_screen_driver(const ScreenDriver* driver) { chosen = driver; }
 
 bool start_screen(std::string* reason) {
     const ScreenDriver* driver = chosen;
-    if (!driver) driver = (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) ? &curses_screen_driver : &plain_screen_driver;
+    if (!driver) {
+        const bool terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO) && curses_terminal_known();
+        driver = terminal ? &curses_screen_driver : &plain_screen_driver;
+    }
     if (!driver->start(reason)) return false;
     active = driver;
     add_run_cleanup(close_screen_on_exit);

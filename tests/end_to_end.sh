@@ -80,5 +80,29 @@ printf 'y\nn\n' | RADIO_COM1=$work/radio1 "$bin/radioprog/radioprog" ALT.PER 2>a
 check "declined question: status 0" [ $? -eq 0 ]
 check "declined question: unchanged" cmp -s ALT.PER "$examples/ALTHW.PER"
 
+# In a terminal: ncurses draws the boxes and key presses answer the questions.
+for answer in yy yn; do
+  cp "$examples/ALTHW.PER" TTY.PER
+  (sleep 0.3; printf '%s' "$answer"; sleep 2) | TERM=xterm RADIO_COM1=$work/radio1 \
+    timeout 20 script -qfec "$bin/radioprog/radioprog TTY.PER" /dev/null >tty-$answer.txt
+  status=$?
+  expected=$([ "$answer" = yy ] && echo 1 || echo 0)
+  check "terminal run answered $answer: status $expected" [ "$status" -eq "$expected" ]
+  check "terminal run answered $answer: prescaler question drawn" grep -q "Is Prescaler modified?" tty-$answer.txt
+done
+check "terminal run: write box drawn" grep -q "Writing radio personality." tty-yy.txt
+
+# SIGTERM in the middle of a handshake puts the device's settings back.
+start_sim "$work/radio5" --silent --no-line-timing
+device=$(readlink "$work/radio5")
+stty -F "$device" 9600
+RADIO_COM1=$work/radio5 "$bin/radioprog/radioprog" PROG.PER </dev/null 2>/dev/null &
+tool=$!
+sleep 1
+kill -TERM "$tool"
+wait "$tool"
+check "SIGTERM ends the run by the signal" [ $? -eq 143 ]
+check "SIGTERM restores the port settings" [ "$(stty -F "$device" speed)" = 9600 ]
+
 echo "end-to-end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
