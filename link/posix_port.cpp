@@ -71,7 +71,9 @@ std::string group_hint(const std::string& path) {
     return "; join group " + std::string(g->gr_name);
 }
 
-std::string open_problem(const std::string& path, int error_number) {
+}  // namespace
+
+std::string describe_open_failure(const std::string& path, int error_number) {
     switch (error_number) {
         case ENOENT:
         case ENXIO:
@@ -83,6 +85,8 @@ std::string open_problem(const std::string& path, int error_number) {
         default: return path + ": " + std::strerror(error_number);
     }
 }
+
+namespace {
 
 void mark_gone(PosixDevice& d, const char* why) {
     if (d.gone) return;
@@ -116,12 +120,12 @@ bool posix_open(int device, std::string* problem) {
     d.path = serial_device_path(device);
     const int fd = ::open(d.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *problem = open_problem(d.path, errno);
+        *problem = describe_open_failure(d.path, errno);
         return false;
     }
     // The lock keeps a second tool off the port even for root, which TIOCEXCL does not.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        *problem = open_problem(d.path, errno);
+        *problem = describe_open_failure(d.path, errno);
         ::close(fd);
         return false;
     }

@@ -11,5 +11,9 @@ extern const PortDriver posix_port_driver;
 // else /dev/ttyS0 or /dev/ttyS1.
 std::string serial_device_path(int device);
 
+// The second line of "Failed to initialize Comm Port.": the device and what
+// a person can do about the error.
+std::string describe_open_failure(const std::string& path, int error_number);
+
 // The speed a divisor of 115200 gives, or 0 when termios has no such speed.
 unsigned baud_of_divisor(std::uint16_t divisor);

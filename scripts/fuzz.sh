@@ -11,5 +11,6 @@ for target in report_fuzz decoder_fuzz encoder_fuzz; do
   corpus=fuzz-corpus/$target
   mkdir -p "$corpus"
   echo "== $target for ${seconds}s"
-  "$binary" -max_total_time="$seconds" -max_len=1024 -print_final_stats=1 "$corpus" 2>&1 | tail -n 3
+  "$binary" -max_total_time="$seconds" -max_len=1024 -print_final_stats=1 "$corpus" 2>&1 |
+    grep -E "^stat::(number_of_executed_units|new_units_added|peak_rss_mb)|ERROR|SUMMARY"
 done

@@ -80,6 +80,42 @@ printf 'y\nn\n' | RADIO_COM1=$work/radio1 "$bin/radioprog/radioprog" ALT.PER 2>a
 check "declined question: status 0" [ $? -eq 0 ]
 check "declined question: unchanged" cmp -s ALT.PER "$examples/ALTHW.PER"
 
+# Every fault of the radio through the real driver, with line timing:
+# the switch, radioprog's status and a message it must show.
+faults=(
+  "--echo-probe|1|verifying the write."
+  "--id-characters 3|1|verifying the write."
+  "--id-characters 0|1|verifying the write."
+  "--no-read-end|1|verifying the write."
+  "--silent|4|Error - Check Connections. Recycle power on radio."
+  "--lowercase|5|Error in verify."
+  "--read-digits 300|5|Read failed. Check Connection."
+  "--corrupt-write 255|5|Error in verify."
+)
+n=0
+for row in "${faults[@]}"; do
+  IFS='|' read -r switch want message <<<"$row"
+  n=$((n + 1))
+  # shellcheck disable=SC2086
+  start_sim "$work/fault$n" $switch
+  cp "$examples/UNIT7.PER" FAULT$n.PER
+  RADIO_COM1=$work/fault$n "$bin/radioprog/radioprog" FAULT$n.PER </dev/null 2>fault$n.txt &
+  pids[$n]=$!
+done
+n=0
+for row in "${faults[@]}"; do
+  IFS='|' read -r switch want message <<<"$row"
+  n=$((n + 1))
+  wait "${pids[$n]}"
+  check "radiosim $switch: status $want" [ $? -eq "$want" ]
+  check "radiosim $switch: shows $message" grep -qF "$message" fault$n.txt
+done
+
+# A trace that cannot be written is reported once and the run goes on.
+RADIO_COM1=$work/radio1 RADIO_TRACE=$work/no/such/trace "$bin/radioread/radioread" TRACE.PER </dev/null 2>trace-err.txt
+check "unwritable trace: run goes on" [ $? -eq 1 ]
+check "unwritable trace: reported once" [ "$(grep -c "radio trace" trace-err.txt)" -eq 1 ]
+
 # In a terminal: ncurses draws the boxes and key presses answer the questions.
 for answer in yy yn; do
   cp "$examples/ALTHW.PER" TTY.PER
