@@ -104,8 +104,8 @@ int curses_show_box(const BoxContent& content) {
     const int column = 30 - static_cast<int>(content.text.size() / 2);
     put_text(box, BOX_TEXT_ROW, column, content.text);
     if (content.has_second_line) put_text(box, BOX_TEXT_ROW + 1, column, content.second_line);
-    if (content.mode->beeps) beep();
-    put_text(box, content.has_second_line ? 5 : 4, content.mode->footer_column, content.mode->footer);
+    if (content.style->beeps) beep();
+    put_text(box, content.has_second_line ? 5 : 4, content.style->footer_column, content.style->footer);
     wnoutrefresh(box);
     doupdate();
     return 1;

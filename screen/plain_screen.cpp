@@ -28,8 +28,8 @@ void plain_close() {}
 int plain_show_box(const BoxContent& box) {
     std::string line = box.text;
     if (box.has_second_line) line += "  " + box.second_line;
-    line += "  [" + std::string(box.mode->footer) + "]";
-    if (box.mode->beeps) line.insert(0, "\a");
+    line += "  [" + std::string(box.style->footer) + "]";
+    if (box.style->beeps) line.insert(0, "\a");
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
     return 1;

@@ -23,11 +23,8 @@ std::int16_t fake_read_key() {
 }
 
 int fake_show_box(const BoxContent& box) {
-    if (box.mode->beeps) ++recording->beeps;
-    std::int16_t mode = MB_STANDBY;
-    for (std::int16_t m = 0; m <= 3; ++m)
-        if (&box_mode(m) == box.mode) mode = m;
-    recording->boxes.push_back({box.text, mode, box.has_second_line, box.second_line});
+    if (box.style->beeps) ++recording->beeps;
+    recording->boxes.push_back({box.text, box.mode, box.has_second_line, box.second_line});
     return 1;
 }
 

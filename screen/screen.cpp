@@ -55,7 +55,7 @@ void close_screen() {
 
 int message_box(std::uint8_t attribute, const char* text, std::int16_t mode, const char* second_line) {
     const BoxMode& m = box_mode(mode);
-    const BoxContent box{attribute, text, second_line != nullptr, second_line ? second_line : "", &m};
+    const BoxContent box{attribute, text, second_line != nullptr, second_line ? second_line : "", mode, &m};
     if (!current()->show_box(box)) return 0;
     if (m.waits) current()->acknowledge();
     return 1;

@@ -33,7 +33,8 @@ struct BoxContent {
     std::string text;
     bool has_second_line;
     std::string second_line;
-    const BoxMode* mode;
+    std::int16_t mode;       // as the caller gave it
+    const BoxMode* style;    // what that mode shows
 };
 
 // The operations a screen offers; one table per kind of screen.

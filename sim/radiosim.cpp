@@ -15,6 +15,7 @@
 #include <ctime>
 #include <deque>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/file_io.h"
@@ -78,9 +79,12 @@ bool parse_number(const char* text, int base, long low, long high, long& value) 
 int parse_options(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto value = [&](long low, long high, int base, long& out) {
-            if (i + 1 >= argc || !parse_number(argv[i + 1], base, low, high, out)) return false;
+        // Takes the option's number into field when it is in range.
+        auto number = [&](long low, long high, int base, auto& field) {
+            long n = 0;
+            if (i + 1 >= argc || !parse_number(argv[i + 1], base, low, high, n)) return false;
             ++i;
+            field = static_cast<std::remove_reference_t<decltype(field)>>(n);
             return true;
         };
         auto text = [&](std::string& out) {
@@ -88,7 +92,6 @@ int parse_options(int argc, char** argv, Options& o) {
             out = argv[++i];
             return true;
         };
-        long n = 0;
         bool ok = true;
         if (a == "--help") {
             std::fputs(HELP, stdout);
@@ -96,18 +99,18 @@ int parse_options(int argc, char** argv, Options& o) {
         } else if (a == "--image") ok = text(o.image_path);
         else if (a == "--link") ok = text(o.link_path);
         else if (a == "--trace") ok = text(o.trace_path);
-        else if (a == "--type") ok = value(0, 255, 16, n), o.radio.type_code = static_cast<std::uint8_t>(n);
-        else if (a == "--version") ok = value(0, 255, 16, n), o.radio.software_version = static_cast<std::uint8_t>(n);
-        else if (a == "--conversations") ok = value(1, 1000000, 10, n), o.conversations = static_cast<int>(n);
+        else if (a == "--type") ok = number(0, 255, 16, o.radio.type_code);
+        else if (a == "--version") ok = number(0, 255, 16, o.radio.software_version);
+        else if (a == "--conversations") ok = number(1, 1000000, 10, o.conversations);
         else if (a == "--no-line-timing") o.line_timing = false;
         else if (a == "--silent") o.radio.faults.silent = true;
         else if (a == "--echo-probe") o.radio.faults.echo_probe = true;
-        else if (a == "--id-characters") ok = value(0, 4, 10, n), o.radio.faults.id_answer_characters = static_cast<int>(n);
-        else if (a == "--read-digits") ok = value(0, 512, 10, n), o.radio.faults.read_answer_digits = static_cast<int>(n);
+        else if (a == "--id-characters") ok = number(0, 4, 10, o.radio.faults.id_answer_characters);
+        else if (a == "--read-digits") ok = number(0, 512, 10, o.radio.faults.read_answer_digits);
         else if (a == "--no-read-end") o.radio.faults.omit_read_end = true;
         else if (a == "--lowercase") o.radio.faults.lowercase_digits = true;
-        else if (a == "--corrupt-write") ok = value(0, 255, 10, n), o.radio.faults.corrupt_write_offset = static_cast<int>(n);
-        else if (a == "--hang-up-after") ok = value(0, 100000000, 10, n), o.radio.faults.hang_up_after_bytes = n;
+        else if (a == "--corrupt-write") ok = number(0, 255, 10, o.radio.faults.corrupt_write_offset);
+        else if (a == "--hang-up-after") ok = number(0, 100000000, 10, o.radio.faults.hang_up_after_bytes);
         else ok = false;
         if (!ok) {
             std::fprintf(stderr, "radiosim: bad option or value: %s (see --help)\n", a.c_str());
