@@ -30,10 +30,17 @@ void end_tool_frame(const ToolFrame& frame) {
     close_screen();
 }
 
-bool answer_info_option(const char* argument, const char* tool, const char* help, std::FILE* out) {
+bool answer_info_option(const char* argument, const char* tool, const char* usage, const char* exit_statuses,
+                        std::FILE* out) {
     if (!argument) return false;
     if (std::strcmp(argument, "--help") == 0) {
-        std::fputs(help, out);
+        std::fputs(usage, out);
+        std::fputs("Environment:\n"
+                   "  RADIO_COM1, RADIO_COM2  the devices of COM1 and COM2 (default /dev/ttyS0, /dev/ttyS1)\n"
+                   "  RADIO_TRACE             a file to which every byte on the line is appended\n"
+                   "\n",
+                   out);
+        std::fputs(exit_statuses, out);
         return true;
     }
     if (std::strcmp(argument, "--version") == 0) {

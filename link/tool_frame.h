@@ -25,8 +25,10 @@ struct ToolFrame {
 int begin_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool);
 void end_tool_frame(const ToolFrame& frame);
 
-// "--help" and "--version": prints the text and returns true.
-bool answer_info_option(const char* argument, const char* tool, const char* help, std::FILE* out);
+// "--help" (the usage, the environment both tools read and the exit
+// statuses) and "--version": prints the text and returns true.
+bool answer_info_option(const char* argument, const char* tool, const char* usage, const char* exit_statuses,
+                        std::FILE* out);
 
 // Today's local date as MM/DD/YY.
 std::string local_date_stamp();

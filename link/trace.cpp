@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
+#include "common/timestamp.h"
 #include "link/port.h"
 
 namespace {
@@ -27,13 +27,7 @@ void start_trace() {
 
 void trace_event(const char* format, ...) {
     if (!trace_file) return;
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    ::localtime_r(&now.tv_sec, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::fprintf(trace_file, "%s.%06ld link %8.2f s  ", stamp, now.tv_nsec / 1000, port_driver().clock_cs() / 100.0);
+    std::fprintf(trace_file, "%s link %8.2f s  ", local_timestamp().c_str(), port_driver().clock_cs() / 100.0);
     va_list args;
     va_start(args, format);
     std::vfprintf(trace_file, format, args);

@@ -12,16 +12,14 @@
 
 namespace {
 
-const char* const HELP =
+const char* const USAGE =
     "usage: radioprog PERSONALITY-FILE\n"
     "\n"
     "Programs the radio on the serial port named in zel.ovr with the personality\n"
     "file, stamps the file with today's date, saves it and verifies the radio.\n"
-    "\n"
-    "Environment:\n"
-    "  RADIO_COM1, RADIO_COM2  the devices of COM1 and COM2 (default /dev/ttyS0, /dev/ttyS1)\n"
-    "  RADIO_TRACE             a file to which every byte on the line is appended\n"
-    "\n"
+    "\n";
+
+const char* const EXIT_STATUSES =
     "Exit status:\n"
     "  0  a hardware question was answered N, or a channel rule refused the file\n"
     "  1  the radio was programmed and verified\n"
@@ -101,7 +99,7 @@ const char* apply_channel_rules(PersonalityRecord& record) {
 }
 
 int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env) {
-    if (argc > 1 && answer_info_option(argv[1], "radioprog", HELP, env.out)) return 0;
+    if (argc > 1 && answer_info_option(argv[1], "radioprog", USAGE, EXIT_STATUSES, env.out)) return 0;
     const std::string name = argc > 1 ? argv[1] : "";
     ToolFrame frame;
     if (const int status = begin_tool_frame(frame, env, "radioprog")) return status;

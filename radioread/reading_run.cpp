@@ -12,16 +12,14 @@
 
 namespace {
 
-const char* const HELP =
+const char* const USAGE =
     "usage: radioread PERSONALITY-FILE\n"
     "\n"
     "Reads the radio on the serial port named in zel.ovr and saves its\n"
     "personality into the file, asking before it overwrites one.\n"
-    "\n"
-    "Environment:\n"
-    "  RADIO_COM1, RADIO_COM2  the devices of COM1 and COM2 (default /dev/ttyS0, /dev/ttyS1)\n"
-    "  RADIO_TRACE             a file to which every byte on the line is appended\n"
-    "\n"
+    "\n";
+
+const char* const EXIT_STATUSES =
     "Exit status:\n"
     "  1  the personality was read and saved, or overwriting was declined\n"
     "  2  no file name was given\n"
@@ -70,7 +68,7 @@ int read_radio(const ToolFrame& frame, const std::string& name, const ToolEnviro
 }  // namespace
 
 int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env) {
-    if (argc > 1 && answer_info_option(argv[1], "radioread", HELP, env.out)) return 0;
+    if (argc > 1 && answer_info_option(argv[1], "radioread", USAGE, EXIT_STATUSES, env.out)) return 0;
     if (argc < 2 || argv[1][0] == '\0') {
         // Said before the radio is read, not after.
         std::fputs("radioread: a personality file name is needed\nusage: radioread PERSONALITY-FILE\n", env.err);

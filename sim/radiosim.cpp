@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "common/timestamp.h"
 #include "sim/sim_radio.h"
 
 namespace {
@@ -130,13 +131,7 @@ public:
     }
     void byte(const char* direction, std::uint8_t b, unsigned baud) {
         if (!file_) return;
-        timespec t{};
-        ::clock_gettime(CLOCK_REALTIME, &t);
-        tm local{};
-        ::localtime_r(&t.tv_sec, &local);
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
-        std::fprintf(file_, "%s.%06ld radio %-4s 0x%02X %c %u baud\n", stamp, t.tv_nsec / 1000, direction, b,
+        std::fprintf(file_, "%s radio %-4s 0x%02X %c %u baud\n", local_timestamp().c_str(), direction, b,
                      (b > 0x20 && b < 0x7F) ? b : '.', baud);
         std::fflush(file_);
     }
