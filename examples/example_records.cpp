@@ -18,7 +18,7 @@ PersonalityRecord uhf_record() {
     r.carrier_control_timer = 4;
     r.tone_table_format = {0, 0};
     r.tone_tables[0] = {1000.0, 1200.0, 1500.0, 2000.0};
-    r.tone_tables[1] = {300.0, 436.0, 437.0, 0.0};
+    r.tone_tables[1] = {300.0, 436.0, 450.0, 0.0};
     set_text(r.software_version, "23");
     set_text(r.radio_text[0], "DISPATCH NET");
     set_text(r.radio_text[2], "SHOP 4, BENCH 2");
