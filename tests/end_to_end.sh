@@ -128,6 +128,14 @@ for answer in yy yn; do
 done
 check "terminal run: write box drawn" grep -q "Writing radio personality." tty-yy.txt
 
+# radioread's overwrite question in a terminal, declined: the file stays as it was.
+cp "$examples/EMPTY.PER" KEEP.PER
+(sleep 0.3; printf 'n'; sleep 2) | TERM=xterm RADIO_COM1=$work/radio1 \
+  timeout 20 script -qfec "$bin/radioread/radioread KEEP.PER" /dev/null >tty-read.txt
+check "terminal overwrite declined: status 1" [ $? -eq 1 ]
+check "terminal overwrite declined: question drawn" grep -q "File exists. Press 'Y' to overwrite" tty-read.txt
+check "terminal overwrite declined: file kept" cmp -s KEEP.PER "$examples/EMPTY.PER"
+
 # SIGTERM in the middle of a handshake puts the device's settings back.
 start_sim "$work/radio5" --silent --no-line-timing
 device=$(readlink "$work/radio5")
@@ -139,6 +147,15 @@ kill -TERM "$tool"
 wait "$tool"
 check "SIGTERM ends the run by the signal" [ $? -eq 143 ]
 check "SIGTERM restores the port settings" [ "$(stty -F "$device" speed)" = 9600 ]
+
+# The same with the boxes on a terminal: the screen is closed before the tool ends.
+TERM=xterm RADIO_COM1=$work/radio5 script -qfec "$bin/radioprog/radioprog PROG.PER" /dev/null </dev/null >tty-term.txt &
+sleep 1
+pkill -TERM -f "^$bin/radioprog/radioprog PROG.PER" 
+wait $!
+check "SIGTERM in a terminal: boxes were up" grep -q "Beginning radio handshake sequence." tty-term.txt
+check "SIGTERM in a terminal: screen closed" grep -qF $'\e[?1049l' tty-term.txt
+check "SIGTERM in a terminal: port restored" [ "$(stty -F "$device" speed)" = 9600 ]
 
 echo "end-to-end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
