@@ -58,7 +58,7 @@ TEST(EncodeToneTiming, WorkedExamples) {
             RadioImage image{};
             encode_tone_timing(r, table, image);
             encode_tone_records(r, table, image);
-            EXPECT_EQ(slice(image, tone_timing_offset(table), 7), c.timing) << c.what;
+            EXPECT_EQ(slice(image, tone_timing_offset(table), ToneTiming::SIZE), c.timing) << c.what;
             EXPECT_EQ(r.tone_tables[table][3], c.tone_d_after) << c.what;
             if (c.tones == std::array<double, 4>{}) {
                 EXPECT_EQ(image, RadioImage{}) << c.what;
@@ -175,7 +175,7 @@ TEST(EncodeRadioImage, AllZeroRecordStillHasItsFixedBits) {
         for (std::size_t ch = 0; ch < 2; ++ch) {
             const std::size_t block = channel_block_offset(ch);
             EXPECT_EQ(image[block + 3] & 1, 1) << band;  // E of the receive word
-            EXPECT_EQ(block_checksum(&image[block], 16), 0) << band;
+            EXPECT_EQ(block_checksum(&image[block], ChannelBlock::SIZE), 0) << band;
             EXPECT_EQ(image[block + 6] & 0x20, 0);
             EXPECT_EQ(image[block + 13], 0);
             EXPECT_EQ(image[block + 14], 0);

@@ -176,6 +176,17 @@ TEST_F(Protocol, MissingEndCharacterCostsOneTimeOut) {
     EXPECT_NEAR(seconds() - before, 2.0 + 512 * 0.00833, 0.03);
 }
 
+TEST_F(Protocol, PortThatCannotBeRestoredSaysSo) {
+    line.refuse_close = true;
+    EXPECT_EQ(close_radio_port(1), 0);
+    ASSERT_EQ(screen.boxes.size(), 1u);
+    EXPECT_EQ(screen.boxes[0].text, "Failed to Restore initialized Comm Port.");
+    EXPECT_EQ(screen.boxes[0].second_line, "   ERROR:  Interrupts still active     ");
+    EXPECT_EQ(screen.boxes[0].mode, MB_WAIT);
+    EXPECT_EQ(close_radio_port(1), 0);  // closing again touches nothing and shows nothing
+    EXPECT_EQ(screen.boxes.size(), 1u);
+}
+
 TEST_F(Protocol, HangUpMidReadEndsInTheReadFailure) {
     line.radio.faults.hang_up_after_bytes = 5;  // null pulse, U, G2, then G and 7 are never taken
     RadioImage read{};
