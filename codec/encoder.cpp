@@ -7,6 +7,8 @@
 #include "codec/tone_constants.h"
 #include "common/byte_order.h"
 
+inline namespace EXTENDED_NAMESPACE {
+
 namespace {
 
 std::uint8_t bit(unsigned flag, std::uint8_t mask) { return (flag & 1u) ? mask : 0; }
@@ -62,7 +64,7 @@ Extended period_factor(double tone_hz) { return Extended(50.0) / Extended(tone_h
 
 // p(T) rounded to double, or 0 for an absent tone.
 Extended rounded_period_factor(double tone_hz) {
-    return tone_hz > 0.0 ? Extended(round_to_double(period_factor(tone_hz))) : 0.0L;
+    return tone_hz > 0.0 ? Extended(round_to_double(period_factor(tone_hz))) : Extended(0.0);
 }
 
 std::uint8_t step_count(Extended p) {
@@ -97,7 +99,7 @@ void encode_tone_timing(PersonalityRecord& record, std::size_t table, RadioImage
 
     const Extended pb = rounded_period_factor(b);
     const Extended pd = rounded_period_factor(d);
-    if (pb != 0.0L || pd != 0.0L) {
+    if (pb != Extended(0.0) || pd != Extended(0.0)) {
         const Extended value = alternate ? Extended(0.6) / pb + Extended(1.0) : Extended(0.6) / (pb + pd) + Extended(1.0);
         timing[0] = low_byte(truncate_to_int32(value));
     }
@@ -164,3 +166,5 @@ void encode_radio_image(PersonalityRecord& record, RadioImage& image) {
         encode_tone_records(record, t, image);
     }
 }
+
+}  // namespace EXTENDED_NAMESPACE

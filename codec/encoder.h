@@ -1,8 +1,11 @@
 // The encoder: a checked personality record becomes the radio's image.
 #pragma once
 
+#include "codec/extended.h"
 #include "codec/radio_image.h"
 #include "common/personality.h"
+
+inline namespace EXTENDED_NAMESPACE {
 
 // Fills an all-zero image from the record, in the radio's order: options,
 // channels, then tone table 1 and 2 (timing, records). In a tone table of the
@@ -16,3 +19,5 @@ void encode_tone_records(const PersonalityRecord& record, std::size_t table, Rad
 
 // The 16 bytes of one tone record for a tone above 0 Hz (all zero otherwise).
 std::array<std::uint8_t, ToneRecord::SIZE> encode_tone_record(double tone_hz);
+
+}  // namespace EXTENDED_NAMESPACE

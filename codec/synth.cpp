@@ -2,6 +2,8 @@
 
 #include "codec/extended.h"
 
+inline namespace EXTENDED_NAMESPACE {
+
 const std::array<double, MARKED_RX_TABLE_SIZE> marked_rx_table = {
     136.54, 137.905, 139.27, 140.635, 142.0, 143.365, 144.735, 146.1,
     147.465, 148.83, 150.195, 151.56, 152.925, 154.29, 155.655, 157.02,
@@ -51,7 +53,7 @@ SynthWord encode_synth_word(double freq_mhz, SynthKind kind, std::uint16_t step_
                             const PersonalityRecord& record) {
     const bool vhf = is_vhf_band(record.band);
     const bool standard_ref = record.standard_ref_osc != 0;
-    const Extended f = freq_mhz;
+    const Extended f(freq_mhz);
     SynthWord word;
     Extended x;
     if (vhf) {
@@ -65,7 +67,7 @@ SynthWord encode_synth_word(double freq_mhz, SynthKind kind, std::uint16_t step_
         const double step_hz = 12500.0;
         word.r = reference_divider(false, false, standard_ref);
         if (kind == SynthKind::receive)
-            x = freq_mhz == 0.0 ? 0.0L : (f * Extended(HZ_PER_MHZ) - Extended(INJECTION_OFFSET_HZ)) / Extended(step_hz);
+            x = freq_mhz == 0.0 ? Extended(0.0) : (f * Extended(HZ_PER_MHZ) - Extended(INJECTION_OFFSET_HZ)) / Extended(step_hz);
         else
             x = f * Extended(HZ_PER_MHZ) / Extended(step_hz);
     }
@@ -80,8 +82,17 @@ SynthWord encode_synth_word(double freq_mhz, SynthKind kind, std::uint16_t step_
 }
 
 bool is_marked_rx(double rx_freq_mhz) {
-    const Extended f = rx_freq_mhz;
-    for (double entry : marked_rx_table)
-        if (Extended(entry) <= f && f <= Extended(entry) + Extended(MARKED_WINDOW_MHZ)) return true;
+    // Each entry's window [T, T + 0.03] in Extended, worked out once.
+    static const auto windows = [] {
+        std::array<std::pair<Extended, Extended>, MARKED_RX_TABLE_SIZE> bounds;
+        for (std::size_t i = 0; i < MARKED_RX_TABLE_SIZE; ++i)
+            bounds[i] = {Extended(marked_rx_table[i]), Extended(marked_rx_table[i]) + Extended(MARKED_WINDOW_MHZ)};
+        return bounds;
+    }();
+    const Extended f(rx_freq_mhz);
+    for (const auto& [low, high] : windows)
+        if (low <= f && f <= high) return true;
     return false;
 }
+
+}  // namespace EXTENDED_NAMESPACE

@@ -4,8 +4,11 @@
 #include <array>
 #include <cstdint>
 
+#include "codec/extended.h"
 #include "codec/radio_image.h"
 #include "common/personality.h"
+
+inline namespace EXTENDED_NAMESPACE {
 
 enum class SynthKind { receive, transmit, talk_around };
 
@@ -22,3 +25,5 @@ bool is_marked_rx(double rx_freq_mhz);
 
 // The prescaler modulus P the encoder uses for this band and prescaler flag.
 std::uint32_t encoder_prescaler_modulus(std::uint16_t band, std::uint16_t standard_prescaler);
+
+}  // namespace EXTENDED_NAMESPACE

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "codec/extended.h"
 #include "common/exit_status.h"
 #include "common/run_cleanup.h"
 #include "link/port.h"
@@ -44,7 +45,7 @@ bool answer_info_option(const char* argument, const char* tool, const char* usag
         return true;
     }
     if (std::strcmp(argument, "--version") == 0) {
-        std::fprintf(out, "%s %s\n", tool, RADIO_SUITE_VERSION);
+        std::fprintf(out, "%s %s\n%s\n", tool, RADIO_SUITE_VERSION, EXTENDED_IMPLEMENTATION);
         return true;
     }
     return false;

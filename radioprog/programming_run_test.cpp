@@ -190,4 +190,10 @@ TEST_F(Radioprog, HelpListsTheExitStatuses) {
     EXPECT_FALSE(screen.started);
 }
 
+TEST_F(Radioprog, VersionNamesTheArithmetic) {
+    EXPECT_EQ(run(run_radioprog, {"--version"}), 0);
+    EXPECT_NE(text_of(env.out).find(" x87 extended arithmetic ("), std::string::npos) << text_of(env.out);
+    EXPECT_FALSE(screen.started);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include "codec/tone_constants.h"
 #include "common/byte_order.h"
 
+inline namespace EXTENDED_NAMESPACE {
+
 namespace {
 
 constexpr double HZ_PER_MHZ = 1e6;
@@ -43,17 +45,17 @@ void decode_frequencies(const std::uint8_t* block, bool vhf, std::uint32_t p, Ch
     if (vhf) {
         c.rx_step_5khz = is_5khz_step(block + ChannelBlock::RX_WORD);
         c.tx_step_5khz = is_5khz_step(block + ChannelBlock::TX_WORD);
-        const Extended rx_step = c.rx_step_5khz ? 5000.0 : 6250.0;
-        const Extended tx_step = c.tx_step_5khz ? 5000.0 : 6250.0;
+        const Extended rx_step(c.rx_step_5khz ? 5000.0 : 6250.0);
+        const Extended tx_step(c.tx_step_5khz ? 5000.0 : 6250.0);
         const Extended v = Extended(n_rx) * rx_step;
         c.tx_freq_mhz = round_to_double(Extended(n_tx) * tx_step / Extended(HZ_PER_MHZ));
-        c.rx_freq_mhz = v > 0.0L ? round_to_double((v - Extended(INJECTION_OFFSET_HZ)) / Extended(HZ_PER_MHZ))
+        c.rx_freq_mhz = v > Extended(0.0) ? round_to_double((v - Extended(INJECTION_OFFSET_HZ)) / Extended(HZ_PER_MHZ))
                                  : round_to_double(v);
     } else {
-        const Extended step = 12500.0;
+        const Extended step(12500.0);
         const Extended v = Extended(n_rx) * step;
         c.tx_freq_mhz = round_to_double(Extended(n_tx) * step / Extended(HZ_PER_MHZ));
-        c.rx_freq_mhz = v > 0.0L ? round_to_double((Extended(n_rx) * step + Extended(INJECTION_OFFSET_HZ)) /
+        c.rx_freq_mhz = v > Extended(0.0) ? round_to_double((Extended(n_rx) * step + Extended(INJECTION_OFFSET_HZ)) /
                                                    Extended(HZ_PER_MHZ))
                                  : 0.0;
     }
@@ -147,3 +149,5 @@ void decode_radio_image(const RadioImage& image, PersonalityRecord& record) {
     decode_channels(image, record);
     for (std::size_t t = 0; t < TONE_TABLE_COUNT; ++t) decode_tone_table(image, t, record);
 }
+
+}  // namespace EXTENDED_NAMESPACE

@@ -1,8 +1,11 @@
 // The decoder: any 256-byte image read from a radio becomes a personality record.
 #pragma once
 
+#include "codec/extended.h"
 #include "codec/radio_image.h"
 #include "common/personality.h"
+
+inline namespace EXTENDED_NAMESPACE {
 
 // Fills the record (cleared by the caller, apart from software_version) from
 // the image. Accepts any bytes; checksums are not looked at.
@@ -15,3 +18,5 @@ void decode_tone_table(const RadioImage& image, std::size_t table, PersonalityRe
 // The prescaler modulus the decoder assumes; it differs from the encoder's
 // for band 4 and above.
 std::uint32_t decoder_prescaler_modulus(std::uint16_t band, std::uint16_t standard_prescaler);
+
+}  // namespace EXTENDED_NAMESPACE

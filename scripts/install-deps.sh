@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the demo need (as root,
 # or through sudo). Packages already present are not fetched again.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-dev libncurses-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ clang libclang-rt-dev libncurses-dev libgtest-dev libgmock-dev libmpfr-dev
           libbenchmark-dev procps bc)
 missing=()
 for p in "${packages[@]}"; do

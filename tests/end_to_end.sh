@@ -13,6 +13,20 @@ cleanup() { for p in "${sims[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/nu
 trap cleanup EXIT
 cd "$work"
 
+# A cross build's programs run through its emulator (RADIO_TEST_EMULATOR): the
+# tests call them through small launchers with the same paths under $bin.
+built=$bin
+run_prefix=
+if [ -n "${RADIO_TEST_EMULATOR:-}" ]; then
+  run_prefix="$RADIO_TEST_EMULATOR "
+  bin=$work/emulated
+  for tool in radioprog/radioprog radioread/radioread persprint/persprint sim/radiosim; do
+    mkdir -p "$bin/${tool%/*}"
+    printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$RADIO_TEST_EMULATOR" "$built/$tool" >"$bin/$tool"
+    chmod +x "$bin/$tool"
+  done
+fi
+
 check() {  # check NAME CONDITION...
   local name=$1; shift
   if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name"; fi
@@ -151,7 +165,7 @@ check "SIGTERM restores the port settings" [ "$(stty -F "$device" speed)" = 9600
 # The same with the boxes on a terminal: the screen is closed before the tool ends.
 TERM=xterm RADIO_COM1=$work/radio5 script -qfec "$bin/radioprog/radioprog PROG.PER" /dev/null </dev/null >tty-term.txt &
 sleep 1
-pkill -TERM -f "^$bin/radioprog/radioprog PROG.PER" 
+pkill -TERM -f "^$run_prefix$built/radioprog/radioprog PROG.PER"
 wait $!
 check "SIGTERM in a terminal: boxes were up" grep -q "Beginning radio handshake sequence." tty-term.txt
 check "SIGTERM in a terminal: screen closed" grep -qF $'\e[?1049l' tty-term.txt

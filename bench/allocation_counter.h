@@ -1,0 +1,4 @@
+// Heap allocations made so far by this benchmark program.
+#pragma once
+
+long heap_allocations_so_far();
