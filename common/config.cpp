@@ -1,14 +1,21 @@
 #include "common/config.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <vector>
 
 #include "common/file_io.h"
 
-int load_config(ConfigRecord& config, const std::string& path) {
+int load_config(ConfigRecord& config, const std::string& path, std::string* problem) {
     config.com_port = 0;
     std::vector<std::uint8_t> content;
-    if (!read_file_prefix(path, CONFIG_FILE_SIZE, FileOpenMode::read, content, nullptr)) return 0;
+    std::string reason;
+    if (!read_file_prefix(path, CONFIG_FILE_SIZE, FileOpenMode::read, content, &reason)) {
+        struct stat st {};
+        if (problem && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) *problem = path + ": " + reason;
+        return 0;
+    }
     // A short file fills only the bytes it has; the rest keep what they held.
     std::array<std::uint8_t, CONFIG_FILE_SIZE> bytes{};
     std::memcpy(bytes.data(), config.unused_0.data(), 4);

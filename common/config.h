@@ -19,5 +19,6 @@ struct ConfigRecord {
 };
 
 // Returns 1 when the file was read, 0 when it cannot be opened. Afterwards
-// com_port holds 0 or 1 in every case.
-int load_config(ConfigRecord& config, const std::string& path = CONFIG_FILE_NAME);
+// com_port holds 0 or 1 in every case. A file of that name that is not a
+// regular file (a FIFO, a device, a folder) is not read: *problem says so.
+int load_config(ConfigRecord& config, const std::string& path = CONFIG_FILE_NAME, std::string* problem = nullptr);

@@ -10,4 +10,5 @@ enum ExitStatus : int {
     EXIT_VERIFY_FAILED = 5,     // the image read back differs from the one written
     EXIT_FILE_FAILED = 6,       // the personality file could not be opened or saved
     EXIT_SCREEN_FAILED = 7,     // the terminal cannot show the message boxes
+    EXIT_CHECKSUM_FAILED = 8,   // radioread: saved, but a channel block failed the radio's checksum
 };

@@ -1,12 +1,16 @@
 #include "common/file_io.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "common/run_cleanup.h"
 
 namespace {
 
@@ -34,6 +38,34 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
+std::string base_name_of(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a path names once every symbolic link is followed, even when the
+// last link points to nothing yet (that target is the file to make).
+std::string resolve_links(const std::string& requested) {
+    if (char* resolved = ::realpath(requested.c_str(), nullptr)) {
+        std::string path = resolved;
+        std::free(resolved);
+        return path;
+    }
+    std::string path = requested;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (n <= 0) break;
+        const std::string next(target, static_cast<std::size_t>(n));
+        path = next[0] == '/' ? next : folder_of(path) + "/" + next;
+    }
+    return path;
+}
+
+bool may_write(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
+
 mode_t mode_for_new_file() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -45,10 +77,20 @@ mode_t mode_for_new_file() {
 bool read_file_prefix(const std::string& path, std::size_t max_bytes, FileOpenMode mode,
                       std::vector<std::uint8_t>& content, std::string* reason) {
     content.clear();
-    const int flags = (mode == FileOpenMode::read_write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int flags = (mode == FileOpenMode::read_write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     const int fd = ::open(path.c_str(), flags);
     if (fd < 0) {
         set_reason(reason, errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (S_ISDIR(st.st_mode))
+            set_reason(reason, EISDIR);
+        else if (reason)
+            *reason = "not a regular file";
         return false;
     }
     content.resize(max_bytes);
@@ -71,29 +113,69 @@ bool read_file_prefix(const std::string& path, std::size_t max_bytes, FileOpenMo
     return true;
 }
 
-bool replace_file_atomically(const std::string& requested_path, const std::uint8_t* data, std::size_t size,
-                             std::string* reason) {
+bool can_replace_file(const std::string& requested_path, std::string* reason) {
     if (requested_path.empty()) {
         set_reason(reason, ENOENT);
         return false;
     }
-    // A symbolic link stays a link: the file it points to is the one replaced.
-    std::string path = requested_path;
-    if (char* resolved = ::realpath(requested_path.c_str(), nullptr)) {
-        path = resolved;
-        std::free(resolved);
-    }
+    const std::string path = resolve_links(requested_path);
     struct stat existing {};
-    const bool target_exists = ::stat(path.c_str(), &existing) == 0;
-    if (target_exists && !S_ISREG(existing.st_mode)) {
-        set_reason(reason, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
+    if (::stat(path.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode)) {
+            set_reason(reason, EISDIR);
+            return false;
+        }
+        if (!S_ISREG(existing.st_mode)) {
+            if (reason) *reason = "not a regular file";
+            return false;
+        }
+    }
+    const std::string folder = folder_of(path);
+    struct stat folder_st {};
+    if (::stat(folder.c_str(), &folder_st) != 0) {
+        set_reason(reason, errno);
         return false;
     }
+    if (!S_ISDIR(folder_st.st_mode)) {
+        set_reason(reason, ENOTDIR);
+        return false;
+    }
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        set_reason(reason, EACCES);
+        return false;
+    }
+    // The temporary's name is the file's name and 7 characters more.
+    const long name_max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (name_max > 0 && base_name_of(path).size() + 7 > static_cast<std::size_t>(name_max)) {
+        set_reason(reason, ENAMETOOLONG);
+        return false;
+    }
+    return true;
+}
+
+bool replace_file_atomically(const std::string& requested_path, const std::uint8_t* data, std::size_t size,
+                             std::string* reason) {
+    if (!can_replace_file(requested_path, reason)) return false;
+    const std::string path = resolve_links(requested_path);
+    struct stat existing {};
+    const bool target_exists = ::stat(path.c_str(), &existing) == 0;
+    // The rename would ignore the file's own permission: a file this user may
+    // not write is not replaced, as opening it for writing would fail.
+    if (target_exists && !may_write(path)) {
+        set_reason(reason, EACCES);
+        return false;
+    }
+    // From here until the temporary is renamed or removed, a signal waits.
+    const SignalsHeld held;
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         set_reason(reason, errno);
         return false;
+    }
+    // Owner first: a change of owner clears the set-id bits that fchmod then puts back.
+    if (target_exists && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+        // Not permitted to an ordinary user on another's file, which then becomes the user's.
     }
     const mode_t mode = target_exists ? (existing.st_mode & 07777) : mode_for_new_file();
     bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, data, size) && ::fsync(fd) == 0;
@@ -118,6 +200,34 @@ bool replace_file_atomically(const std::string& requested_path, const std::uint8
         ::close(dir);
     }
     return true;
+}
+
+FileIdentity identity_of(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+}
+
+bool lock_file(FileLock& lock, const std::string& path, std::string* reason) {
+    unlock_file(lock);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        set_reason(reason, errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error_number = errno;
+        ::close(fd);
+        if (reason) *reason = error_number == EWOULDBLOCK ? "in use by another program" : std::strerror(error_number);
+        return false;
+    }
+    lock.fd = fd;
+    return true;
+}
+
+void unlock_file(FileLock& lock) {
+    if (lock.fd >= 0) ::close(lock.fd);
+    lock.fd = -1;
 }
 
 bool file_exists(const std::string& path) {

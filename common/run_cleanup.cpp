@@ -1,22 +1,88 @@
 #include "common/run_cleanup.h"
 
-#include <signal.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
-#include <csignal>
+#include <cerrno>
+#include <cstdlib>
 
 namespace {
 
 constexpr int MAX_STEPS = 8;
-// Plain data only: the signal handler reads these.
 std::array<CleanupStep, MAX_STEPS> steps{};
-volatile sig_atomic_t step_count = 0;
-volatile sig_atomic_t running = 0;
+int step_count = 0;
+CleanupStep stop_step = nullptr;
+CleanupStep continue_step = nullptr;
 
-void on_signal(int signal_number) {
+// What the handler touches: a flag and a pipe.
+volatile sig_atomic_t pending_signal = 0;
+int wake_pipe[2] = {-1, -1};
+
+// The asynchronous signals whose default action ends the process, and Ctrl-Z.
+// Faults (SIGSEGV and the like) keep their default: they are bugs, not requests.
+const int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2,
+                              SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+
+sigset_t handled_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : ENDING_SIGNALS) sigaddset(&set, s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
+    sigaddset(&set, SIGTSTP);
+    return set;
+}
+
+void record_signal(int signal_number) {
+    const int saved_errno = errno;
+    pending_signal = signal_number;
+    const char byte = 1;
+    if (wake_pipe[1] >= 0 && ::write(wake_pipe[1], &byte, 1) < 0) {
+        // A full pipe already wakes every wait.
+    }
+    errno = saved_errno;
+}
+
+void install_handler(int signal_number) {
+    struct sigaction current {};
+    if (sigaction(signal_number, nullptr, &current) != 0) return;
+    if (current.sa_handler == SIG_IGN) return;  // nohup, a background job: stays ignored
+    struct sigaction action {};
+    action.sa_handler = record_signal;
+    action.sa_mask = handled_signals();
+    action.sa_flags = 0;  // no SA_RESTART: a blocking call returns EINTR and the run looks
+    sigaction(signal_number, &action, nullptr);
+}
+
+void drain_wake_pipe() {
+    char buffer[64];
+    while (wake_pipe[0] >= 0 && ::read(wake_pipe[0], buffer, sizeof buffer) > 0) {
+    }
+}
+
+void stop_and_continue() {
+    if (stop_step) stop_step();
+    ::signal(SIGTSTP, SIG_DFL);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    ::raise(SIGTSTP);  // stops here until SIGCONT
+    install_handler(SIGTSTP);
+    if (continue_step) continue_step();
+}
+
+[[noreturn]] void end_by_signal(int signal_number) {
+    const sigset_t all = handled_signals();
+    sigprocmask(SIG_BLOCK, &all, nullptr);  // a second signal must not cut the cleanup short
     run_cleanups();
     ::signal(signal_number, SIG_DFL);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
     ::raise(signal_number);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    std::_Exit(128 + signal_number);
 }
 
 }  // namespace
@@ -24,10 +90,7 @@ void on_signal(int signal_number) {
 void add_run_cleanup(CleanupStep step) {
     for (int i = 0; i < step_count; ++i)
         if (steps[static_cast<std::size_t>(i)] == step) return;
-    if (step_count < MAX_STEPS) {
-        steps[static_cast<std::size_t>(step_count)] = step;
-        step_count = step_count + 1;
-    }
+    if (step_count < MAX_STEPS) steps[static_cast<std::size_t>(step_count++)] = step;
 }
 
 void remove_run_cleanup(CleanupStep step) {
@@ -38,21 +101,47 @@ void remove_run_cleanup(CleanupStep step) {
 }
 
 void run_cleanups() {
-    if (running) return;
-    running = 1;
     while (step_count > 0) {
-        step_count = step_count - 1;
-        steps[static_cast<std::size_t>(step_count)]();
+        const CleanupStep step = steps[static_cast<std::size_t>(--step_count)];
+        step();
     }
-    running = 0;
+}
+
+void set_stop_steps(CleanupStep before_stop, CleanupStep after_continue) {
+    stop_step = before_stop;
+    continue_step = after_continue;
+}
+
+void ignore_write_signals() {
+    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void install_cleanup_signal_handlers() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+    ignore_write_signals();
+    if (wake_pipe[0] >= 0) return;
+    if (::pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+    for (int s : ENDING_SIGNALS) install_handler(s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install_handler(s);
+    install_handler(SIGTSTP);
 }
+
+int signal_wake_fd() { return wake_pipe[0]; }
+
+void act_on_pending_signal() {
+    const int signal_number = pending_signal;
+    if (signal_number == 0) return;
+    pending_signal = 0;
+    drain_wake_pipe();
+    if (signal_number == SIGTSTP)
+        stop_and_continue();
+    else
+        end_by_signal(signal_number);
+}
+
+SignalsHeld::SignalsHeld() {
+    const sigset_t all = handled_signals();
+    sigprocmask(SIG_BLOCK, &all, &previous_);
+}
+
+SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/run_cleanup.h"
+#include "common/signal_wait.h"
 #include "link/receive_ring.h"
 #include "link/trace.h"
 
@@ -32,20 +34,11 @@ struct PosixDevice {
 
 PosixDevice devices[2];
 
-std::int64_t monotonic_ns() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
-}
-
 const std::int64_t clock_origin_ns = monotonic_ns();
 
-void sleep_until_ns(std::int64_t when_ns) {
-    const std::int64_t absolute = when_ns;
-    timespec until{static_cast<time_t>(absolute / 1000000000), static_cast<long>(absolute % 1000000000)};
-    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
-}
+void sleep_until_ns(std::int64_t when_ns) { sleep_until_monotonic_ns(when_ns); }
+
+timespec span_of_ns(std::int64_t ns) { return {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)}; }
 
 speed_t termios_speed(unsigned baud) {
     switch (baud) {
@@ -195,7 +188,8 @@ void posix_put(int device, std::uint8_t byte) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
             pollfd p{d.fd, POLLOUT, 0};
-            if (::poll(&p, 1, 1000) > 0 && !(p.revents & (POLLHUP | POLLERR))) continue;
+            const timespec second = span_of_ns(1000000000);
+            if (wait_for_descriptors(&p, 1, &second) > 0 && !(p.revents & (POLLHUP | POLLERR))) continue;
         }
         mark_gone(d, n < 0 ? std::strerror(errno) : "write refused");
         return;
@@ -238,7 +232,8 @@ void posix_wait_input(int device, std::int32_t deadline_cs) {
     const std::int64_t left_ns = deadline_ns - monotonic_ns();
     if (left_ns <= 0) return;
     pollfd p{d.fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>((left_ns + 999999) / 1000000));
+    const timespec span = span_of_ns(left_ns);
+    const int ready = wait_for_descriptors(&p, 1, &span);
     if (ready > 0 && !(p.revents & POLLIN) && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
         mark_gone(d, "hung up");
         sleep_until_ns(deadline_ns);
@@ -249,6 +244,7 @@ void posix_wait_transmitter(int device) {
     PosixDevice& d = devices[device];
     if (d.fd < 0 || d.gone) return;
     if (!output_queue_empty(d)) ::tcdrain(d.fd);
+    act_on_pending_signal();  // a signal ends tcdrain early
     sleep_until_ns(d.transmitter_free_ns);
 }
 

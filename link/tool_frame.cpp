@@ -7,13 +7,25 @@
 #include "common/exit_status.h"
 #include "common/run_cleanup.h"
 #include "link/port.h"
+#include "link/trace.h"
 #include "screen/screen.h"
 
-int begin_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool) {
-    load_config(frame.config, env.config_path);
+int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool) {
+    install_cleanup_signal_handlers();
+    std::string problem;
+    load_config(frame.config, env.config_path, &problem);
+    if (!problem.empty()) {
+        std::fprintf(env.err, "%s: %s\n", tool, problem.c_str());
+        return EXIT_FILE_FAILED;
+    }
     frame.port = frame.config.com_port;
     frame.port_number = frame.port + 1;
-    install_cleanup_signal_handlers();
+    return 0;
+}
+
+int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool,
+                    const std::string& personality_path) {
+    start_trace(personality_path);
     std::string reason;
     if (!start_screen(&reason)) {
         std::fprintf(env.err, "%s: %s\n", tool, reason.c_str());

@@ -20,9 +20,13 @@ struct ToolFrame {
     int port_number = 1;
 };
 
-// Loads zel.ovr, starts the screen and opens the port. Returns 0 when the
-// tool can go on, else its exit status (the failure has been shown).
-int begin_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool);
+// Loads zel.ovr and sets up the signals; nothing is touched yet. Returns 0
+// when the tool can go on, else its exit status (said on standard error).
+int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool);
+// Starts the trace (never into the personality file), the screen and the
+// port. Returns 0 when the tool can go on, else its exit status (shown).
+int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool,
+                    const std::string& personality_path);
 void end_tool_frame(const ToolFrame& frame);
 
 // "--help" (the usage, the environment both tools read and the exit

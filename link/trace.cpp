@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/file_io.h"
 #include "common/timestamp.h"
 #include "link/port.h"
 
@@ -16,11 +17,16 @@ bool started = false;
 
 }  // namespace
 
-void start_trace() {
+void start_trace(const std::string& personality_path) {
     if (started) return;
     started = true;
     const char* path = std::getenv("RADIO_TRACE");
     if (!path || !*path) return;
+    const FileIdentity trace_identity = identity_of(path);
+    if (trace_identity != FileIdentity{} && trace_identity == identity_of(personality_path)) {
+        std::fprintf(stderr, "radio trace %s: is the personality file (the run goes on without a trace)\n", path);
+        return;
+    }
     trace_file = std::fopen(path, "a");
     if (!trace_file) std::fprintf(stderr, "radio trace %s: %s (the run goes on without it)\n", path, std::strerror(errno));
 }

@@ -1,5 +1,7 @@
 #include "persprint/report_run.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -37,6 +39,21 @@ bool write_text(std::FILE* stream, const std::string& text) {
 }
 
 int write_report_file(const char* path, const std::string& text, std::FILE* err) {
+    // A regular file (or a new one) is replaced whole, so that a full disk
+    // leaves the old report as it was; a device (a printer) is written directly.
+    struct stat st {};
+    if (::stat(path, &st) != 0 || S_ISREG(st.st_mode)) {
+        std::string reason;
+        if (!can_replace_file(path, &reason)) {
+            std::fprintf(err, "persprint: cannot create report file %s: %s\n", path, reason.c_str());
+            return EXIT_REPORT_FILE_ERROR;
+        }
+        if (!replace_file_atomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), &reason)) {
+            std::fprintf(err, "persprint: cannot write report file %s: %s\n", path, reason.c_str());
+            return EXIT_REPORT_FILE_ERROR;
+        }
+        return EXIT_REPORT_OK;
+    }
     std::FILE* report = std::fopen(path, "w");
     if (!report) {
         std::fprintf(err, "persprint: cannot create report file %s\n", describe_file_error(path, errno).c_str());
@@ -89,7 +106,13 @@ int run_persprint(int argc, const char* const* argv, std::FILE* out, std::FILE* 
         print_invalid_personality(text, name);
     }
 
-    if (argc >= 3) return write_report_file(argv[2], text, err);
+    if (argc >= 3) {
+        if (identity_of(argv[2]) != FileIdentity{} && identity_of(argv[2]) == identity_of(name)) {
+            std::fprintf(err, "persprint: %s: is the personality file; the report is not written over it\n", argv[2]);
+            return EXIT_REPORT_FILE_ERROR;
+        }
+        return write_report_file(argv[2], text, err);
+    }
     if (!write_text(out, text)) {
         std::fprintf(err, "persprint: cannot write the report: %s\n", std::strerror(errno ? errno : EIO));
         return EXIT_REPORT_FILE_ERROR;

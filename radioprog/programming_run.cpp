@@ -1,6 +1,7 @@
 #include "radioprog/programming_run.h"
 
 #include <cstring>
+#include <vector>
 
 #include "codec/encoder.h"
 #include "common/exit_status.h"
@@ -40,10 +41,36 @@ bool confirm(const char* question, const char* second_line) {
 void stamp_date(PersonalityRecord& record, const std::string& date) {
     // Bytes of the field behind the date's NUL keep what the file held.
     std::memcpy(record.last_programmed.data(), date.c_str(), std::min(date.size() + 1, record.last_programmed.size()));
-    record.last_programmed.back() = '\0';
 }
 
-int program_radio(const ToolFrame& frame, const std::string& name, PersonalityRecord& record, const ToolEnvironment& env) {
+// Refuses, before anything is touched, a file that cannot be a personality
+// (not a regular file, or a length no personality has: 872 bytes, or 871 with
+// the last byte taken as 0), and one that another tool holds.
+int check_personality_file(const std::string& name, FileLock& lock, const ToolEnvironment& env) {
+    std::vector<std::uint8_t> content;
+    std::string reason;
+    if (!read_file_prefix(name, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &reason)) {
+        if (reason == "not a regular file") {
+            std::fprintf(env.err, "radioprog: %s: %s\n", name.c_str(), reason.c_str());
+            return EXIT_FILE_FAILED;
+        }
+        return 0;  // cannot be read (a folder, no permission): shown in its box once the screen is up
+    }
+    if (content.size() != PERSONALITY_FILE_SIZE && content.size() != PERSONALITY_FILE_SIZE - 1) {
+        std::fprintf(env.err, "radioprog: %s: File is not a correct Personality (%s bytes, not %zu)\n", name.c_str(),
+                     content.size() > PERSONALITY_FILE_SIZE ? "more than 872" : std::to_string(content.size()).c_str(),
+                     PERSONALITY_FILE_SIZE);
+        return EXIT_FILE_FAILED;
+    }
+    if (!lock_file(lock, name, &reason)) {
+        std::fprintf(env.err, "radioprog: %s: %s\n", name.c_str(), reason.c_str());
+        return EXIT_FILE_FAILED;
+    }
+    return 0;
+}
+
+int program_radio(const ToolFrame& frame, const std::string& name, PersonalityRecord& record, FileLock& lock,
+                  const ToolEnvironment& env) {
     if (!record.standard_ref_osc && !confirm("Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", nullptr))
         return EXIT_DECLINED;
     if (!record.standard_prescaler &&
@@ -65,6 +92,8 @@ int program_radio(const ToolFrame& frame, const std::string& name, PersonalityRe
             message_box(MSG_ATTR, "The personality file was not saved.", MB_WAIT, reason.c_str());
             std::fprintf(env.err, "radioprog: %s not saved: %s\n", name.c_str(), reason.c_str());
             status = EXIT_FILE_FAILED;
+        } else {
+            lock_file(lock, name, nullptr);  // the saved file is a new one: hold it too
         }
         message_box(MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
         if (!verify_radio_image(image.data(), read_back.data(), image.size(), frame.port)) {
@@ -102,7 +131,14 @@ int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env)
     if (argc > 1 && answer_info_option(argv[1], "radioprog", USAGE, EXIT_STATUSES, env.out)) return 0;
     const std::string name = argc > 1 ? argv[1] : "";
     ToolFrame frame;
-    if (const int status = begin_tool_frame(frame, env, "radioprog")) return status;
+    if (const int status = prepare_tool_frame(frame, env, "radioprog")) return status;
+    FileLock lock;
+    if (file_exists(name))
+        if (const int status = check_personality_file(name, lock, env)) return status;
+    if (const int status = open_tool_frame(frame, env, "radioprog", name)) {
+        unlock_file(lock);
+        return status;
+    }
 
     PersonalityRecord record;
     if (!file_exists(name)) {
@@ -117,9 +153,11 @@ int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env)
         message_box(MSG_ATTR, "The personality file cannot be opened.", MB_WAIT, reason.c_str());
         end_tool_frame(frame);
         std::fprintf(env.err, "radioprog: %s: %s\n", name.c_str(), reason.c_str());
+        unlock_file(lock);
         return EXIT_FILE_FAILED;
     }
-    const int status = program_radio(frame, name, record, env);
+    const int status = program_radio(frame, name, record, lock, env);
     end_tool_frame(frame);
+    unlock_file(lock);
     return status;
 }

@@ -25,8 +25,9 @@ const char* const EXIT_STATUSES =
     "  2  no file name was given\n"
     "  3  the serial port could not be opened\n"
     "  4  the radio did not answer, is of another type, or could not be read\n"
-    "  6  the personality file could not be saved\n"
-    "  7  the terminal cannot show the message boxes\n";
+    "  6  the personality file could not be saved, or another tool holds it\n"
+    "  7  the terminal cannot show the message boxes\n"
+    "  8  saved, but a channel block failed the radio's checksum (line noise or damaged memory)\n";
 
 constexpr std::int16_t ID_CHARACTER_TIMEOUT_CS = 40;
 
@@ -38,13 +39,27 @@ void take_software_version(PersonalityRecord& record, std::uint8_t version) {
     record.software_version[2] = '\0';
 }
 
+bool may_overwrite(const std::string& name) {
+    if (!file_exists(name)) return true;
+    message_box(MSG_ATTR, "File exists. Press 'Y' to overwrite, 'N' to quit. ", MB_STANDBY, nullptr);
+    return ask_yes_no();
+}
+
+// The channel blocks carry the radio's own checksums; the decoder does not
+// look at them, so the run does. Returns the first block that fails, or -1.
+int failed_channel_block(const RadioImage& image) {
+    for (std::size_t i = 0; i < CHANNEL_COUNT; ++i) {
+        const std::uint8_t* block = image.data() + channel_block_offset(i);
+        if (block_checksum(block, ChannelBlock::CHECKSUM) != block[ChannelBlock::CHECKSUM]) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 int read_radio(const ToolFrame& frame, const std::string& name, const ToolEnvironment& env) {
     RadioImage image{};
     PersonalityRecord record;
-    if (file_exists(name)) {
-        message_box(MSG_ATTR, "File exists. Press 'Y' to overwrite, 'N' to quit. ", MB_STANDBY, nullptr);
-        if (!ask_yes_no()) return EXIT_DONE;
-    }
+    if (!may_overwrite(name)) return EXIT_DONE;
+    const FileIdentity answered_for = identity_of(name);
     set_radio_line(frame.port);
     std::uint8_t identification[2] = {0, 0};
     if (radio_handshake(frame.port)) {
@@ -56,11 +71,21 @@ int read_radio(const ToolFrame& frame, const std::string& name, const ToolEnviro
     send_text("G9", frame.port);
     message_box(MSG_ATTR, "Converting Channel Data", MB_STANDBY, nullptr);
     decode_radio_image(image, record);
+    // A file made or replaced by another program meanwhile is asked about again.
+    if (identity_of(name) != answered_for && !may_overwrite(name)) return EXIT_DONE;
     std::string reason;
     if (!save_personality_file(name, record, &reason)) {
         message_box(MSG_ATTR, "Could not save record. ", MB_WAIT, reason.c_str());
         std::fprintf(env.err, "radioread: %s not saved: %s\n", name.c_str(), reason.c_str());
         return EXIT_FILE_FAILED;
+    }
+    if (const int block = failed_channel_block(image); block >= 0) {
+        // What was read is saved all the same: nothing is lost.
+        message_box(MSG_ATTR, "The channel data failed its checksum.", MB_WAIT,
+                    "Line noise or damaged radio memory: read it again.");
+        std::fprintf(env.err, "radioread: %s: channel %d block failed its checksum (line noise or damaged radio memory); saved as read\n",
+                     name.c_str(), block + 1);
+        return EXIT_CHECKSUM_FAILED;
     }
     return EXIT_DONE;
 }
@@ -76,8 +101,20 @@ int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env)
     }
     const std::string name = argv[1];
     ToolFrame frame;
-    if (const int status = begin_tool_frame(frame, env, "radioread")) return status;
+    if (const int status = prepare_tool_frame(frame, env, "radioread")) return status;
+    // Said before the radio is read: a file that cannot be written, or one another tool holds.
+    std::string reason;
+    FileLock lock;
+    if (!can_replace_file(name, &reason) || (file_exists(name) && !lock_file(lock, name, &reason))) {
+        std::fprintf(env.err, "radioread: %s: %s\n", name.c_str(), reason.c_str());
+        return EXIT_FILE_FAILED;
+    }
+    if (const int status = open_tool_frame(frame, env, "radioread", name)) {
+        unlock_file(lock);
+        return status;
+    }
     const int status = read_radio(frame, name, env);
     end_tool_frame(frame);
+    unlock_file(lock);
     return status;
 }

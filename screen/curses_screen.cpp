@@ -1,5 +1,7 @@
 #include "screen/curses_screen.h"
 
+#include <poll.h>
+
 #include <curses.h>
 #include <term.h>
 #include <unistd.h>
@@ -8,6 +10,8 @@
 #include <cstdlib>
 
 #include <cstring>
+
+#include "common/signal_wait.h"
 
 namespace {
 
@@ -111,9 +115,39 @@ int curses_show_box(const BoxContent& content) {
     return 1;
 }
 
+// Waits for a key without blocking inside ncurses, so that a signal wakes the
+// wait; ncurses still hands out keys it holds already.
+int next_key(WINDOW* w) {
+    const int input_fd = fileno(in_stream ? in_stream : stdin);
+    nodelay(w, TRUE);
+    bool readable_without_key = false;
+    for (;;) {
+        const int key = wgetch(w);
+        if (key != ERR) return key;
+        pollfd p{input_fd, POLLIN, 0};
+        wait_for_descriptors(&p, 1, nullptr);
+        if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN)) return ERR;
+        // Readable twice and no key: the input has ended.
+        if (p.revents & POLLIN) {
+            if (readable_without_key) return ERR;
+            readable_without_key = true;
+        }
+    }
+}
+
+void curses_suspend() {
+    def_prog_mode();
+    endwin();
+}
+
+void curses_resume() {
+    reset_prog_mode();
+    refresh();
+}
+
 std::int16_t curses_read_key() {
     WINDOW* w = box ? box : stdscr;
-    const int key = wgetch(w);
+    const int key = next_key(w);
     if (key == ERR) return KEY_END_OF_INPUT;
     if (key >= 0x20 && key <= 0x7E) {
         // The key shows behind the footer until the next box.
@@ -159,5 +193,5 @@ void set_curses_streams(std::FILE* out, std::FILE* in) {
 
 const ScreenDriver curses_screen_driver = {
     curses_start, curses_close, curses_show_box, curses_acknowledge, curses_read_key, curses_end_answer, curses_beep,
-    curses_progress,
+    curses_progress, curses_suspend, curses_resume,
 };

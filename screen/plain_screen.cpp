@@ -1,21 +1,36 @@
 #include "screen/plain_screen.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
+#include "common/signal_wait.h"
+
 namespace {
+
+// An answer line longer than this is no answer: standard input is taken as ended
+// (it could be /dev/zero, which would otherwise be read for ever).
+constexpr std::size_t MAX_ANSWER_LINE = 4096;
+
+std::size_t line_length = 0;
+bool input_ended = false;
 
 // Reads one byte of standard input; KEY_END_OF_INPUT at its end.
 std::int16_t read_input_byte() {
-    for (;;) {
+    while (!input_ended) {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        wait_for_descriptors(&p, 1, nullptr);
         unsigned char c = 0;
         const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-        if (n == 1) return c;
-        if (n < 0 && errno == EINTR) continue;
-        return KEY_END_OF_INPUT;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n != 1 || ++line_length > MAX_ANSWER_LINE) break;
+        if (c == '\n') line_length = 0;
+        return c;
     }
+    input_ended = true;
+    return KEY_END_OF_INPUT;
 }
 
 void skip_rest_of_line() {
@@ -53,5 +68,5 @@ void plain_progress(int done, int total, std::int32_t elapsed_cs) {
 
 const ScreenDriver plain_screen_driver = {
     plain_start, plain_close, plain_show_box, skip_rest_of_line, plain_read_key, skip_rest_of_line, plain_beep,
-    plain_progress,
+    plain_progress, nullptr, nullptr,
 };

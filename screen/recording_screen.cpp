@@ -35,6 +35,7 @@ void fake_progress(int, int, std::int32_t) { ++recording->progress_updates; }
 
 const ScreenDriver recording_driver = {
     fake_start, fake_close, fake_show_box, fake_acknowledge, fake_read_key, fake_end_answer, fake_beep, fake_progress,
+    nullptr, nullptr,
 };
 
 }  // namespace

@@ -27,6 +27,14 @@ void close_screen_on_exit() {
     active = nullptr;
 }
 
+void suspend_screen() {
+    if (active && active->suspend) active->suspend();
+}
+
+void resume_screen() {
+    if (active && active->resume) active->resume();
+}
+
 }  // namespace
 
 const BoxMode& box_mode(std::int16_t mode) {
@@ -45,6 +53,7 @@ bool start_screen(std::string* reason) {
     if (!driver->start(reason)) return false;
     active = driver;
     add_run_cleanup(close_screen_on_exit);
+    set_stop_steps(suspend_screen, resume_screen);
     return true;
 }
 

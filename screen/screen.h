@@ -52,6 +52,10 @@ struct ScreenDriver {
     void (*beep)();
     // Progress of a transfer under the last box: done of total, after elapsed_cs.
     void (*show_progress)(int done, int total, std::int32_t elapsed_cs);
+    // Gives the terminal back before the process stops (Ctrl-Z) and takes it
+    // again when it continues; nullptr where there is nothing to give back.
+    void (*suspend)();
+    void (*resume)();
 };
 
 // Chooses the screen for the next start_screen; nullptr means ncurses when
