@@ -1,9 +1,12 @@
 #include "radioprog/programming_run.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "codec/encoder.h"
 #include "common/exit_status.h"
+#include "common/file_io.h"
 #include "examples/example_records.h"
 #include "tests/run_fixture.h"
 
@@ -172,6 +175,64 @@ TEST_F(Radioprog, FilesThatCannotBeUsed) {
     write_bytes(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 1));
     EXPECT_EQ(program(path), EXIT_DONE);
     EXPECT_EQ(read_bytes(path).size(), PERSONALITY_FILE_SIZE);
+}
+
+TEST_F(Radioprog, TheDateKeepsEveryByteBehindItsNul) {
+    PersonalityRecord r = unit7_record();
+    std::memcpy(r.last_programmed.data(), "11/30/2025 9:41", LAST_PROGRAMMED_SIZE);  // 15 characters, no NUL
+    const std::string path = write_record(r);
+    ASSERT_EQ(program(path), EXIT_DONE);
+    PersonalityRecord saved;
+    ASSERT_TRUE(load_personality_file(path, saved));
+    EXPECT_EQ(std::string(saved.last_programmed.data(), LAST_PROGRAMMED_SIZE),
+              std::string("12/22/26\0" "5 9:41", LAST_PROGRAMMED_SIZE));
+}
+
+TEST_F(Radioprog, FilesThatAreNoPersonalityAreRefusedBeforeThePort) {
+    const std::string fifo = dir.file("FIFO.PER");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string empty = dir.file("EMPTY.PER");
+    write_bytes(empty, {});
+    const std::string big = dir.file("BIG.PER");
+    write_bytes(big, std::vector<std::uint8_t>(1 << 20, 7));
+    const std::string long_one = dir.file("LONG.PER");
+    write_bytes(long_one, std::vector<std::uint8_t>(PERSONALITY_FILE_SIZE + 1, 7));
+    const struct {
+        std::string path;
+        const char* says;
+    } cases[] = {
+        {fifo, ": not a regular file\n"},
+        {"/dev/zero", ": not a regular file\n"},
+        {empty, ": File is not a correct Personality (0 bytes, not 872)\n"},
+        {big, ": File is not a correct Personality (more than 872 bytes, not 872)\n"},
+        {long_one, ": File is not a correct Personality (more than 872 bytes, not 872)\n"},
+    };
+    for (const auto& c : cases) {
+        std::rewind(env.err);
+        EXPECT_EQ(program(c.path), EXIT_FILE_FAILED) << c.path;
+        EXPECT_NE(text_of(env.err).find("radioprog: " + c.path + c.says), std::string::npos) << text_of(env.err);
+        EXPECT_FALSE(screen.started);
+        EXPECT_TRUE(line.sent.empty());
+    }
+    EXPECT_EQ(read_bytes(big).size(), std::size_t{1} << 20);
+}
+
+TEST_F(Radioprog, AConfigurationThatIsNoFileIsRefused) {
+    ASSERT_EQ(::mkfifo(env.config_path.c_str(), 0600), 0);
+    EXPECT_EQ(program(write_record(unit7_record())), EXIT_FILE_FAILED);
+    EXPECT_NE(text_of(env.err).find("zel.ovr: not a regular file"), std::string::npos);
+    EXPECT_FALSE(screen.started);
+}
+
+TEST_F(Radioprog, AFileAnotherToolHoldsIsRefused) {
+    const std::string path = write_record(unit7_record());
+    FileLock other;
+    ASSERT_TRUE(lock_file(other, path, nullptr));
+    EXPECT_EQ(program(path), EXIT_FILE_FAILED);
+    EXPECT_NE(text_of(env.err).find(path + ": in use by another program"), std::string::npos);
+    EXPECT_TRUE(line.sent.empty());
+    unlock_file(other);
+    EXPECT_EQ(program(path), EXIT_DONE);
 }
 
 TEST_F(Radioprog, PortThatCannotBeOpened) {

@@ -1,9 +1,12 @@
 #include "radioread/reading_run.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "codec/encoder.h"
 #include "common/exit_status.h"
+#include "common/file_io.h"
 #include "examples/example_records.h"
 #include "radioread/decoder.h"
 #include "tests/run_fixture.h"
@@ -65,6 +68,44 @@ TEST_F(Radioread, OverwriteQuestion) {
     keys("y");
     EXPECT_EQ(run(run_radioread, {path}), EXIT_DONE);
     EXPECT_EQ(serialize_personality(saved(path)), serialize_personality(expected_record("12")));
+}
+
+TEST_F(Radioread, AChannelBlockThatFailsItsChecksumIsSavedAndReported) {
+    line.radio.image[channel_block_offset(1) + 3] ^= 0x10;  // the radio's memory, or the line, changed one bit
+    const std::string path = dir.file("NOISY.PER");
+    EXPECT_EQ(run(run_radioread, {path}), EXIT_CHECKSUM_FAILED);
+    EXPECT_EQ(read_bytes(path).size(), PERSONALITY_FILE_SIZE);  // what was read is kept
+    EXPECT_EQ(box_texts().back(), "The channel data failed its checksum.");
+    EXPECT_TRUE(screen.boxes.back().mode == MB_WAIT);
+    EXPECT_NE(text_of(env.err).find("channel 2 block failed its checksum"), std::string::npos) << text_of(env.err);
+}
+
+TEST_F(Radioread, AFileThatCannotBeWrittenIsRefusedBeforeThePort) {
+    const std::string fifo = dir.file("FIFO.PER");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, const char*> cases[] = {
+        {dir.file("no/such/folder/NEW.PER"), "No such file or directory"},
+        {dir.path().string(), "Is a directory"},
+        {fifo, "not a regular file"},
+        {dir.file(std::string(250, 'n') + ".PER"), "File name too long"},
+    };
+    for (const auto& [path, reason] : cases) {
+        std::rewind(env.err);
+        EXPECT_EQ(run(run_radioread, {path}), EXIT_FILE_FAILED) << path;
+        EXPECT_NE(text_of(env.err).find(std::string(": ") + reason), std::string::npos) << text_of(env.err);
+        EXPECT_FALSE(screen.started);
+        EXPECT_TRUE(line.sent.empty());
+    }
+}
+
+TEST_F(Radioread, AFileAnotherToolHoldsIsRefused) {
+    const std::string path = dir.file("HELD.PER");
+    write_bytes(path, {1});
+    FileLock other;
+    ASSERT_TRUE(lock_file(other, path, nullptr));
+    EXPECT_EQ(run(run_radioread, {path}), EXIT_FILE_FAILED);
+    EXPECT_NE(text_of(env.err).find("in use by another program"), std::string::npos);
+    EXPECT_TRUE(line.sent.empty());
 }
 
 TEST_F(Radioread, FailedReadLeavesTheFileAndSendsNoClosing) {

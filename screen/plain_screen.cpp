@@ -37,7 +37,11 @@ void skip_rest_of_line() {
     for (std::int16_t c = read_input_byte(); c != KEY_END_OF_INPUT && c != '\n';) c = read_input_byte();
 }
 
-bool plain_start(std::string*) { return true; }
+bool plain_start(std::string*) {
+    line_length = 0;
+    input_ended = false;
+    return true;
+}
 void plain_close() {}
 
 int plain_show_box(const BoxContent& box) {

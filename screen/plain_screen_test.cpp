@@ -2,6 +2,7 @@
 #include "screen/plain_screen.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -74,6 +75,16 @@ TEST_F(PlainScreen, AnswersComeOnePerLine) {
 TEST_F(PlainScreen, EndOfInputNeverAnswersYes) {
     input("zzz");
     EXPECT_FALSE(ask_yes_no());
+    EXPECT_EQ(read_key(), KEY_END_OF_INPUT);
+}
+
+TEST_F(PlainScreen, InputThatNeverEndsALineCountsAsEnded) {
+    const int zero = ::open("/dev/zero", O_RDONLY);
+    ASSERT_GE(zero, 0);
+    ::dup2(zero, STDIN_FILENO);
+    ::close(zero);
+    EXPECT_FALSE(ask_yes_no());
+    message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);  // returns: no line to skip to
     EXPECT_EQ(read_key(), KEY_END_OF_INPUT);
 }
 
