@@ -202,10 +202,18 @@ bool replace_file_atomically(const std::string& requested_path, const std::uint8
     return true;
 }
 
+namespace {
+
+FileIdentity identity_from(const struct stat& st) {
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+}
+
+}  // namespace
+
 FileIdentity identity_of(const std::string& path) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
-    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    return identity_from(st);
 }
 
 bool lock_file(FileLock& lock, const std::string& path, std::string* reason) {
@@ -221,13 +229,20 @@ bool lock_file(FileLock& lock, const std::string& path, std::string* reason) {
         if (reason) *reason = error_number == EWOULDBLOCK ? "in use by another program" : std::strerror(error_number);
         return false;
     }
+    struct stat st {};
+    ::fstat(fd, &st);
     lock.fd = fd;
+    lock.identity = identity_from(st);
     return true;
+}
+
+bool lock_still_holds(const FileLock& lock, const std::string& path) {
+    return lock.fd >= 0 && identity_of(path) == lock.identity;
 }
 
 void unlock_file(FileLock& lock) {
     if (lock.fd >= 0) ::close(lock.fd);
-    lock.fd = -1;
+    lock = FileLock{};
 }
 
 bool file_exists(const std::string& path) {

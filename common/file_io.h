@@ -40,11 +40,15 @@ FileIdentity identity_of(const std::string& path);
 // second tool on the same file is refused at once.
 struct FileLock {
     int fd = -1;
+    FileIdentity identity;  // of the file locked
 };
 // Locks the file; false with the reason ("in use by another program") when
 // another holder has it or it cannot be opened.
 bool lock_file(FileLock& lock, const std::string& path, std::string* reason);
 void unlock_file(FileLock& lock);
+// Whether the name still leads to the file locked (no other program has
+// replaced or removed it since).
+bool lock_still_holds(const FileLock& lock, const std::string& path);
 
 bool file_exists(const std::string& path);
 

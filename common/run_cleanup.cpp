@@ -144,4 +144,8 @@ SignalsHeld::SignalsHeld() {
     sigprocmask(SIG_BLOCK, &all, &previous_);
 }
 
-SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+SignalsHeld::~SignalsHeld() {
+    sigprocmask(SIG_SETMASK, &previous_, nullptr);
+    const bool outermost = sigismember(&previous_, SIGTERM) == 0;
+    if (outermost) act_on_pending_signal();  // what arrived meanwhile is acted on now
+}

@@ -35,7 +35,8 @@ int signal_wake_fd();
 // runs the cleanups and ends the process by that signal.
 void act_on_pending_signal();
 
-// Holds back the handled signals for the life of the object.
+// Holds back the handled signals for the life of the object; one that arrived
+// meanwhile is acted on when the outermost hold ends.
 class SignalsHeld {
 public:
     SignalsHeld();

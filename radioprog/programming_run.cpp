@@ -88,7 +88,9 @@ int program_radio(const ToolFrame& frame, const std::string& name, PersonalityRe
     int status = EXIT_DONE;
     if (write_radio_image(image.data(), frame.port) > 0) {
         std::string reason;
-        if (!save_personality_file(name, record, &reason)) {
+        const bool replaced_meanwhile = !lock_still_holds(lock, name);
+        if (replaced_meanwhile) reason = "another program replaced or removed it during the run";
+        if (replaced_meanwhile || !save_personality_file(name, record, &reason)) {
             message_box(MSG_ATTR, "The personality file was not saved.", MB_WAIT, reason.c_str());
             std::fprintf(env.err, "radioprog: %s not saved: %s\n", name.c_str(), reason.c_str());
             status = EXIT_FILE_FAILED;

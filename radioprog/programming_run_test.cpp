@@ -235,6 +235,18 @@ TEST_F(Radioprog, AFileAnotherToolHoldsIsRefused) {
     EXPECT_EQ(program(path), EXIT_DONE);
 }
 
+TEST_F(Radioprog, AFileReplacedDuringTheRunIsNotOverwritten) {
+    const std::string path = write_record(unit7_record());
+    const std::string other = dir.file("OTHER.PER");
+    write_bytes(other, std::vector<std::uint8_t>(PERSONALITY_FILE_SIZE, 3));
+    screen.on_box = [&](const ShownBox& box) {
+        if (box.text == "Writing radio personality.") std::rename(other.c_str(), path.c_str());
+    };
+    EXPECT_EQ(program(path), EXIT_FILE_FAILED);
+    EXPECT_EQ(read_bytes(path), std::vector<std::uint8_t>(PERSONALITY_FILE_SIZE, 3));
+    EXPECT_NE(text_of(env.err).find("another program replaced or removed it"), std::string::npos);
+}
+
 TEST_F(Radioprog, PortThatCannotBeOpened) {
     line.refuse_open = true;
     const std::string path = write_record(unit7_record());

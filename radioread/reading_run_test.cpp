@@ -70,6 +70,17 @@ TEST_F(Radioread, OverwriteQuestion) {
     EXPECT_EQ(serialize_personality(saved(path)), serialize_personality(expected_record("12")));
 }
 
+TEST_F(Radioread, AFileMadeDuringTheReadIsAskedAboutAgain) {
+    const std::string path = dir.file("NEW.PER");
+    screen.on_box = [&](const ShownBox& box) {
+        if (box.text == "Reading radio personality.") write_bytes(path, {4, 5, 6});
+    };
+    keys("n");
+    EXPECT_EQ(run(run_radioread, {path}), EXIT_DONE);
+    EXPECT_EQ(read_bytes(path), (std::vector<std::uint8_t>{4, 5, 6}));
+    EXPECT_EQ(box_texts().back(), "File exists. Press 'Y' to overwrite, 'N' to quit. ");
+}
+
 TEST_F(Radioread, AChannelBlockThatFailsItsChecksumIsSavedAndReported) {
     line.radio.image[channel_block_offset(1) + 3] ^= 0x10;  // the radio's memory, or the line, changed one bit
     const std::string path = dir.file("NOISY.PER");

@@ -25,6 +25,7 @@ std::int16_t fake_read_key() {
 int fake_show_box(const BoxContent& box) {
     if (box.style->beeps) ++recording->beeps;
     recording->boxes.push_back({box.text, box.mode, box.has_second_line, box.second_line});
+    if (recording->on_box) recording->on_box(recording->boxes.back());
     return 1;
 }
 

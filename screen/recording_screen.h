@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct RecordingScreen {
     bool started = false;
     bool closed = false;
     bool refuse_start = false;
+    std::function<void(const ShownBox&)> on_box;  // what the world does while a box is up
 };
 
 // Installs the fake as the screen; nullptr goes back to the automatic choice.

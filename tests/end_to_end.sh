@@ -171,5 +171,88 @@ check "SIGTERM in a terminal: boxes were up" grep -q "Beginning radio handshake 
 check "SIGTERM in a terminal: screen closed" grep -qF $'\e[?1049l' tty-term.txt
 check "SIGTERM in a terminal: port restored" [ "$(stty -F "$device" speed)" = 9600 ]
 
+# Every signal whose default ends a process ends the run by that signal within
+# half a second, wherever the run waits, with the port put back. (Job control
+# on: a background job of a script would start with SIGINT and SIGQUIT ignored.)
+set -m
+for sig in QUIT HUP USR1 ALRM; do
+  stty -F "$device" 9600
+  RADIO_COM1=$work/radio5 "$bin/radioprog/radioprog" PROG.PER </dev/null 2>/dev/null &
+  tool=$!
+  sleep 0.7
+  sent=$(date +%s%N)
+  kill -"$sig" "$tool"
+  { wait "$tool"; } 2>/dev/null
+  status=$?
+  elapsed_ms=$(( ($(date +%s%N) - sent) / 1000000 ))
+  check "SIG$sig ends the run by the signal" [ "$status" -eq $((128 + $(kill -l "$sig"))) ]
+  check "SIG$sig ends it within 0.5 s (took $elapsed_ms ms)" [ "$elapsed_ms" -le 500 ]
+  check "SIG$sig restores the port settings" [ "$(stty -F "$device" speed)" = 9600 ]
+done
+set +m
+
+# A signal ignored when the tool started (nohup) stays ignored.
+(trap '' HUP; RADIO_COM1=$work/radio5 exec "$bin/radioprog/radioprog" PROG.PER </dev/null 2>/dev/null) &
+tool=$!
+sleep 0.7
+kill -HUP "$tool"
+wait "$tool"
+check "ignored SIGHUP: the run goes on to its own end" [ $? -eq 4 ]
+
+# Standard error into a pipe that closes: the run goes on, the port is put back.
+radio1_device=$(readlink "$work/radio1")
+stty -F "$radio1_device" 9600
+cp "$examples/UHF460.PER" PIPE.PER
+RADIO_COM1=$work/radio1 "$bin/radioprog/radioprog" PIPE.PER </dev/null 2>&1 | head -c 40 >/dev/null
+check "closed standard error: the run ends normally" [ "${PIPESTATUS[0]}" -eq 1 ]
+check "closed standard error: port restored" [ "$(stty -F "$radio1_device" speed)" = 9600 ]
+
+# A file-size limit makes the save fail where it happens, not kill the tool.
+cp "$examples/UHF460.PER" LIMIT.PER
+(ulimit -f 0; RADIO_COM1=$work/radio1 exec "$bin/radioprog/radioprog" LIMIT.PER </dev/null >/dev/null 2>limit-prog.txt)
+check "file-size limit: radioprog reports the save" [ $? -eq 6 ]
+check "file-size limit: radioprog's file whole" cmp -s LIMIT.PER "$examples/UHF460.PER"
+(ulimit -f 0; RADIO_COM1=$work/radio1 exec "$bin/radioread/radioread" LIMIT-READ.PER </dev/null >/dev/null 2>limit-read.txt)
+check "file-size limit: radioread reports the save" [ $? -eq 6 ]
+check "file-size limit: radioread leaves no file" [ ! -e LIMIT-READ.PER ]
+(ulimit -f 0; exec "$bin/persprint/persprint" PROG.PER LIMIT.TXT) 2>&1 | cat >limit-print.txt
+check "file-size limit: persprint reports the report" [ "${PIPESTATUS[0]}" -eq 1 ]
+check "file-size limit: persprint says why" grep -q "cannot write report file" limit-print.txt
+
+# Ctrl-Z stops the run with the port kept open; after SIGCONT it goes on to its
+# end. (Job control on: a stop in an orphaned process group would be discarded.)
+start_sim "$work/radio6"
+cp "$examples/UHF460.PER" STOP.PER
+set -m
+RADIO_COM1=$work/radio6 "$bin/radioprog/radioprog" STOP.PER </dev/null >/dev/null 2>/dev/null &
+tool=$!
+set +m
+sleep 0.5
+kill -TSTP "$tool"
+sleep 0.5
+check "SIGTSTP stops the run" [ "$(ps -o stat= -p "$tool" | cut -c1)" = T ]
+kill -CONT "$tool"
+wait "$tool"
+check "SIGCONT: the run goes on to its end" [ $? -eq 1 ]
+
+# A trace file that is the personality file is refused; the file stays a personality.
+cp "$examples/UHF460.PER" SELF.PER
+RADIO_COM1=$work/radio1 RADIO_TRACE=SELF.PER "$bin/radioprog/radioprog" SELF.PER </dev/null >/dev/null 2>self-trace.txt
+check "trace into the personality: refused" grep -q "is the personality file" self-trace.txt
+check "trace into the personality: file stays 872 bytes" [ "$(stat -c %s SELF.PER)" -eq 872 ]
+
+# Input that never ends a line ends the question instead of spinning.
+RADIO_COM1=$work/radio1 timeout 10 "$bin/radioprog/radioprog" ALT.PER </dev/zero >/dev/null 2>/dev/null
+check "endless answer line: the question ends (declined)" [ $? -eq 0 ]
+
+# A FIFO is refused at once, and a report never replaces its own input.
+mkfifo PIPE.FIFO
+timeout 5 "$bin/persprint/persprint" PIPE.FIFO >/dev/null 2>fifo.txt
+check "persprint of a FIFO: refused at once" [ $? -eq 1 ]
+cp "$examples/UHF460.PER" SAME.PER
+"$bin/persprint/persprint" SAME.PER SAME.PER 2>same.txt
+check "persprint A A: refused" [ $? -eq 1 ]
+check "persprint A A: personality kept" cmp -s SAME.PER "$examples/UHF460.PER"
+
 echo "end-to-end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,0 +1,96 @@
+// A radio whose every answer comes from the fuzz input, through the
+// handshake, the read, the write and the verification: nothing faults, every
+// call ends (time-outs advance a virtual clock) and reports one of its results.
+//
+// Input: whenever the PC waits for the radio and nothing is on its way, one
+// byte says how many of the following bytes arrive next; 0 lets the wait time out.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+
+#include "link/handshake.h"
+#include "link/port.h"
+#include "link/receive_ring.h"
+#include "link/transfer.h"
+#include "screen/recording_screen.h"
+#include "screen/screen.h"
+
+namespace {
+
+struct FuzzedRadio {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    std::size_t next = 0;
+    std::deque<std::uint8_t> arriving;
+    std::int32_t now_cs = 0;
+};
+
+FuzzedRadio radio;
+
+bool fuzz_open(int, std::string*) { return true; }
+bool fuzz_close(int) { return true; }
+void fuzz_set_line(int, std::uint16_t, std::uint8_t) {}
+std::uint8_t fuzz_line_status(int) { return 0x60; }
+void fuzz_put(int, std::uint8_t) {}
+
+void fuzz_collect(int device) {
+    ReceiveRing& ring = device_ring(device);
+    while (!radio.arriving.empty() && ring_free_space(ring) > 0) {
+        ring_append(ring, radio.arriving.front());
+        radio.arriving.pop_front();
+    }
+}
+
+void fuzz_wait_input(int, std::int32_t deadline_cs) {
+    if (!radio.arriving.empty()) return;
+    const std::size_t count = radio.next < radio.size ? radio.data[radio.next++] : 0;
+    for (std::size_t i = 0; i < count && radio.next < radio.size; ++i) radio.arriving.push_back(radio.data[radio.next++]);
+    if (radio.arriving.empty() && deadline_cs > radio.now_cs) radio.now_cs = deadline_cs;
+}
+
+void fuzz_wait_transmitter(int) {}
+void fuzz_pause_cs(std::int32_t n) { radio.now_cs += n; }
+std::int32_t fuzz_clock_cs() { return radio.now_cs; }
+
+const PortDriver fuzz_driver = {
+    fuzz_open, fuzz_close, fuzz_set_line, fuzz_line_status, fuzz_put, fuzz_collect, fuzz_wait_input,
+    fuzz_wait_transmitter, fuzz_pause_cs, fuzz_clock_cs,
+};
+
+void require(bool holds) {
+    if (!holds) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    radio = FuzzedRadio{};
+    radio.data = data;
+    radio.size = size;
+    RecordingScreen screen;
+    use_recording_screen(&screen);
+    require(start_screen(nullptr));
+    use_port_driver(&fuzz_driver);
+    constexpr ComPort port = 0;
+    require(open_radio_port(port + 1) == 1);
+
+    std::uint8_t image[256] = {};
+    std::uint8_t scratch[256] = {};
+    const std::int16_t began = begin_radio_conversation(port);
+    require(began == LINK_OK || began == LINK_NO_ANSWER || began == LINK_WRONG_TYPE);
+    if (began == LINK_OK) {
+        const std::int16_t read = read_radio_image(image, sizeof image, port);
+        require(read == sizeof image || read == LINK_NO_ANSWER || read == LINK_WRONG_TYPE);
+        const std::int16_t written = write_radio_image(image, port);
+        require(written == 1 || written == LINK_NO_ANSWER || written == LINK_WRONG_TYPE);
+        const std::int16_t same = verify_radio_image(image, scratch, sizeof image, port);
+        require(same == 0 || same == 1);
+    }
+
+    close_radio_port(port + 1);
+    use_port_driver(nullptr);
+    close_screen();
+    use_recording_screen(nullptr);
+    return 0;
+}
