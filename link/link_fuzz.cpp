@@ -52,10 +52,12 @@ void fuzz_wait_input(int, std::int32_t deadline_cs) {
 void fuzz_wait_transmitter(int) {}
 void fuzz_pause_cs(std::int32_t n) { radio.now_cs += n; }
 std::int32_t fuzz_clock_cs() { return radio.now_cs; }
+std::string fuzz_device_name(int) { return "fuzzed"; }
+std::string fuzz_lost_reason(int) { return ""; }
 
 const PortDriver fuzz_driver = {
     fuzz_open, fuzz_close, fuzz_set_line, fuzz_line_status, fuzz_put, fuzz_collect, fuzz_wait_input,
-    fuzz_wait_transmitter, fuzz_pause_cs, fuzz_clock_cs,
+    fuzz_wait_transmitter, fuzz_pause_cs, fuzz_clock_cs, fuzz_device_name, fuzz_lost_reason,
 };
 
 void require(bool holds) {

@@ -26,16 +26,18 @@ const PortDriver& port_driver() { return *driver; }
 int uart_device(ComPort port) { return port == 1 ? 1 : 0; }
 int ring_device(ComPort port) { return port == 0 ? 0 : 1; }
 
-std::int16_t open_radio_port(int port_number) {
+std::int16_t open_radio_port(int port_number, std::string* problem_out) {
     const int device = device_of_port_number(port_number);
     std::string problem;
     start_trace();
     if (!driver->open(device, &problem)) {
-        trace_event("open COM%d failed: %s", device + 1, problem.c_str());
-        message_box(MSG_ATTR, "Failed to initialize Comm Port.", MB_WAIT, problem.empty() ? nullptr : problem.c_str());
+        if (problem.empty()) problem = driver->device_name(device) + ": cannot be opened";
+        trace_event("open COM%d (%s) failed: %s", device + 1, driver->device_name(device).c_str(), problem.c_str());
+        message_box(MSG_ATTR, "Failed to initialize Comm Port.", MB_WAIT, problem.c_str());
+        if (problem_out) *problem_out = problem;
         return 0;
     }
-    trace_event("open COM%d", device + 1);
+    trace_event("open COM%d: %s", device + 1, driver->device_name(device).c_str());
     ring_flush(device_ring(device));
     open_device = device;
     add_run_cleanup(restore_port_on_exit);
@@ -56,6 +58,10 @@ std::int16_t close_radio_port(int port_number) {
     }
     return 1;
 }
+
+std::string port_device_name(int port_number) { return driver->device_name(device_of_port_number(port_number)); }
+
+std::string port_lost_reason(ComPort port) { return driver->lost_reason(uart_device(port)); }
 
 void uart_set_line(ComPort port, std::uint16_t divisor, std::uint8_t line_control) {
     trace_event("line %u baud, control 0x%02X", divisor ? 115200u / divisor : 0u, line_control);

@@ -31,6 +31,10 @@ struct PortDriver {
     void (*pause_cs)(std::int32_t n);
     /// A clock in centiseconds that never goes backwards.
     std::int32_t (*clock_cs)();
+    /// The device's name for people: its path.
+    std::string (*device_name)(int device);
+    /// Why the device was lost (unplugged, hung up), or empty while it works.
+    std::string (*lost_reason)(int device);
 };
 
 // Chooses the driver behind every port operation.
@@ -38,9 +42,13 @@ void use_port_driver(const PortDriver* driver);
 const PortDriver& port_driver();
 
 // Port numbers (ComPort + 1): 2 is COM2, any other COM1. On failure the
-// message box has been shown and acknowledged.
-std::int16_t open_radio_port(int port_number);
+// message box has been shown and acknowledged, and *problem (if given) holds
+// the device and the whole reason.
+std::int16_t open_radio_port(int port_number, std::string* problem = nullptr);
 std::int16_t close_radio_port(int port_number);
+// The device behind a port number, and why it was lost (empty while it works).
+std::string port_device_name(int port_number);
+std::string port_lost_reason(ComPort port);
 
 // UART operations by ComPort: 1 is COM2, any other COM1.
 void uart_set_line(ComPort port, std::uint16_t divisor, std::uint8_t line_control);

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@ struct PosixDevice {
     std::int64_t character_ns = 0;
     std::int64_t transmitter_free_ns = 0;  // when the last byte handed over has left the line
     bool gone = false;
+    std::string gone_reason;
 };
 
 PosixDevice devices[2];
@@ -84,6 +86,7 @@ namespace {
 void mark_gone(PosixDevice& d, const char* why) {
     if (d.gone) return;
     d.gone = true;
+    d.gone_reason = why;
     trace_event("device %s gone: %s", d.path.c_str(), why);
 }
 
@@ -137,12 +140,34 @@ bool posix_open(int device, std::string* problem) {
     return true;
 }
 
+bool output_queue_empty(const PosixDevice& d) {
+    int queued = 0;
+    return ::ioctl(d.fd, TIOCOUTQ, &queued) != 0 || queued == 0;
+}
+
+// Everything handed over leaves the line before the settings change: the
+// line's own clock first, then the driver's queue and the UART, waited for at
+// most a second past that clock so that a stuck device cannot hang the close.
+void drain_output(PosixDevice& d) {
+    sleep_until_ns(d.transmitter_free_ns);
+    const std::int64_t give_up_ns = monotonic_ns() + 1000000000;
+    while (!output_queue_empty(d) && monotonic_ns() < give_up_ns)
+        sleep_until_ns(std::min(monotonic_ns() + std::max<std::int64_t>(d.character_ns, 1000000), give_up_ns));
+    if (output_queue_empty(d)) {
+        ::tcdrain(d.fd);  // the characters still in the UART: a few character times at most
+    } else {
+        trace_event("output stuck on %s: %s", d.path.c_str(), "dropped at close");
+        ::tcflush(d.fd, TCOFLUSH);  // else close(2) itself would wait for it
+    }
+}
+
 bool posix_close(int device) {
     PosixDevice& d = devices[device];
     if (d.fd < 0) return false;
     bool restored = true;
     if (!d.gone) {
-        ::tcflush(d.fd, TCIOFLUSH);
+        drain_output(d);
+        ::tcflush(d.fd, TCIFLUSH);
         restored = ::tcsetattr(d.fd, TCSANOW, &d.saved) == 0;
         // A device that hung up has no settings left to restore.
         if (!restored && (errno == EIO || errno == ENODEV || errno == ENXIO)) {
@@ -166,11 +191,6 @@ void posix_set_line(int device, std::uint16_t divisor, std::uint8_t line_control
         return;
     }
     apply_line(d, baud, line_control);
-}
-
-bool output_queue_empty(const PosixDevice& d) {
-    int queued = 0;
-    return ::ioctl(d.fd, TIOCOUTQ, &queued) != 0 || queued == 0;
 }
 
 std::uint8_t posix_line_status(int device) {
@@ -248,6 +268,12 @@ void posix_wait_transmitter(int device) {
     sleep_until_ns(d.transmitter_free_ns);
 }
 
+std::string posix_device_name(int device) {
+    return devices[device].path.empty() ? serial_device_path(device) : devices[device].path;
+}
+
+std::string posix_lost_reason(int device) { return devices[device].gone_reason; }
+
 std::int32_t posix_clock_cs() { return static_cast<std::int32_t>((monotonic_ns() - clock_origin_ns) / 10000000); }
 
 }  // namespace
@@ -266,5 +292,5 @@ unsigned baud_of_divisor(std::uint16_t divisor) {
 
 const PortDriver posix_port_driver = {
     posix_open, posix_close, posix_set_line, posix_line_status, posix_put, posix_collect, posix_wait_input,
-    posix_wait_transmitter, posix_pause_cs, posix_clock_cs,
+    posix_wait_transmitter, posix_pause_cs, posix_clock_cs, posix_device_name, posix_lost_reason,
 };

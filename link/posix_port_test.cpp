@@ -4,7 +4,15 @@
 #include <grp.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <termios.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+
+#include "link/port.h"
+#include "link/primitives.h"
 
 #include "tests/file_bytes.h"
 #include "tests/temp_dir.h"
@@ -39,6 +47,62 @@ TEST(PosixPort, OpenFailuresSayWhatToDo) {
     const group* dialout = ::getgrnam("dialout");
     if (!dialout || ::chown(device.c_str(), 0, dialout->gr_gid) != 0) GTEST_SKIP() << "no dialout group here";
     EXPECT_EQ(describe_open_failure(device, EACCES), device + ": permission denied; join group dialout");
+}
+
+// A pseudo-terminal whose far end reads only when the test says so.
+class LateReader {
+public:
+    LateReader() {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ::grantpt(master_);
+        ::unlockpt(master_);
+        path_ = ::ptsname(master_);
+        termios t{};
+        const int slave = ::open(path_.c_str(), O_RDWR | O_NOCTTY);
+        ::tcgetattr(slave, &t);
+        ::cfsetspeed(&t, B9600);
+        ::tcsetattr(slave, TCSANOW, &t);
+        before_ = t;
+        ::close(slave);
+    }
+    ~LateReader() { ::close(master_); }
+    const std::string& path() const { return path_; }
+    std::string read_now() {
+        ::fcntl(master_, F_SETFL, O_NONBLOCK);
+        char buffer[256];
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : "";
+    }
+    termios settings_now() const {
+        termios t{};
+        const int slave = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ::tcgetattr(slave, &t);
+        ::close(slave);
+        return t;
+    }
+    termios before_{};
+
+private:
+    int master_ = -1;
+    std::string path_;
+};
+
+TEST(PosixPort, TheLastBytesReachAFarEndThatReadsLateAndTheSettingsComeBack) {
+    LateReader far_end;
+    ::setenv("RADIO_COM1", far_end.path().c_str(), 1);
+    use_port_driver(&posix_port_driver);
+    ASSERT_EQ(open_radio_port(1), 1);
+    const termios while_open = far_end.settings_now();
+    EXPECT_EQ(cfgetospeed(&while_open), B1200);
+    send_text("G9", 0);
+    EXPECT_EQ(close_radio_port(1), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(far_end.read_now(), "G9");
+    const termios after = far_end.settings_now();
+    EXPECT_EQ(cfgetospeed(&after), B9600);
+    EXPECT_EQ(after.c_lflag, far_end.before_.c_lflag);
+    use_port_driver(nullptr);
+    ::unsetenv("RADIO_COM1");
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include "codec/extended.h"
 #include "common/exit_status.h"
 #include "common/run_cleanup.h"
+#include "link/handshake.h"
 #include "link/port.h"
 #include "link/trace.h"
 #include "screen/screen.h"
 
 int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool) {
+    frame.tool = tool;
     install_cleanup_signal_handlers();
     std::string problem;
     load_config(frame.config, env.config_path, &problem);
@@ -23,24 +25,35 @@ int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char*
     return 0;
 }
 
-int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool,
-                    const std::string& personality_path) {
+int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::string& personality_path) {
     start_trace(personality_path);
     std::string reason;
     if (!start_screen(&reason)) {
-        std::fprintf(env.err, "%s: %s\n", tool, reason.c_str());
+        std::fprintf(env.err, "%s: %s\n", frame.tool, reason.c_str());
         return EXIT_SCREEN_FAILED;
     }
-    if (!open_radio_port(frame.port_number)) {
+    std::string problem;
+    if (!open_radio_port(frame.port_number, &problem)) {
         close_screen();
+        std::fprintf(env.err, "%s: %s\n", frame.tool, problem.c_str());
         return EXIT_PORT_FAILED;
     }
     return 0;
 }
 
-void end_tool_frame(const ToolFrame& frame) {
+void end_tool_frame(const ToolFrame& frame, const ToolEnvironment& env) {
     close_radio_port(frame.port_number);
     close_screen();
+    if (!frame.outcome.empty()) std::fprintf(env.err, "%s: %s\n", frame.tool, frame.outcome.c_str());
+}
+
+std::string frame_device(const ToolFrame& frame) { return port_device_name(frame.port_number); }
+
+std::string radio_failure_outcome(const ToolFrame& frame, std::int16_t link_result) {
+    const std::string lost = port_lost_reason(frame.port);
+    if (!lost.empty()) return frame_device(frame) + ": the device was lost: " + lost;
+    if (link_result == LINK_WRONG_TYPE) return frame_device(frame) + ": the radio is of another type";
+    return frame_device(frame) + ": the radio did not answer";
 }
 
 bool answer_info_option(const char* argument, const char* tool, const char* usage, const char* exit_statuses,

@@ -15,19 +15,30 @@ struct ToolEnvironment {
 };
 
 struct ToolFrame {
+    const char* tool = "";
     ConfigRecord config;
     ComPort port = 0;
     int port_number = 1;
+    // What the run came to, in one line ("UNIT7.PER: programmed and verified
+    // on /dev/ttyUSB0"): said on standard error once the screen is closed.
+    std::string outcome;
 };
 
 // Loads zel.ovr and sets up the signals; nothing is touched yet. Returns 0
 // when the tool can go on, else its exit status (said on standard error).
 int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool);
 // Starts the trace (never into the personality file), the screen and the
-// port. Returns 0 when the tool can go on, else its exit status (shown).
-int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool,
-                    const std::string& personality_path);
-void end_tool_frame(const ToolFrame& frame);
+// port. Returns 0 when the tool can go on, else its exit status (shown, and
+// the port's problem said on standard error once the screen is closed).
+int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::string& personality_path);
+// Restores the port, closes the screen and says the outcome.
+void end_tool_frame(const ToolFrame& frame, const ToolEnvironment& env);
+
+// The device of the frame's port, for the outcome line.
+std::string frame_device(const ToolFrame& frame);
+// The outcome of a conversation that failed with that link result: the
+// device lost, a radio of another type, or no answer.
+std::string radio_failure_outcome(const ToolFrame& frame, std::int16_t link_result);
 
 // "--help" (the usage, the environment both tools read and the exit
 // statuses) and "--version": prints the text and returns true.

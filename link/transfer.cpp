@@ -30,6 +30,7 @@ std::int16_t send_image_blocks(const std::uint8_t* image, ComPort port) {
         const std::size_t offset = WRITE_BLOCK_SIZE * k;
         format_write_block(image + offset, text, WRITE_BLOCK_SIZE, offset);
         send_text(text, port);
+        if (!port_lost_reason(port).empty()) return LINK_NO_ANSWER;  // the bytes went nowhere
         delay_cs(BLOCK_PAUSE_CS);
         show_progress(static_cast<int>(k + 1), static_cast<int>(BLOCK_COUNT), clock_cs() - start);
     }

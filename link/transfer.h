@@ -11,7 +11,8 @@ inline constexpr std::size_t WRITE_BLOCK_SIZE = 32;
 inline constexpr std::size_t WRITE_BLOCK_TEXT_SIZE = 2 + 2 + 4 + 2 * WRITE_BLOCK_SIZE + 1;
 inline constexpr std::int16_t IMAGE_CHARACTER_TIMEOUT_CS = 200;
 
-// 1 when the eight blocks were sent, -3 or -2 when the conversation failed.
+// 1 when the eight blocks were sent, -3 or -2 when the conversation failed;
+// -3 also as soon as the device is lost.
 std::int16_t write_radio_image(const std::uint8_t* image, ComPort port);
 std::int16_t send_image_blocks(const std::uint8_t* image, ComPort port);
 // The block text: "G1", the length and the offset in hexadecimal, then the data.

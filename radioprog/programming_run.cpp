@@ -46,6 +46,12 @@ void stamp_date(PersonalityRecord& record, const std::string& date) {
 // Refuses, before anything is touched, a file that cannot be a personality
 // (not a regular file, or a length no personality has: 872 bytes, or 871 with
 // the last byte taken as 0), and one that another tool holds.
+// The pause, then "G9": the radio's conversation ends.
+void send_closing(const ToolFrame& frame) {
+    delay_cs(CLOSING_PAUSE_CS);
+    send_text("G9", frame.port);
+}
+
 int check_personality_file(const std::string& name, FileLock& lock, const ToolEnvironment& env) {
     std::vector<std::uint8_t> content;
     std::string reason;
@@ -69,8 +75,9 @@ int check_personality_file(const std::string& name, FileLock& lock, const ToolEn
     return 0;
 }
 
-int program_radio(const ToolFrame& frame, const std::string& name, PersonalityRecord& record, FileLock& lock,
+int program_radio(ToolFrame& frame, const std::string& name, PersonalityRecord& record, FileLock& lock,
                   const ToolEnvironment& env) {
+    frame.outcome = name + ": not programmed: declined";
     if (!record.standard_ref_osc && !confirm("Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", nullptr))
         return EXIT_DECLINED;
     if (!record.standard_prescaler &&
@@ -78,6 +85,7 @@ int program_radio(const ToolFrame& frame, const std::string& name, PersonalityRe
         return EXIT_DECLINED;
     if (const char* refusal = apply_channel_rules(record)) {
         message_box(MSG_ATTR, refusal, MB_WAIT, nullptr);
+        frame.outcome = name + ": not programmed: " + refusal;
         return EXIT_DECLINED;
     }
     stamp_date(record, env.today ? env.today() : local_date_stamp());
@@ -85,29 +93,37 @@ int program_radio(const ToolFrame& frame, const std::string& name, PersonalityRe
     RadioImage image{};
     RadioImage read_back{};
     encode_radio_image(record, image);
-    int status = EXIT_DONE;
-    if (write_radio_image(image.data(), frame.port) > 0) {
-        std::string reason;
-        const bool replaced_meanwhile = !lock_still_holds(lock, name);
-        if (replaced_meanwhile) reason = "another program replaced or removed it during the run";
-        if (replaced_meanwhile || !save_personality_file(name, record, &reason)) {
-            message_box(MSG_ATTR, "The personality file was not saved.", MB_WAIT, reason.c_str());
-            std::fprintf(env.err, "radioprog: %s not saved: %s\n", name.c_str(), reason.c_str());
-            status = EXIT_FILE_FAILED;
-        } else {
-            lock_file(lock, name, nullptr);  // the saved file is a new one: hold it too
-        }
-        message_box(MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
-        if (!verify_radio_image(image.data(), read_back.data(), image.size(), frame.port)) {
-            message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
-            status = EXIT_VERIFY_FAILED;
-        }
-    } else {
-        status = EXIT_RADIO_FAILED;
+    const std::int16_t written = write_radio_image(image.data(), frame.port);
+    if (written < 0) {
+        frame.outcome = radio_failure_outcome(frame, written);
+        send_closing(frame);
+        return EXIT_RADIO_FAILED;
     }
-    delay_cs(CLOSING_PAUSE_CS);
-    send_text("G9", frame.port);
-    return status;
+    std::string not_saved_reason;
+    if (!lock_still_holds(lock, name))
+        not_saved_reason = "another program replaced or removed it during the run";
+    else if (save_personality_file(name, record, &not_saved_reason))
+        lock_file(lock, name, nullptr);  // the saved file is a new one: hold it too
+    message_box(MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
+    const bool verified = verify_radio_image(image.data(), read_back.data(), image.size(), frame.port) == 1;
+    if (!verified) message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
+    send_closing(frame);
+    // Said once the radio's conversation has ended: the radio does not wait for the key.
+    if (!not_saved_reason.empty())
+        message_box(MSG_ATTR, "The personality file was not saved.", MB_WAIT, not_saved_reason.c_str());
+
+    const std::string where = " on " + frame_device(frame);
+    if (!verified) {
+        frame.outcome = name + ": written" + where + ", but the verification failed";
+        if (!not_saved_reason.empty()) frame.outcome += "; not saved: " + not_saved_reason;
+        return EXIT_VERIFY_FAILED;
+    }
+    if (!not_saved_reason.empty()) {
+        frame.outcome = name + ": programmed and verified" + where + ", but not saved: " + not_saved_reason;
+        return EXIT_FILE_FAILED;
+    }
+    frame.outcome = name + ": programmed and verified" + where;
+    return EXIT_DONE;
 }
 
 }  // namespace
@@ -137,14 +153,15 @@ int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env)
     FileLock lock;
     if (file_exists(name))
         if (const int status = check_personality_file(name, lock, env)) return status;
-    if (const int status = open_tool_frame(frame, env, "radioprog", name)) {
+    if (const int status = open_tool_frame(frame, env, name)) {
         unlock_file(lock);
         return status;
     }
 
     PersonalityRecord record;
     if (!file_exists(name)) {
-        end_tool_frame(frame);
+        frame.outcome = name + ": does not exist";
+        end_tool_frame(frame, env);
         std::fputs("\n File does not exist - Cannot Continue.", env.out);
         std::fflush(env.out);
         return EXIT_NO_FILE;
@@ -153,13 +170,13 @@ int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env)
     if (!load_personality_file(name, record, PersonalityAccess::read_write, &reason)) {
         // Never program a radio from a record that was not read.
         message_box(MSG_ATTR, "The personality file cannot be opened.", MB_WAIT, reason.c_str());
-        end_tool_frame(frame);
-        std::fprintf(env.err, "radioprog: %s: %s\n", name.c_str(), reason.c_str());
+        frame.outcome = name + ": " + reason;
+        end_tool_frame(frame, env);
         unlock_file(lock);
         return EXIT_FILE_FAILED;
     }
     const int status = program_radio(frame, name, record, lock, env);
-    end_tool_frame(frame);
+    end_tool_frame(frame, env);
     unlock_file(lock);
     return status;
 }

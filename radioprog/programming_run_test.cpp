@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 
 #include "codec/encoder.h"
 #include "common/exit_status.h"
@@ -148,13 +149,66 @@ TEST_F(Radioprog, FailuresEndWithTheirOwnStatus) {
                                                      "Error in verify."}));
 }
 
-TEST_F(Radioprog, FailedSaveKeepsTheOldFileAndStillVerifies) {
+TEST_F(Radioprog, EveryRunEndsWithALineThatSaysWhatHappened) {
+    const std::string path = write_record(unit7_record());
+    PersonalityRecord unpaired = unit7_record();
+    unpaired.channels[1].tx_freq_mhz = 460.0125;
+    unpaired.channels[1].rx_freq_mhz = 0.0;
+    const std::string unpaired_path = write_record(unpaired, "UNPAIRED.PER");
+    const struct {
+        const char* name;
+        std::function<void(SimLine&)> arrange;
+        std::string file;
+        int status;
+        std::string line;
+    } cases[] = {
+        {"programmed", [](SimLine&) {}, path, EXIT_DONE, path + ": programmed and verified on /dev/simulated"},
+        {"silent", [](SimLine& l) { l.radio.faults.silent = true; }, path, EXIT_RADIO_FAILED,
+         "/dev/simulated: the radio did not answer"},
+        {"other type", [](SimLine& l) { l.radio.type_code = 0x36; }, path, EXIT_RADIO_FAILED,
+         "/dev/simulated: the radio is of another type"},
+        {"verify", [](SimLine& l) { l.radio.faults.corrupt_write_offset = 3; }, path, EXIT_VERIFY_FAILED,
+         path + ": written on /dev/simulated, but the verification failed"},
+        {"no port", [](SimLine& l) { l.refuse_open = true; }, path, EXIT_PORT_FAILED, "/dev/simulated: no such device"},
+        {"channel rule", [](SimLine&) {}, unpaired_path, EXIT_DECLINED,
+         unpaired_path + ": not programmed: Invalid TX/RX frequency pair. Please enter RX frequency."},
+    };
+    for (const auto& c : cases) {
+        line = SimLine{};
+        screen = RecordingScreen{};
+        c.arrange(line);
+        std::rewind(env.err);
+        EXPECT_EQ(program(c.file), c.status) << c.name;
+        EXPECT_NE(text_of(env.err).find("radioprog: " + c.line + "\n"), std::string::npos)
+            << c.name << ": " << text_of(env.err);
+    }
+}
+
+TEST_F(Radioprog, ADeviceLostDuringTheWriteStopsIt) {
+    const std::string path = write_record(unit7_record());
+    screen.on_box = [&](const ShownBox& box) {
+        if (box.text == WRITING) line.lost_reason = "Input/output error";
+    };
+    EXPECT_EQ(program(path), EXIT_RADIO_FAILED);
+    EXPECT_EQ(screen.progress_updates, 0);
+    EXPECT_EQ(line.radio.blocks_written, 0);
+    EXPECT_NE(text_of(env.err).find("radioprog: /dev/simulated: the device was lost: Input/output error"),
+              std::string::npos);
+}
+
+TEST_F(Radioprog, FailedSaveKeepsTheOldFileAndIsShownOnceTheRadioIsReleased) {
     const std::string path = write_record(unit7_record());
     const auto before = read_bytes(path);
+    int conversations_ended_at_box = -1;
+    screen.on_box = [&](const ShownBox& box) {
+        if (box.text == "The personality file was not saved.") conversations_ended_at_box = line.radio.conversations_ended;
+    };
     EXPECT_EQ(run_with_full_disk(run_radioprog, {path}), EXIT_FILE_FAILED);
     EXPECT_EQ(read_bytes(path), before);
-    EXPECT_EQ(box_texts(), (std::vector<std::string>{HANDSHAKE, WRITING, "The personality file was not saved.", VERIFYING}));
-    EXPECT_EQ(screen.boxes[2].second_line, "File too large");
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{HANDSHAKE, WRITING, VERIFYING, "The personality file was not saved."}));
+    EXPECT_EQ(screen.boxes[3].second_line, "File too large");
+    EXPECT_EQ(screen.boxes[3].mode, MB_WAIT);
+    EXPECT_EQ(conversations_ended_at_box, 1);  // "G9" went before the box waits for its key
     EXPECT_EQ(line.radio.blocks_written, 8);
 }
 

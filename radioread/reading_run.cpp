@@ -55,9 +55,10 @@ int failed_channel_block(const RadioImage& image) {
     return -1;
 }
 
-int read_radio(const ToolFrame& frame, const std::string& name, const ToolEnvironment& env) {
+int read_radio(ToolFrame& frame, const std::string& name) {
     RadioImage image{};
     PersonalityRecord record;
+    frame.outcome = name + ": not overwritten";
     if (!may_overwrite(name)) return EXIT_DONE;
     const FileIdentity answered_for = identity_of(name);
     set_radio_line(frame.port);
@@ -67,26 +68,31 @@ int read_radio(const ToolFrame& frame, const std::string& name, const ToolEnviro
         take_software_version(record, identification[1]);
         send_text("G9", frame.port);
     }
-    if (read_radio_image(image.data(), image.size(), frame.port) <= 0) return EXIT_RADIO_FAILED;
+    if (const std::int16_t read = read_radio_image(image.data(), image.size(), frame.port); read <= 0) {
+        frame.outcome = radio_failure_outcome(frame, read);
+        return EXIT_RADIO_FAILED;
+    }
     send_text("G9", frame.port);
     message_box(MSG_ATTR, "Converting Channel Data", MB_STANDBY, nullptr);
     decode_radio_image(image, record);
     // A file made or replaced by another program meanwhile is asked about again.
     if (identity_of(name) != answered_for && !may_overwrite(name)) return EXIT_DONE;
+    const std::string read_from = name + ": read from the radio on " + frame_device(frame);
     std::string reason;
     if (!save_personality_file(name, record, &reason)) {
         message_box(MSG_ATTR, "Could not save record. ", MB_WAIT, reason.c_str());
-        std::fprintf(env.err, "radioread: %s not saved: %s\n", name.c_str(), reason.c_str());
+        frame.outcome = read_from + ", but not saved: " + reason;
         return EXIT_FILE_FAILED;
     }
     if (const int block = failed_channel_block(image); block >= 0) {
         // What was read is saved all the same: nothing is lost.
         message_box(MSG_ATTR, "The channel data failed its checksum.", MB_WAIT,
                     "Line noise or damaged radio memory: read it again.");
-        std::fprintf(env.err, "radioread: %s: channel %d block failed its checksum (line noise or damaged radio memory); saved as read\n",
-                     name.c_str(), block + 1);
+        frame.outcome = read_from + " and saved as read, but the channel " + std::to_string(block + 1) +
+                        " block failed its checksum (line noise or damaged radio memory)";
         return EXIT_CHECKSUM_FAILED;
     }
+    frame.outcome = read_from + " and saved";
     return EXIT_DONE;
 }
 
@@ -109,12 +115,12 @@ int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env)
         std::fprintf(env.err, "radioread: %s: %s\n", name.c_str(), reason.c_str());
         return EXIT_FILE_FAILED;
     }
-    if (const int status = open_tool_frame(frame, env, "radioread", name)) {
+    if (const int status = open_tool_frame(frame, env, name)) {
         unlock_file(lock);
         return status;
     }
-    const int status = read_radio(frame, name, env);
-    end_tool_frame(frame);
+    const int status = read_radio(frame, name);
+    end_tool_frame(frame, env);
     unlock_file(lock);
     return status;
 }

@@ -70,6 +70,17 @@ TEST_F(Radioread, OverwriteQuestion) {
     EXPECT_EQ(serialize_personality(saved(path)), serialize_personality(expected_record("12")));
 }
 
+TEST_F(Radioread, EveryRunEndsWithALineThatSaysWhatHappened) {
+    const std::string path = dir.file("NEW.PER");
+    EXPECT_EQ(run(run_radioread, {path}), EXIT_DONE);
+    EXPECT_NE(text_of(env.err).find("radioread: " + path + ": read from the radio on /dev/simulated and saved\n"),
+              std::string::npos);
+    line = SimLine{};
+    line.radio.faults.silent = true;
+    EXPECT_EQ(run(run_radioread, {dir.file("SILENT.PER")}), EXIT_RADIO_FAILED);
+    EXPECT_NE(text_of(env.err).find("radioread: /dev/simulated: the radio did not answer\n"), std::string::npos);
+}
+
 TEST_F(Radioread, AFileMadeDuringTheReadIsAskedAboutAgain) {
     const std::string path = dir.file("NEW.PER");
     screen.on_box = [&](const ShownBox& box) {

@@ -33,9 +33,11 @@ const char* const HELP =
     "\n"
     "Options:\n"
     "  --image FILE          the radio's 256-byte memory (created zero-filled when\n"
-    "                        missing, saved after each accepted write block)\n"
+    "                        missing, saved after each accepted write block; a\n"
+    "                        file of another size is refused)\n"
     "  --type HH             type code it reports, hexadecimal (default 35)\n"
-    "  --version HH          software version it reports, hexadecimal (default 12)\n"
+    "  --software-version HH software version it reports, hexadecimal (default 12)\n"
+    "  --commands FILE       append each command the radio takes to FILE, one a line\n"
     "  --link PATH           put a symbolic link to the device at PATH\n"
     "  --conversations N     end after N conversations closed with G9 (default: never)\n"
     "  --no-line-timing      answer at once instead of at 1200 baud\n"
@@ -49,12 +51,14 @@ const char* const HELP =
     "  --lowercase           hexadecimal letters in lower case\n"
     "  --corrupt-write N     store image byte N inverted when it is written\n"
     "  --hang-up-after N     close the line after N bytes received\n"
-    "  --help                this text\n";
+    "  --help                this text\n"
+    "  --version             the version of radiosim\n";
 
 struct Options {
     std::string image_path;
     std::string link_path;
     std::string trace_path;
+    std::string commands_path;
     int conversations = -1;
     bool line_timing = true;
     SimRadio radio;
@@ -97,11 +101,15 @@ int parse_options(int argc, char** argv, Options& o) {
         if (a == "--help") {
             std::fputs(HELP, stdout);
             return -1;
+        } else if (a == "--version") {
+            std::puts("radiosim " RADIO_SUITE_VERSION);
+            return -1;
         } else if (a == "--image") ok = text(o.image_path);
+        else if (a == "--commands") ok = text(o.commands_path);
         else if (a == "--link") ok = text(o.link_path);
         else if (a == "--trace") ok = text(o.trace_path);
         else if (a == "--type") ok = number(0, 255, 16, o.radio.type_code);
-        else if (a == "--version") ok = number(0, 255, 16, o.radio.software_version);
+        else if (a == "--software-version") ok = number(0, 255, 16, o.radio.software_version);
         else if (a == "--conversations") ok = number(1, 1000000, 10, o.conversations);
         else if (a == "--no-line-timing") o.line_timing = false;
         else if (a == "--silent") o.radio.faults.silent = true;
@@ -121,24 +129,33 @@ int parse_options(int argc, char** argv, Options& o) {
     return 0;
 }
 
-class Trace {
+// A file the simulator appends lines to, flushed line by line; none for an empty path.
+class LogFile {
 public:
-    explicit Trace(const std::string& path) : file_(path.empty() ? nullptr : std::fopen(path.c_str(), "a")) {
-        if (!path.empty() && !file_) std::fprintf(stderr, "radiosim: trace %s: %s\n", path.c_str(), std::strerror(errno));
+    LogFile(const std::string& path, const char* what) : file_(path.empty() ? nullptr : std::fopen(path.c_str(), "a")) {
+        if (!path.empty() && !file_) std::fprintf(stderr, "radiosim: %s %s: %s\n", what, path.c_str(), std::strerror(errno));
     }
-    ~Trace() {
+    ~LogFile() {
         if (file_) std::fclose(file_);
     }
-    void byte(const char* direction, std::uint8_t b, unsigned baud) {
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+    void line(const std::string& text) {
         if (!file_) return;
-        std::fprintf(file_, "%s radio %-4s 0x%02X %c %u baud\n", local_timestamp().c_str(), direction, b,
-                     (b > 0x20 && b < 0x7F) ? b : '.', baud);
+        std::fprintf(file_, "%s\n", text.c_str());
         std::fflush(file_);
     }
 
 private:
     std::FILE* file_;
 };
+
+void trace_byte(LogFile& trace, const char* direction, std::uint8_t b, unsigned baud) {
+    char text[64];
+    std::snprintf(text, sizeof text, " radio %-4s 0x%02X %c %u baud", direction, b, (b > 0x20 && b < 0x7F) ? b : '.',
+                  baud);
+    trace.line(local_timestamp() + text);
+}
 
 unsigned line_baud(int master) {
     termios t{};
@@ -160,8 +177,15 @@ bool load_image(const std::string& path, RadioImage& image) {
     std::vector<std::uint8_t> bytes;
     std::string reason;
     if (!file_exists(path)) return replace_file_atomically(path, image.data(), image.size(), &reason);
-    if (!read_file_prefix(path, image.size(), FileOpenMode::read, bytes, &reason)) {
+    if (!read_file_prefix(path, image.size() + 1, FileOpenMode::read, bytes, &reason)) {
         std::fprintf(stderr, "radiosim: %s: %s\n", path.c_str(), reason.c_str());
+        return false;
+    }
+    if (bytes.size() != image.size()) {
+        // Most likely a personality file given by mistake: never overwrite it.
+        std::fprintf(stderr, "radiosim: %s: not a radio image (%s bytes, not %zu); it is left as it is\n",
+                     path.c_str(), bytes.size() > image.size() ? "more than 256" : std::to_string(bytes.size()).c_str(),
+                     image.size());
         return false;
     }
     std::copy(bytes.begin(), bytes.end(), image.begin());
@@ -212,7 +236,8 @@ int run_radiosim(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    Trace trace(o.trace_path);
+    LogFile trace(o.trace_path, "trace");
+    LogFile commands(o.commands_path, "commands");
     std::deque<Pending> incoming, outgoing;
     std::int64_t last_in_ns = 0, last_out_ns = 0;
     bool finished = false;
@@ -222,8 +247,9 @@ int run_radiosim(int argc, char** argv) {
         while (!incoming.empty() && incoming.front().due_ns <= now) {
             const Pending in = incoming.front();
             incoming.pop_front();
-            trace.byte("in", in.byte, in.baud);
+            trace_byte(trace, "in", in.byte, in.baud);
             const int blocks_before = o.radio.blocks_written;
+            const int commands_before = o.radio.commands_taken;
             const int ended_before = o.radio.conversations_ended;
             std::string reply;
             sim_receive(o.radio, in.byte, in.baud == 300, reply);
@@ -232,6 +258,7 @@ int run_radiosim(int argc, char** argv) {
                 last_out_ns = due;
                 outgoing.push_back({due, static_cast<std::uint8_t>(c), 1200});
             }
+            if (o.radio.commands_taken != commands_before) commands.line(o.radio.last_command);
             if (o.radio.blocks_written != blocks_before && !o.image_path.empty()) {
                 std::string reason;
                 if (!replace_file_atomically(o.image_path, o.radio.image.data(), o.radio.image.size(), &reason))
@@ -244,7 +271,7 @@ int run_radiosim(int argc, char** argv) {
         while (!outgoing.empty() && outgoing.front().due_ns <= now) {
             const std::uint8_t b = outgoing.front().byte;
             if (::write(master, &b, 1) != 1) break;
-            trace.byte("out", b, 1200);
+            trace_byte(trace, "out", b, 1200);
             outgoing.pop_front();
         }
         if (o.radio.hung_up && outgoing.empty()) break;

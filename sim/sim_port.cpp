@@ -9,12 +9,13 @@ namespace {
 
 SimLine* line = nullptr;
 
-bool sim_open(int, std::string* problem) {
+bool sim_open(int device, std::string* problem) {
     if (line->refuse_open) {
         *problem = line->open_problem;
         return false;
     }
     line->open = true;
+    line->opened_device = device;
     // Input pending before the open is dropped by a real driver; what comes
     // right after it is not.
     inject_from_radio(*line, line->stray_bytes_at_open);
@@ -34,6 +35,7 @@ void sim_set_line(int, std::uint16_t divisor, std::uint8_t line_control) {
 std::uint8_t sim_line_status(int) { return line->now_us >= line->transmitter_free_us ? 0x60 : 0x00; }
 
 void sim_put(int, std::uint8_t byte) {
+    if (!line->lost_reason.empty()) return;
     const std::int64_t start = std::max(line->now_us, line->transmitter_free_us);
     line->transmitter_free_us = start + character_time_us(line->divisor);
     line->sent.push_back({line->now_us, line->divisor, byte});
@@ -68,9 +70,12 @@ void sim_pause_cs(std::int32_t n) { line->now_us += std::int64_t{n} * 10000; }
 
 std::int32_t sim_clock_cs() { return static_cast<std::int32_t>(line->now_us / 10000); }
 
+std::string sim_device_name(int) { return line->device_name; }
+std::string sim_lost_reason(int) { return line->lost_reason; }
+
 const PortDriver sim_driver = {
     sim_open, sim_close, sim_set_line, sim_line_status, sim_put, sim_collect, sim_wait_input, sim_wait_transmitter,
-    sim_pause_cs, sim_clock_cs,
+    sim_pause_cs, sim_clock_cs, sim_device_name, sim_lost_reason,
 };
 
 }  // namespace

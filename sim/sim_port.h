@@ -27,7 +27,10 @@ struct SimLine {
     bool open = false;
     bool refuse_open = false;
     bool refuse_close = false;
+    std::string device_name = "/dev/simulated";
     std::string open_problem = "/dev/simulated: no such device";
+    std::string lost_reason;  // once set, the device is gone: what is sent goes nowhere
+    int opened_device = -1;
     std::string stray_bytes_at_open;  // already in the device when it is opened
 };
 

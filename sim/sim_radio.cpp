@@ -86,6 +86,8 @@ void take_command_character(SimRadio& radio, char c, std::string& reply) {
     if (needed == 0 || radio.command.size() < needed) return;
     const std::string command = radio.command;
     radio.command.clear();
+    radio.last_command = command.substr(0, command[1] == '1' ? BLOCK_HEADER : 2);
+    ++radio.commands_taken;
     switch (command[1]) {
         case '1': store_block(radio, command); break;
         case '2': answer_identification(radio, reply); break;

@@ -31,6 +31,8 @@ struct SimRadio {
     long bytes_received = 0;
     long bytes_sent = 0;
     int conversations_ended = 0;
+    int commands_taken = 0;
+    std::string last_command;  // "G1" with its length and offset, or the two characters
     int blocks_written = 0;
     bool hung_up = false;
 };
