@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "common/signal_wait.h"
+#include "screen/held_stderr.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ std::FILE* in_stream = nullptr;
 SCREEN* terminal = nullptr;
 WINDOW* box = nullptr;
 bool box_has_second_line = false;
+BoxContent shown{};  // the box on the screen now, drawn again after a resize
 
 enum ColourPair : short { TEXT_PAIR = 1, BORDER_PAIR = 2 };
 
@@ -52,6 +54,8 @@ void put_text(WINDOW* w, int row, int column, const std::string& text) {
     if (wmove(w, row, column) == OK) waddstr(w, text.c_str());
 }
 
+bool large_enough() { return LINES >= BOX_TOP + 8 && COLS >= BOX_LEFT + BOX_WIDTH; }
+
 bool curses_start(std::string* reason) {
     // In a UTF-8 locale the border is drawn with the terminal's own line characters.
     std::setlocale(LC_CTYPE, "");
@@ -60,7 +64,7 @@ bool curses_start(std::string* reason) {
         if (reason) *reason = "the terminal cannot be used (is TERM set?)";
         return false;
     }
-    if (LINES < BOX_TOP + 8 || COLS < BOX_LEFT + BOX_WIDTH) {
+    if (!large_enough()) {
         endwin();
         delscreen(terminal);
         terminal = nullptr;
@@ -77,6 +81,7 @@ bool curses_start(std::string* reason) {
         init_pair(BORDER_PAIR, COLOR_WHITE, COLOR_RED);
     }
     refresh();
+    hold_standard_error();
     return true;
 }
 
@@ -84,14 +89,16 @@ void curses_close() {
     if (!terminal) return;
     if (box) delwin(box);
     box = nullptr;
+    shown = BoxContent{};
     echo();
     nocbreak();
     endwin();
     delscreen(terminal);
     terminal = nullptr;
+    release_standard_error();
 }
 
-int curses_show_box(const BoxContent& content) {
+int draw_box(const BoxContent& content, bool sound) {
     const int rows = content.has_second_line ? 8 : 7;
     WINDOW* next = newwin(rows, BOX_WIDTH, BOX_TOP, BOX_LEFT);
     if (!next) return 0;
@@ -105,14 +112,32 @@ int curses_show_box(const BoxContent& content) {
 
     draw_border(box, rows);
     wattrset(box, curses_attribute(content.attribute));
-    const int column = 30 - static_cast<int>(content.text.size() / 2);
-    put_text(box, BOX_TEXT_ROW, column, content.text);
-    if (content.has_second_line) put_text(box, BOX_TEXT_ROW + 1, column, content.second_line);
-    if (content.style->beeps) beep();
+    // Nothing is drawn over the border: texts too long for the box are shortened.
+    constexpr int INSIDE = BOX_WIDTH - 2;
+    const std::string text = fit_box_line(content.text, INSIDE);
+    const int column = 30 - static_cast<int>(text.size() / 2);
+    put_text(box, BOX_TEXT_ROW, column, text);
+    if (content.has_second_line)
+        put_text(box, BOX_TEXT_ROW + 1, column,
+                 fit_box_line(content.second_line, static_cast<std::size_t>(BOX_WIDTH - 1 - column)));
+    if (sound && content.style->beeps) beep();
     put_text(box, content.has_second_line ? 5 : 4, content.style->footer_column, content.style->footer);
     wnoutrefresh(box);
     doupdate();
     return 1;
+}
+
+int curses_show_box(const BoxContent& content) {
+    shown = content;
+    return draw_box(content, true);
+}
+
+// After a resize the current box comes back at once, silently; on a terminal
+// now too small for it the screen stays empty until it is large enough again.
+void redraw_after_resize() {
+    clear();
+    refresh();
+    if (large_enough() && shown.style) draw_box(shown, false);
 }
 
 // Waits for a key without blocking inside ncurses, so that a signal wakes the
@@ -138,16 +163,23 @@ int next_key(WINDOW* w) {
 void curses_suspend() {
     def_prog_mode();
     endwin();
+    release_standard_error();
 }
 
 void curses_resume() {
+    hold_standard_error();
     reset_prog_mode();
     refresh();
 }
 
 std::int16_t curses_read_key() {
+    int key = next_key(box ? box : stdscr);
+    // A resize is not a key: it neither acknowledges nor answers a box.
+    while (key == KEY_RESIZE) {
+        redraw_after_resize();
+        key = next_key(box ? box : stdscr);
+    }
     WINDOW* w = box ? box : stdscr;
-    const int key = next_key(w);
     if (key == ERR) return KEY_END_OF_INPUT;
     if (key >= 0x20 && key <= 0x7E) {
         // The key shows behind the footer until the next box.
@@ -181,9 +213,12 @@ bool curses_terminal_known() {
     int error = 0;
     TERMINAL* saved = cur_term;
     if (setupterm(term, out_stream ? fileno(out_stream) : STDOUT_FILENO, &error) != OK) return false;
+    // A terminal without cursor addressing (TERM=dumb) cannot place a box.
+    const char* move_cursor = tigetstr("cup");
+    const bool addressable = move_cursor && move_cursor != reinterpret_cast<char*>(-1);
     del_curterm(cur_term);
     set_curterm(saved);
-    return true;
+    return addressable;
 }
 
 void set_curses_streams(std::FILE* out, std::FILE* in) {

@@ -8,7 +8,8 @@
 
 extern const ScreenDriver curses_screen_driver;
 
-// Whether ncurses knows the terminal named by TERM.
+// Whether ncurses knows the terminal named by TERM and it can place the
+// cursor (a dumb terminal gets the plain lines).
 bool curses_terminal_known();
 
 // The streams the curses screen uses; standard input and output unless a

@@ -8,10 +8,16 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -29,10 +35,12 @@ protected:
         ::ioctl(slave, TIOCSWINSZ, &size);
         out_ = ::fdopen(::dup(slave), "w");
         in_ = ::fdopen(slave, "r");
-        // Whatever ncurses writes is read away, so that it never blocks.
+        // Whatever ncurses writes is read away, so that it never blocks, and kept.
         drain_ = std::thread([this] {
             char buffer[4096];
-            while (!stop_ && ::read(master_, buffer, sizeof buffer) > 0) {
+            for (ssize_t n; !stop_ && (n = ::read(master_, buffer, sizeof buffer)) > 0;) {
+                const std::lock_guard<std::mutex> hold(written_lock_);
+                written_.append(buffer, static_cast<std::size_t>(n));
             }
         });
         set_curses_streams(out_, in_);
@@ -48,6 +56,18 @@ protected:
         if (in_) std::fclose(in_);
         if (master_ >= 0) ::close(master_);
         if (drain_.joinable()) drain_.join();
+    }
+
+    // What reached the terminal since the last call, once ncurses has flushed it.
+    std::string written_since() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::lock_guard<std::mutex> hold(written_lock_);
+        return std::exchange(written_, std::string());
+    }
+    void resize(unsigned short rows, unsigned short columns, pthread_t run_thread) {
+        winsize size{rows, columns, 0, 0};
+        ::ioctl(fileno(in_), TIOCSWINSZ, &size);
+        ::pthread_kill(run_thread, SIGWINCH);
     }
 
     void type(const char* keys) { ASSERT_EQ(::write(master_, keys, std::strlen(keys)), (ssize_t)std::strlen(keys)); }
@@ -68,6 +88,8 @@ protected:
     std::FILE* in_ = nullptr;
     std::thread drain_;
     std::atomic<bool> stop_{false};
+    std::mutex written_lock_;
+    std::string written_;
 };
 
 TEST_F(CursesScreen, OneLineBoxGeometryAndColours) {
@@ -124,10 +146,21 @@ TEST_F(CursesScreen, FooterOfEveryModeAndLongTexts) {
         message_box(MSG_ATTR, "x", mode, nullptr);
         EXPECT_EQ(row_text(14, 10 + footer.first, static_cast<int>(std::strlen(footer.second))), footer.second) << mode;
     }
-    // A text of 62 characters would start before the box: it is left out.
+    // A text longer than the box is shortened to fit inside its border.
     message_box(MSG_ATTR, std::string(62, 'L').c_str(), MB_STANDBY, nullptr);
-    EXPECT_EQ(row_text(12, 11, 59), std::string(59, ' '));
+    EXPECT_TRUE(is(cell(12, 10), ACS_VLINE));
+    EXPECT_TRUE(is(cell(12, 70), ACS_VLINE));
+    EXPECT_EQ(row_text(12, 11, 59), std::string(56, 'L') + "...");
     EXPECT_EQ(row_text(14, 32, 16), "Please Stand By.");
+    // The second line starts under the first and ends before the border too.
+    type("k");
+    message_box(MSG_ATTR, "Failed to initialize Comm Port.", MB_WAIT,
+                "/dev/serial/by-id/usb-0403_6001_A50285BI-if00-port0: in use by another program (a modem manager?)");
+    for (int row = 11; row <= 15; ++row) {
+        EXPECT_TRUE(is(cell(row, 10), ACS_VLINE)) << row;
+        EXPECT_TRUE(is(cell(row, 70), ACS_VLINE)) << row;
+    }
+    EXPECT_NE(row_text(13, 25, 45).find("in use by another program"), std::string::npos) << row_text(13, 25, 45);
 }
 
 TEST_F(CursesScreen, KeysAnswerQuestionsAndWaits) {
@@ -163,6 +196,50 @@ TEST_F(CursesScreen, ProgressBarOnTheFreeRow) {
     EXPECT_EQ(row_text(13, 10 + 30 - static_cast<int>(bar.size() / 2), static_cast<int>(bar.size())), bar);
     EXPECT_EQ(row_text(12, 27, 26), "Writing radio personality.");
     EXPECT_EQ(row_text(14, 32, 16), "Please Stand By.");
+}
+
+TEST_F(CursesScreen, BoxesThatAskForAttentionBeep) {
+    open_terminal("xterm-256color", 25, 80);
+    ASSERT_TRUE(start_screen());
+    written_since();
+    message_box(MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
+    EXPECT_EQ(written_since().find('\a'), std::string::npos);
+    type("\r");
+    message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
+    EXPECT_NE(written_since().find('\a'), std::string::npos);
+}
+
+TEST_F(CursesScreen, AResizeRedrawsTheBoxAndAnswersNothing) {
+    open_terminal("xterm-256color", 25, 80);
+    ASSERT_TRUE(start_screen());
+    std::atomic<bool> acknowledged{false};
+    const pthread_t run_thread = ::pthread_self();
+    std::thread world([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        resize(15, 60, run_thread);  // too small for the box: the run keeps waiting
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(acknowledged);
+        written_since();
+        resize(30, 90, run_thread);  // large enough again: the box is back at once
+        const std::string redrawn = written_since();
+        EXPECT_NE(redrawn.find("Error in verify."), std::string::npos);
+        EXPECT_EQ(redrawn.find('\a'), std::string::npos);  // drawn again silently
+        EXPECT_FALSE(acknowledged);
+        type("\r");
+    });
+    message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
+    acknowledged = true;
+    world.join();
+    EXPECT_TRUE(is(cell(10, 10), ACS_ULCORNER));
+}
+
+TEST(CursesTerminal, OnlyTerminalsThatPlaceTheCursorGetTheBoxes) {
+    const std::pair<const char*, bool> cases[] = {{"xterm-256color", true}, {"vt100", true}, {"dumb", false},
+                                                  {"no-such-terminal", false}, {"", false}};
+    for (auto [term, boxes] : cases) {
+        ::setenv("TERM", term, 1);
+        EXPECT_EQ(curses_terminal_known(), boxes) << term;
+    }
 }
 
 TEST_F(CursesScreen, TooSmallTerminalIsRefusedWithAReason) {

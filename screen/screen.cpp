@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/run_cleanup.h"
@@ -96,4 +97,37 @@ std::string format_progress_bar(int done, int total, std::int32_t elapsed_cs) {
                   std::string(static_cast<std::size_t>(WIDTH - filled), ' ').c_str(), percent, elapsed_cs / 100,
                   (elapsed_cs / 10) % 10);
     return text;
+}
+
+namespace {
+
+const std::string CUT = "...";
+
+// The reason without its hints: what follows "; " or opens a parenthesis.
+std::string key_reason(const std::string& reason) {
+    std::size_t end = std::min(reason.find("; "), reason.find(" ("));
+    return end == std::string::npos ? reason : reason.substr(0, end);
+}
+
+std::string cut_end(const std::string& text, std::size_t width) {
+    if (text.size() <= width) return text;
+    if (width <= CUT.size()) return text.substr(0, width);
+    return text.substr(0, width - CUT.size()) + CUT;
+}
+
+}  // namespace
+
+std::string fit_box_line(const std::string& text, std::size_t width) {
+    if (text.size() <= width) return text;
+    const std::size_t separator = text.find(": ");
+    if (separator == std::string::npos) return cut_end(text, width);
+    const std::string device = text.substr(0, separator);
+    const std::string reason = ": " + key_reason(text.substr(separator + 2));
+    if (device.size() + reason.size() <= width) return device + reason;
+    constexpr std::size_t SHORTEST_DEVICE = 12;  // enough of the path's end to know the device
+    if (reason.size() + CUT.size() + SHORTEST_DEVICE <= width) {
+        const std::size_t kept = width - reason.size() - CUT.size();
+        return CUT + device.substr(device.size() - kept) + reason;
+    }
+    return cut_end(CUT + device.substr(device.size() - std::min(device.size(), SHORTEST_DEVICE)) + reason, width);
 }

@@ -3,6 +3,7 @@
 // standard error otherwise, or a recording fake in tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -74,3 +75,9 @@ void show_progress(int done, int total, std::int32_t elapsed_cs);
 
 // The progress bar text, "|#####     |  50%  2.4 s".
 std::string format_progress_bar(int done, int total, std::int32_t elapsed_cs);
+
+// The text shortened to at most width characters for a box line. A line
+// "DEVICE: reason" keeps the device and the key reason: the hints behind
+// "; " or in parentheses go first, then the front of the device path, then
+// the end of the text, each cut marked with "...".
+std::string fit_box_line(const std::string& text, std::size_t width);

@@ -1,0 +1,10 @@
+// While the curses screen owns the terminal, what is written to standard error
+// would land under the boxes or vanish with the screen: it waits in memory and
+// is written out, in order, when the screen gives the terminal back.
+#pragma once
+
+// Holds standard error back when it is a terminal; a file or pipe keeps
+// receiving at once. Holding twice holds once.
+void hold_standard_error();
+// Puts standard error back and writes out what was held.
+void release_standard_error();

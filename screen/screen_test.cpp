@@ -1,0 +1,66 @@
+#include "screen/screen.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "screen/held_stderr.h"
+
+namespace {
+
+TEST(FitBoxLine, KeepsTheDeviceAndTheKeyReason) {
+    const struct {
+        std::string text;
+        std::size_t width;
+        std::string shown;
+    } cases[] = {
+        {"/dev/ttyS0: no such device", 45, "/dev/ttyS0: no such device"},
+        {"/dev/ttyUSB0: in use by another program (a modem manager or braille daemon?)", 45,
+         "/dev/ttyUSB0: in use by another program"},
+        {"/dev/ttyUSB0: permission denied; join group dialout", 40, "/dev/ttyUSB0: permission denied"},
+        {"/dev/serial/by-id/usb-0403_6001_A50285BI-if00-port0: no such device", 45,
+         "...3_6001_A50285BI-if00-port0: no such device"},
+        {std::string(62, 'L'), 59, std::string(56, 'L') + "..."},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = fit_box_line(c.text, c.width);
+        EXPECT_EQ(shown, c.shown) << c.text;
+        EXPECT_LE(shown.size(), c.width) << c.text;
+    }
+}
+
+std::string read_available(int fd) {
+    char buffer[256];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : "";
+}
+
+TEST(HeldStandardError, LinesWaitWhileTheScreenIsUpAndComeOutInOrderAfterIt) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(master, 0);
+    ::grantpt(master);
+    ::unlockpt(master);
+    const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    const int real_stderr = ::dup(STDERR_FILENO);
+    ::dup2(terminal, STDERR_FILENO);
+
+    std::fputs("before\n", stderr);
+    hold_standard_error();
+    std::fputs("while the screen is up\n", stderr);
+    const std::string during = read_available(master);
+    release_standard_error();
+    std::fputs("after\n", stderr);
+    ::usleep(20000);
+    const std::string afterwards = read_available(master);
+
+    ::dup2(real_stderr, STDERR_FILENO);
+    ::close(real_stderr);
+    ::close(terminal);
+    ::close(master);
+    EXPECT_EQ(during, "before\r\n");
+    EXPECT_EQ(afterwards, "while the screen is up\r\nafter\r\n");
+}
+
+}  // namespace
