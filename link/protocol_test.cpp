@@ -167,6 +167,28 @@ TEST_F(Protocol, ReadOutcomes) {
     }
 }
 
+TEST_F(Protocol, AnAnswerThatStopsFailsTwoSecondsAfterItsLastCharacter) {
+    const RadioImage image = test_image();
+    for (const bool verifying : {false, true}) {
+        line = SimLine{};
+        line.open = true;
+        line.radio.faults.read_answer_digits = 300;
+        std::int64_t failed_at_us = -1;
+        screen.on_box = [&](const ShownBox& box) {
+            if (box.text == READ_FAILED_BOX.first) failed_at_us = line.now_us;
+        };
+        RadioImage scratch{};
+        if (verifying) {
+            ASSERT_EQ(write_radio_image(image.data(), 0), 1);
+            EXPECT_EQ(verify_radio_image(image.data(), scratch.data(), 256, 0), 0);
+        } else {
+            EXPECT_EQ(read_radio_image(scratch.data(), 256, 0), LINK_NO_ANSWER);
+        }
+        EXPECT_NEAR(static_cast<double>(failed_at_us - line.last_reply_us) / 1e6, 2.0, 0.011) << verifying;
+    }
+    screen.on_box = nullptr;
+}
+
 TEST_F(Protocol, MissingEndCharacterCostsOneTimeOut) {
     line.radio.faults.omit_read_end = true;
     ASSERT_EQ(radio_handshake(0), 1);

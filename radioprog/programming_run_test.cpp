@@ -91,9 +91,16 @@ TEST_F(Radioprog, ChannelRulesRefuseTheRecord) {
     pair.channels[1].rx_freq_mhz = 0.0;
     PersonalityRecord talk_around = unit7_record();
     talk_around.channels[1].decode_qck = 1;
+    // Both channels pass the pair rule before either meets the talk-around rule.
+    PersonalityRecord both = unit7_record();
+    both.channels[0].talk_around = 1;
+    both.channels[0].decode_ind = 1;
+    both.channels[1].tx_freq_mhz = 150.0;
+    both.channels[1].rx_freq_mhz = 0.0;
     const std::pair<PersonalityRecord, std::string> cases[] = {
         {pair, "Invalid TX/RX frequency pair. Please enter RX frequency."},
         {talk_around, "TYPE 47 is enabled on channel with attempted talk around."},
+        {both, "Invalid TX/RX frequency pair. Please enter RX frequency."},
     };
     for (const auto& [record, message] : cases) {
         screen = RecordingScreen{};
@@ -140,6 +147,7 @@ TEST_F(Radioprog, FailuresEndWithTheirOwnStatus) {
     line.radio.faults.corrupt_write_offset = 0x40;
     EXPECT_EQ(program(path), EXIT_VERIFY_FAILED);
     EXPECT_EQ(box_texts().back(), "Error in verify.");
+    EXPECT_EQ(screen.boxes.back().mode, MB_WAIT);
 
     line = SimLine{};
     screen = RecordingScreen{};
@@ -181,6 +189,29 @@ TEST_F(Radioprog, EveryRunEndsWithALineThatSaysWhatHappened) {
         EXPECT_EQ(program(c.file), c.status) << c.name;
         EXPECT_NE(text_of(env.err).find("radioprog: " + c.line + "\n"), std::string::npos)
             << c.name << ": " << text_of(env.err);
+    }
+}
+
+TEST_F(Radioprog, TheRadioHasThirtyHundredthsBeforeG9) {
+    ASSERT_EQ(program(write_record(unit7_record())), EXIT_DONE);
+    const std::string sent = sent_text(line);
+    ASSERT_EQ(sent.substr(sent.size() - 2), "G9");
+    const std::int64_t pause_us = line.sent[sent.size() - 2].time_us - line.last_reply_us;
+    EXPECT_GE(pause_us, 300000);
+    EXPECT_LT(pause_us, 310000);
+}
+
+TEST_F(Radioprog, ZelOvrChoosesThePortForTheWholeRun) {
+    const std::string path = write_record(unit7_record());
+    const std::pair<int, int> cases[] = {{-1, 0}, {1, 0}, {2, 1}, {7, 1}, {0, 1}};  // byte 4 (-1: no file), device
+    for (auto [byte4, device] : cases) {
+        line = SimLine{};
+        if (byte4 >= 0) write_bytes(env.config_path, {0, 0, 0, 0, static_cast<std::uint8_t>(byte4), 0, 0, 0});
+        else std::remove(env.config_path.c_str());
+        EXPECT_EQ(program(path), EXIT_DONE) << byte4;
+        EXPECT_EQ(line.opened_device, device) << byte4;
+        EXPECT_EQ(line.radio.conversations_ended, 1) << byte4;
+        EXPECT_FALSE(line.open) << byte4;
     }
 }
 
@@ -308,6 +339,7 @@ TEST_F(Radioprog, PortThatCannotBeOpened) {
     ASSERT_EQ(screen.boxes.size(), 1u);
     EXPECT_EQ(screen.boxes[0].text, "Failed to initialize Comm Port.");
     EXPECT_EQ(screen.boxes[0].second_line, "/dev/simulated: no such device");
+    EXPECT_EQ(screen.boxes[0].mode, MB_WAIT);
     EXPECT_TRUE(screen.closed);
 }
 

@@ -70,6 +70,37 @@ TEST_F(Radioread, OverwriteQuestion) {
     EXPECT_EQ(serialize_personality(saved(path)), serialize_personality(expected_record("12")));
 }
 
+TEST_F(Radioread, TheFirstConversationWaitsFortyHundredthsForTheIdentification) {
+    line.radio.faults.id_answer_characters = 0;
+    EXPECT_EQ(run(run_radioread, {dir.file("NEW.PER")}), EXIT_DONE);
+    const std::string sent = sent_text(line);
+    const std::size_t query = sent.find("G2");
+    ASSERT_NE(query, std::string::npos);
+    ASSERT_EQ(sent.substr(query + 2, 2), "G9");
+    const std::int64_t waited_us = line.sent[query + 2].time_us - line.sent[query + 1].time_us;
+    EXPECT_NEAR(static_cast<double>(waited_us) / 1e6, 0.40, 0.02);  // the clock counts whole hundredths
+}
+
+TEST_F(Radioread, AFailedFirstHandshakeGoesOnToTheRead) {
+    line.radio.faults.silent = true;
+    screen.on_box = [&](const ShownBox& box) {
+        if (box.text == "Beginning radio handshake sequence.") line.radio.faults.silent = false;
+    };
+    const std::string path = dir.file("NEW.PER");
+    EXPECT_EQ(run(run_radioread, {path}), EXIT_DONE);
+    EXPECT_EQ(read_bytes(path).size(), PERSONALITY_FILE_SIZE);
+    EXPECT_EQ(line.radio.conversations_ended, 1);  // only the read's
+}
+
+TEST_F(Radioread, EachConversationStartsBySettingTheLine) {
+    EXPECT_EQ(run(run_radioread, {dir.file("NEW.PER")}), EXIT_DONE);
+    using Setting = std::pair<std::uint16_t, std::uint8_t>;
+    const Setting line_1200{96, 0x03}, null_pulse{384, 0x03};
+    // Each conversation: the radio's line, then the null pulse's speed and back.
+    EXPECT_EQ(line.line_settings, (std::vector<Setting>{line_1200, null_pulse, line_1200, line_1200, null_pulse,
+                                                        line_1200}));
+}
+
 TEST_F(Radioread, EveryRunEndsWithALineThatSaysWhatHappened) {
     const std::string path = dir.file("NEW.PER");
     EXPECT_EQ(run(run_radioread, {path}), EXIT_DONE);
@@ -149,6 +180,7 @@ TEST_F(Radioread, FailedSaveIsShownWithItsReason) {
     EXPECT_EQ(run_with_full_disk(run_radioread, {path}), EXIT_FILE_FAILED);
     EXPECT_EQ(box_texts().back(), "Could not save record. ");
     EXPECT_EQ(screen.boxes.back().second_line, "File too large");
+    EXPECT_EQ(screen.boxes.back().mode, MB_WAIT);
     EXPECT_EQ(read_bytes(path), std::vector<std::uint8_t>{9});
 }
 

@@ -30,6 +30,7 @@ bool sim_close(int) {
 void sim_set_line(int, std::uint16_t divisor, std::uint8_t line_control) {
     line->divisor = divisor;
     line->line_control = line_control;
+    line->line_settings.emplace_back(divisor, line_control);
 }
 
 std::uint8_t sim_line_status(int) { return line->now_us >= line->transmitter_free_us ? 0x60 : 0x00; }

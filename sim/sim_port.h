@@ -24,6 +24,7 @@ struct SimLine {
     std::int64_t last_reply_us = 0;
     std::deque<std::pair<std::int64_t, std::uint8_t>> to_pc;  // the radio's bytes and when they arrive
     std::vector<SentByte> sent;
+    std::vector<std::pair<std::uint16_t, std::uint8_t>> line_settings;  // divisor and line control, in order
     bool open = false;
     bool refuse_open = false;
     bool refuse_close = false;

@@ -254,5 +254,40 @@ cp "$examples/UHF460.PER" SAME.PER
 check "persprint A A: refused" [ $? -eq 1 ]
 check "persprint A A: personality kept" cmp -s SAME.PER "$examples/UHF460.PER"
 
+# Twenty runs in a row through the real driver: every one ends with a complete
+# "G9" at the radio, and says what it did on its last line.
+start_sim "$work/radio7" --no-line-timing --commands commands7.txt
+cp "$examples/UHF460.PER" REPEAT.PER
+complete=0
+for _ in $(seq 20); do
+  RADIO_COM1=$work/radio7 "$bin/radioprog/radioprog" REPEAT.PER </dev/null >/dev/null 2>repeat.txt
+  [ $? -eq 1 ] && [ "$(tail -n 1 commands7.txt)" = G9 ] && complete=$((complete + 1))
+done
+check "20 runs: every one closed with G9 ($complete of 20)" [ "$complete" -eq 20 ]
+check "20 runs: the G9 count at the radio" [ "$(grep -c '^G9$' commands7.txt)" -eq 20 ]
+check "outcome line names file and device" \
+  grep -q "^radioprog: REPEAT.PER: programmed and verified on $work/radio7$" repeat.txt
+
+# TERM=dumb cannot place a box: the plain lines say everything.
+cp "$examples/UHF460.PER" DUMB.PER
+TERM=dumb RADIO_COM1=$work/radio7 timeout 20 script -qfec "$bin/radioprog/radioprog DUMB.PER" /dev/null </dev/null >tty-dumb.txt
+check "TERM=dumb: status 1" [ $? -eq 1 ]
+check "TERM=dumb: the boxes as lines" grep -q "Writing radio personality." tty-dumb.txt
+
+# In a terminal, what goes to standard error comes after the screen has closed.
+cp "$examples/UHF460.PER" HELD.PER
+TERM=xterm RADIO_COM1=$work/radio7 timeout 20 script -qfec "$bin/radioprog/radioprog HELD.PER" /dev/null </dev/null >tty-held.txt
+screen_closed_at=$(grep -abo $'\e\[?1049l' tty-held.txt | tail -n 1 | cut -d: -f1)
+outcome_at=$(grep -abo "programmed and verified" tty-held.txt | head -n 1 | cut -d: -f1)
+check "terminal: the outcome line after the screen" [ "${screen_closed_at:-99999999}" -lt "${outcome_at:-0}" ]
+
+# radiosim: a file that is no radio image is left alone; --version is its own.
+cp "$examples/UHF460.PER" NOTANIMAGE.PER
+"$bin/sim/radiosim" --image NOTANIMAGE.PER >/dev/null 2>image-refused.txt
+check "radiosim --image of a personality: refused" [ $? -eq 1 ]
+check "radiosim --image of a personality: untouched" cmp -s NOTANIMAGE.PER "$examples/UHF460.PER"
+check "radiosim --image: says why" grep -q "not a radio image" image-refused.txt
+check "radiosim --version" grep -q "^radiosim " <("$bin/sim/radiosim" --version)
+
 echo "end-to-end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
