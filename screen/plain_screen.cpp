@@ -45,10 +45,10 @@ bool plain_start(std::string*) {
 void plain_close() {}
 
 int plain_show_box(const BoxContent& box) {
-    std::string line = box.text;
+    std::string line = box.style->beeps ? "\a" : "";
+    line += box.text;
     if (box.has_second_line) line += "  " + box.second_line;
     line += "  [" + std::string(box.style->footer) + "]";
-    if (box.style->beeps) line.insert(0, "\a");
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
     return 1;
