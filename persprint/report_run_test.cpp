@@ -8,6 +8,7 @@
 #include "examples/example_records.h"
 #include "persprint/report.h"
 #include "tests/file_bytes.h"
+#include "tests/full_disk.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -93,6 +94,30 @@ TEST(PersprintRun, FailuresAreReportedWithTheirOwnStatus) {
     r = run({per, "/dev/full"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "persprint: cannot write report file /dev/full: No space left on device\n");
+}
+
+TEST(PersprintRun, TheReportNeverDestroysAPersonalityOrAnOldReport) {
+    TempDir dir;
+    const std::string per = dir.file("UNIT7.PER");
+    ASSERT_EQ(save_personality_file(per, unit7_record()), 1);
+    const auto personality = read_bytes(per);
+
+    // Its own input, by name or through a link: refused, the personality kept.
+    std::filesystem::create_symlink(per, dir.file("LINK.PER"));
+    for (const std::string& report : {per, dir.file("LINK.PER")}) {
+        const RunResult r = run({per, report});
+        EXPECT_EQ(r.status, 1) << report;
+        EXPECT_NE(r.err.find("is the personality file"), std::string::npos) << r.err;
+        EXPECT_EQ(read_bytes(per), personality);
+    }
+
+    // A full disk leaves the old report whole.
+    const std::string report = dir.file("report.txt");
+    write_bytes(report, {'o', 'l', 'd'});
+    const RunResult full = with_full_disk([&] { return run({per, report}); });
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(read_text(report), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
 }
 
 TEST(PersprintRun, WriteErrorOnStandardOutput) {
