@@ -4,20 +4,8 @@
 # tests (the codec's first) and the end-to-end tests over pseudo-terminals.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-packages=(g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64 libgtest-dev:arm64
-          libncurses-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64 cmake ninja-build)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  as_root=()
-  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-  echo "Installing: ${missing[*]}"
-  dpkg --print-foreign-architectures | grep -qx arm64 || "${as_root[@]}" dpkg --add-architecture arm64
-  "${as_root[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}"
-fi
+scripts/install-packages.sh g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64 libgtest-dev:arm64 \
+  libncurses-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64 cmake ninja-build
 scripts/build.sh build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
 echo "== codec tests under qemu-aarch64"
 ctest --test-dir build-arm64 --output-on-failure -R '^(TruncateToInt32|Extended|SynthWord|EncodeSynthWord|MarkedRx|EncodeChannels|EncodeRadioImage|EncodeTone|BlockChecksum|Decode|RoundTrip)'

@@ -12,18 +12,7 @@ cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
 examples=$(pwd)/examples
 
-packages=(qemu-system-x86 linux-image-amd64 busybox-static cpio gzip python3)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  as_root=()
-  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-  echo "Installing: ${missing[*]}"
-  "${as_root[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}"
-fi
+scripts/install-packages.sh qemu-system-x86 linux-image-amd64 busybox-static cpio gzip python3
 kernel=$(ls /boot/vmlinuz-* | sort -V | tail -n 1)
 
 work=$(mktemp -d)
