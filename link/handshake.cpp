@@ -6,11 +6,8 @@
 
 namespace {
 
-constexpr std::uint8_t PROBE = 'U';
-constexpr std::uint8_t PROBE_ANSWER = '>';
 constexpr int PROBES = 3;
 constexpr std::int16_t PROBE_TIMEOUT_CS = 200;
-constexpr std::int16_t ID_CHARACTER_TIMEOUT_CS = 40;
 constexpr std::int16_t NULL_PULSE_PAUSE_CS = 50;
 
 }  // namespace
@@ -22,7 +19,7 @@ std::int16_t set_radio_line(ComPort port) {
 
 void send_null_pulse(ComPort port) {
     set_line(port, DIVISOR_300_BAUD, WORD_LENGTH_8_BITS, PARITY_NONE, STOP_BITS_1);
-    send_byte(0x00, port);
+    send_byte(NULL_PULSE, port);
     delay_cs(NULL_PULSE_PAUSE_CS);
     set_line(port, DIVISOR_1200_BAUD, WORD_LENGTH_8_BITS, PARITY_NONE, STOP_BITS_1);
 }
@@ -38,7 +35,7 @@ std::int16_t radio_handshake(ComPort port) {
 }
 
 std::int16_t query_radio_id(std::uint8_t answer[2], ComPort port, std::int16_t timeout_cs) {
-    send_text("G2", port);
+    send_text(IDENTIFY_COMMAND, port);
     for (int i = 0; i < 2; ++i) {
         const std::int16_t high = receive_byte(port, timeout_cs);
         if (high < 0) return -3;
@@ -55,10 +52,14 @@ std::int16_t check_radio_type(ComPort port) {
     return answer[0] == RADIO_TYPE_CODE ? 1 : 0;
 }
 
-std::int16_t begin_radio_conversation(ComPort port) {
+bool open_conversation(ComPort port) {
     set_radio_line(port);
+    return radio_handshake(port) == 1;
+}
+
+std::int16_t begin_radio_conversation(ComPort port) {
     message_box(MSG_ATTR, "Beginning radio handshake sequence.", MB_STANDBY, nullptr);
-    if (!radio_handshake(port)) {
+    if (!open_conversation(port)) {
         message_box(MSG_ATTR, "Error - Check Connections. Recycle power on radio.", MB_WAIT, nullptr);
         return LINK_NO_ANSWER;
     }
@@ -68,3 +69,5 @@ std::int16_t begin_radio_conversation(ComPort port) {
     }
     return LINK_OK;
 }
+
+void end_radio_conversation(ComPort port) { send_text(END_COMMAND, port); }

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "common/config.h"
+#include "link/protocol.h"
 
-inline constexpr std::uint8_t RADIO_TYPE_CODE = 0x35;
 inline constexpr std::int16_t LINK_OK = 1;
 inline constexpr std::int16_t LINK_NO_ANSWER = -3;
 inline constexpr std::int16_t LINK_WRONG_TYPE = -2;
@@ -18,5 +18,10 @@ std::int16_t radio_handshake(ComPort port);
 std::int16_t query_radio_id(std::uint8_t answer[2], ComPort port, std::int16_t timeout_cs);
 // 1 for the right type or no complete answer, 0 for another type code.
 std::int16_t check_radio_type(ComPort port);
+// Sets the line and wakes the radio: true when it answered a probe. Every
+// conversation opens through here.
+bool open_conversation(ComPort port);
 // 1 when the radio is ready for commands, -3 or -2 after showing why not.
 std::int16_t begin_radio_conversation(ComPort port);
+// "G9": the conversation ends and the radio goes back to sleep.
+void end_radio_conversation(ComPort port);

@@ -1,6 +1,7 @@
 #include "link/port.h"
 
 #include "common/run_cleanup.h"
+#include "link/protocol.h"
 #include "link/receive_ring.h"
 #include "link/trace.h"
 #include "screen/screen.h"
@@ -64,7 +65,7 @@ std::string port_device_name(int port_number) { return driver->device_name(devic
 std::string port_lost_reason(ComPort port) { return driver->lost_reason(uart_device(port)); }
 
 void uart_set_line(ComPort port, std::uint16_t divisor, std::uint8_t line_control) {
-    trace_event("line %u baud, control 0x%02X", divisor ? 115200u / divisor : 0u, line_control);
+    trace_event("line %u baud, control 0x%02X", divisor ? UART_CLOCK_BAUD / divisor : 0u, line_control);
     driver->set_line(uart_device(port), divisor, line_control);
 }
 

@@ -17,7 +17,9 @@
 
 #include "common/run_cleanup.h"
 #include "common/signal_wait.h"
+#include "link/protocol.h"
 #include "link/receive_ring.h"
+#include "link/serial_speeds.h"
 #include "link/trace.h"
 
 namespace {
@@ -41,22 +43,6 @@ const std::int64_t clock_origin_ns = monotonic_ns();
 void sleep_until_ns(std::int64_t when_ns) { sleep_until_monotonic_ns(when_ns); }
 
 timespec span_of_ns(std::int64_t ns) { return {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)}; }
-
-speed_t termios_speed(unsigned baud) {
-    switch (baud) {
-        case 300: return B300;
-        case 600: return B600;
-        case 1200: return B1200;
-        case 2400: return B2400;
-        case 4800: return B4800;
-        case 9600: return B9600;
-        case 19200: return B19200;
-        case 38400: return B38400;
-        case 57600: return B57600;
-        case 115200: return B115200;
-        default: return B0;
-    }
-}
 
 std::string group_hint(const std::string& path) {
     struct stat st {};
@@ -103,11 +89,11 @@ void apply_line(PosixDevice& d, unsigned baud, std::uint8_t line_control) {
     if (parity == 3) t.c_cflag |= PARENB;
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
-    ::cfsetispeed(&t, termios_speed(baud));
-    ::cfsetospeed(&t, termios_speed(baud));
+    ::cfsetispeed(&t, termios_speed_of_baud(baud));
+    ::cfsetospeed(&t, termios_speed_of_baud(baud));
     // A speed change waits until what was sent has left at the old speed.
     if (::tcsetattr(d.fd, TCSADRAIN, &t) != 0) mark_gone(d, std::strerror(errno));
-    d.character_ns = std::int64_t{10} * 1000000000 / baud;
+    d.character_ns = character_time_ns(baud);
 }
 
 bool posix_open(int device, std::string* problem) {
@@ -195,8 +181,8 @@ void posix_set_line(int device, std::uint16_t divisor, std::uint8_t line_control
 
 std::uint8_t posix_line_status(int device) {
     const PosixDevice& d = devices[device];
-    if (d.fd < 0 || d.gone) return 0x60;
-    return (monotonic_ns() >= d.transmitter_free_ns && output_queue_empty(d)) ? 0x60 : 0x00;
+    if (d.fd < 0 || d.gone) return LINE_STATUS_TRANSMITTER_EMPTY;
+    return (monotonic_ns() >= d.transmitter_free_ns && output_queue_empty(d)) ? LINE_STATUS_TRANSMITTER_EMPTY : 0x00;
 }
 
 void posix_put(int device, std::uint8_t byte) {
@@ -285,9 +271,9 @@ std::string serial_device_path(int device) {
 }
 
 unsigned baud_of_divisor(std::uint16_t divisor) {
-    if (divisor == 0 || 115200 % divisor != 0) return 0;
-    const unsigned baud = 115200u / divisor;
-    return termios_speed(baud) == B0 ? 0 : baud;
+    if (divisor == 0 || UART_CLOCK_BAUD % divisor != 0) return 0;
+    const unsigned baud = UART_CLOCK_BAUD / divisor;
+    return termios_speed_of_baud(baud) == B0 ? 0 : baud;
 }
 
 const PortDriver posix_port_driver = {

@@ -39,7 +39,8 @@ std::int16_t receive_byte(ComPort port, std::int16_t timeout_cs) {
 }
 
 std::int16_t wait_transmitter_empty(ComPort port) {
-    while ((uart_line_status(port) & 0xE0) != 0x60) port_driver().wait_transmitter(uart_device(port));
+    while ((uart_line_status(port) & LINE_STATUS_MASK) != LINE_STATUS_TRANSMITTER_EMPTY)
+        port_driver().wait_transmitter(uart_device(port));
     return 1;
 }
 

@@ -4,9 +4,8 @@
 #include <cstdint>
 
 #include "common/config.h"
+#include "link/protocol.h"
 
-inline constexpr std::uint16_t DIVISOR_1200_BAUD = 96;
-inline constexpr std::uint16_t DIVISOR_300_BAUD = 384;
 inline constexpr int WORD_LENGTH_8_BITS = 3;
 inline constexpr int PARITY_NONE = 0;
 inline constexpr int STOP_BITS_1 = 0;

@@ -38,8 +38,9 @@ std::int16_t send_image_blocks(const std::uint8_t* image, ComPort port) {
 }
 
 void format_write_block(const std::uint8_t* data, char* text, std::size_t length, std::size_t offset) {
-    std::snprintf(text, 9, "G1%02X%04X", static_cast<unsigned>(length & 0xFF), static_cast<unsigned>(offset & 0xFFFF));
-    for (std::size_t i = 0; i < length; ++i) std::snprintf(text + 8 + 2 * i, 3, "%02X", data[i]);
+    std::snprintf(text, WRITE_BLOCK_HEADER_SIZE + 1, "%s%02X%04X", WRITE_BLOCK_COMMAND,
+                  static_cast<unsigned>(length & 0xFF), static_cast<unsigned>(offset & 0xFFFF));
+    for (std::size_t i = 0; i < length; ++i) std::snprintf(text + WRITE_BLOCK_HEADER_SIZE + 2 * i, 3, "%02X", data[i]);
 }
 
 std::int16_t read_radio_image(std::uint8_t* buffer, std::size_t length, ComPort port) {
@@ -51,7 +52,7 @@ std::int16_t read_radio_image(std::uint8_t* buffer, std::size_t length, ComPort 
 
 std::int16_t fetch_image(std::uint8_t* buffer, std::size_t length, ComPort port, std::int16_t timeout_cs) {
     const std::int32_t start = clock_cs();
-    send_text("G7", port);
+    send_text(READ_COMMAND, port);
     for (std::size_t i = 0; i < length; ++i) {
         const std::int16_t high = receive_byte(port, timeout_cs);
         const std::int16_t low = high < 0 ? -1 : receive_byte(port, timeout_cs);

@@ -46,10 +46,10 @@ void stamp_date(PersonalityRecord& record, const std::string& date) {
 // Refuses, before anything is touched, a file that cannot be a personality
 // (not a regular file, or a length no personality has: 872 bytes, or 871 with
 // the last byte taken as 0), and one that another tool holds.
-// The pause, then "G9": the radio's conversation ends.
+// The radio is given a pause before its conversation ends.
 void send_closing(const ToolFrame& frame) {
     delay_cs(CLOSING_PAUSE_CS);
-    send_text("G9", frame.port);
+    end_radio_conversation(frame.port);
 }
 
 int check_personality_file(const std::string& name, FileLock& lock, const ToolEnvironment& env) {

@@ -29,8 +29,6 @@ const char* const EXIT_STATUSES =
     "  7  the terminal cannot show the message boxes\n"
     "  8  saved, but a channel block failed the radio's checksum (line noise or damaged memory)\n";
 
-constexpr std::int16_t ID_CHARACTER_TIMEOUT_CS = 40;
-
 // The version digits from the identification's second byte, as the radio
 // reports it: 0x12 gives "12".
 void take_software_version(PersonalityRecord& record, std::uint8_t version) {
@@ -61,18 +59,19 @@ int read_radio(ToolFrame& frame, const std::string& name) {
     frame.outcome = name + ": not overwritten";
     if (!may_overwrite(name)) return EXIT_DONE;
     const FileIdentity answered_for = identity_of(name);
-    set_radio_line(frame.port);
+    // A short first conversation for the software version; when the radio
+    // does not answer it, the read still goes on.
     std::uint8_t identification[2] = {0, 0};
-    if (radio_handshake(frame.port)) {
+    if (open_conversation(frame.port)) {
         query_radio_id(identification, frame.port, ID_CHARACTER_TIMEOUT_CS);
         take_software_version(record, identification[1]);
-        send_text("G9", frame.port);
+        end_radio_conversation(frame.port);
     }
     if (const std::int16_t read = read_radio_image(image.data(), image.size(), frame.port); read <= 0) {
         frame.outcome = radio_failure_outcome(frame, read);
         return EXIT_RADIO_FAILED;
     }
-    send_text("G9", frame.port);
+    end_radio_conversation(frame.port);
     message_box(MSG_ATTR, "Converting Channel Data", MB_STANDBY, nullptr);
     decode_radio_image(image, record);
     // A file made or replaced by another program meanwhile is asked about again.

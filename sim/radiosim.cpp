@@ -19,7 +19,10 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "common/signal_wait.h"
 #include "common/timestamp.h"
+#include "link/protocol.h"
+#include "link/serial_speeds.h"
 #include "sim/sim_radio.h"
 
 namespace {
@@ -66,12 +69,6 @@ struct Options {
 
 volatile sig_atomic_t stop_requested = 0;
 void on_stop(int) { stop_requested = 1; }
-
-std::int64_t now_ns() {
-    timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC, &t);
-    return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
-}
 
 bool parse_number(const char* text, int base, long low, long high, long& value) {
     char* end = nullptr;
@@ -157,20 +154,13 @@ void trace_byte(LogFile& trace, const char* direction, std::uint8_t b, unsigned 
     trace.line(local_timestamp() + text);
 }
 
+// The speed the tool set on its side of the line; 1200 baud when unknown.
 unsigned line_baud(int master) {
     termios t{};
-    if (::tcgetattr(master, &t) != 0) return 1200;
-    switch (::cfgetospeed(&t)) {
-        case B300: return 300;
-        case B600: return 600;
-        case B2400: return 2400;
-        case B4800: return 4800;
-        case B9600: return 9600;
-        default: return 1200;
-    }
+    if (::tcgetattr(master, &t) != 0) return CONVERSATION_BAUD;
+    const unsigned baud = baud_of_termios_speed(::cfgetospeed(&t));
+    return baud ? baud : CONVERSATION_BAUD;
 }
-
-std::int64_t character_ns(unsigned baud) { return std::int64_t{10} * 1000000000 / baud; }
 
 bool load_image(const std::string& path, RadioImage& image) {
     if (path.empty()) return true;
@@ -200,111 +190,167 @@ struct Pending {
 
 }  // namespace
 
-int run_radiosim(int argc, char** argv) {
-    Options o;
-    if (const int status = parse_options(argc, argv, o)) return status < 0 ? 0 : status;
-    if (!load_image(o.image_path, o.radio.image)) return 1;
+namespace {
 
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+// The simulator's side of the pseudo-terminal; the other side is the tools'.
+struct SimTerminal {
+    int master = -1;
+    int keep_open = -1;  // holding the tools' side open keeps the line up between their runs
+    std::string device;
+};
+
+// One run of the simulator: its options, its terminal, its logs and the bytes
+// on their way, each with the time it is due.
+struct Session {
+    Options& options;
+    SimTerminal& terminal;
+    LogFile trace;
+    LogFile commands;
+    std::deque<Pending> incoming, outgoing;
+    std::int64_t last_in_ns = 0, last_out_ns = 0;
+    bool finished = false;
+};
+
+bool open_pseudo_terminal(const Options& o, SimTerminal& t) {
+    t.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (t.master < 0 || ::grantpt(t.master) != 0 || ::unlockpt(t.master) != 0) {
         std::fprintf(stderr, "radiosim: cannot make a pseudo-terminal: %s\n", std::strerror(errno));
-        return 1;
+        return false;
     }
-    const std::string device = ::ptsname(master);
-    // Holding the other side open keeps the line up between the tools' runs.
-    const int keep_open = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    t.device = ::ptsname(t.master);
+    t.keep_open = ::open(t.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     termios raw{};
-    ::tcgetattr(keep_open, &raw);
+    ::tcgetattr(t.keep_open, &raw);
     ::cfmakeraw(&raw);
     ::cfsetospeed(&raw, B1200);
     ::cfsetispeed(&raw, B1200);
-    ::tcsetattr(keep_open, TCSANOW, &raw);
+    ::tcsetattr(t.keep_open, TCSANOW, &raw);
     if (!o.link_path.empty()) {
         struct stat st {};
         if (::lstat(o.link_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(o.link_path.c_str());
-        if (::symlink(device.c_str(), o.link_path.c_str()) != 0) {
+        if (::symlink(t.device.c_str(), o.link_path.c_str()) != 0) {
             std::fprintf(stderr, "radiosim: cannot link %s: %s\n", o.link_path.c_str(), std::strerror(errno));
-            return 1;
+            return false;
         }
     }
-    std::printf("%s\n", device.c_str());
+    std::printf("%s\n", t.device.c_str());
     std::fflush(stdout);
+    return true;
+}
 
+void install_stop_handlers() {
     struct sigaction action {};
     action.sa_handler = on_stop;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+}
 
-    LogFile trace(o.trace_path, "trace");
-    LogFile commands(o.commands_path, "commands");
-    std::deque<Pending> incoming, outgoing;
-    std::int64_t last_in_ns = 0, last_out_ns = 0;
-    bool finished = false;
-    while (!stop_requested && !finished) {
-        const std::int64_t now = now_ns();
-        // Bytes reach the radio one character time apart, as on the wire.
-        while (!incoming.empty() && incoming.front().due_ns <= now) {
-            const Pending in = incoming.front();
-            incoming.pop_front();
-            trace_byte(trace, "in", in.byte, in.baud);
-            const int blocks_before = o.radio.blocks_written;
-            const int commands_before = o.radio.commands_taken;
-            const int ended_before = o.radio.conversations_ended;
-            std::string reply;
-            sim_receive(o.radio, in.byte, in.baud == 300, reply);
-            for (char c : reply) {
-                const std::int64_t due = o.line_timing ? std::max(now, last_out_ns) + character_ns(1200) : now;
-                last_out_ns = due;
-                outgoing.push_back({due, static_cast<std::uint8_t>(c), 1200});
-            }
-            if (o.radio.commands_taken != commands_before) commands.line(o.radio.last_command);
-            if (o.radio.blocks_written != blocks_before && !o.image_path.empty()) {
-                std::string reason;
-                if (!replace_file_atomically(o.image_path, o.radio.image.data(), o.radio.image.size(), &reason))
-                    std::fprintf(stderr, "radiosim: %s not saved: %s\n", o.image_path.c_str(), reason.c_str());
-            }
-            if (o.radio.conversations_ended != ended_before && o.conversations > 0 &&
-                o.radio.conversations_ended >= o.conversations)
-                finished = true;
-        }
-        while (!outgoing.empty() && outgoing.front().due_ns <= now) {
-            const std::uint8_t b = outgoing.front().byte;
-            if (::write(master, &b, 1) != 1) break;
-            trace_byte(trace, "out", b, 1200);
-            outgoing.pop_front();
-        }
-        if (o.radio.hung_up && outgoing.empty()) break;
-
-        std::int64_t next = now + 1000000000;
-        if (!incoming.empty()) next = std::min(next, incoming.front().due_ns);
-        if (!outgoing.empty()) next = std::min(next, outgoing.front().due_ns);
-        pollfd p{master, POLLIN, 0};
-        const int wait_ms = static_cast<int>(std::max<std::int64_t>(0, (next - now + 999999) / 1000000));
-        if (::poll(&p, 1, finished ? 0 : wait_ms) > 0 && (p.revents & POLLIN)) {
-            std::uint8_t buffer[256];
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
-            const unsigned baud = line_baud(master);
-            const std::int64_t arrived = now_ns();
-            for (ssize_t i = 0; i < n; ++i) {
-                const std::int64_t due = o.line_timing ? std::max(arrived, last_in_ns + character_ns(baud)) : arrived;
-                last_in_ns = due;
-                incoming.push_back({due, buffer[i], baud});
-            }
-        }
+// Bytes the tool sent reach the radio one character time apart, as on the wire.
+void queue_from_tool(Session& s, const std::uint8_t* bytes, ssize_t count) {
+    const unsigned baud = line_baud(s.terminal.master);
+    const std::int64_t arrived = monotonic_ns();
+    for (ssize_t i = 0; i < count; ++i) {
+        const std::int64_t due =
+            s.options.line_timing ? std::max(arrived, s.last_in_ns + character_time_ns(baud)) : arrived;
+        s.last_in_ns = due;
+        s.incoming.push_back({due, bytes[i], baud});
     }
-    // What the radio still has to say goes out before the line closes.
-    for (const Pending& out : outgoing) {
-        if (o.radio.hung_up) break;
-        if (o.line_timing) {
-            const std::int64_t wait = out.due_ns - now_ns();
+}
+
+void queue_answer(Session& s, const std::string& reply, std::int64_t now) {
+    for (char c : reply) {
+        const std::int64_t due =
+            s.options.line_timing ? std::max(now, s.last_out_ns) + character_time_ns(CONVERSATION_BAUD) : now;
+        s.last_out_ns = due;
+        s.outgoing.push_back({due, static_cast<std::uint8_t>(c), CONVERSATION_BAUD});
+    }
+}
+
+// One byte reaches the radio: its answer is queued, a command logged, a
+// written block saved, and the run finished after its conversations.
+void radio_takes(Session& s, const Pending& in, std::int64_t now) {
+    SimRadio& radio = s.options.radio;
+    trace_byte(s.trace, "in", in.byte, in.baud);
+    const int blocks_before = radio.blocks_written;
+    const int commands_before = radio.commands_taken;
+    const int ended_before = radio.conversations_ended;
+    std::string reply;
+    sim_receive(radio, in.byte, in.baud == NULL_PULSE_BAUD, reply);
+    queue_answer(s, reply, now);
+    if (radio.commands_taken != commands_before) s.commands.line(radio.last_command);
+    const std::string& image_path = s.options.image_path;
+    if (radio.blocks_written != blocks_before && !image_path.empty()) {
+        std::string reason;
+        if (!replace_file_atomically(image_path, radio.image.data(), radio.image.size(), &reason))
+            std::fprintf(stderr, "radiosim: %s not saved: %s\n", image_path.c_str(), reason.c_str());
+    }
+    if (radio.conversations_ended != ended_before && s.options.conversations > 0 &&
+        radio.conversations_ended >= s.options.conversations)
+        s.finished = true;
+}
+
+void send_due_answers(Session& s, std::int64_t now) {
+    while (!s.outgoing.empty() && s.outgoing.front().due_ns <= now) {
+        const std::uint8_t b = s.outgoing.front().byte;
+        if (::write(s.terminal.master, &b, 1) != 1) break;
+        trace_byte(s.trace, "out", b, CONVERSATION_BAUD);
+        s.outgoing.pop_front();
+    }
+}
+
+// Delivers what is due both ways, then sleeps until the next byte is due or
+// the tool sends. False once the run should end.
+bool pump_once(Session& s) {
+    const std::int64_t now = monotonic_ns();
+    while (!s.incoming.empty() && s.incoming.front().due_ns <= now) {
+        const Pending in = s.incoming.front();
+        s.incoming.pop_front();
+        radio_takes(s, in, now);
+    }
+    send_due_answers(s, now);
+    if (s.options.radio.hung_up && s.outgoing.empty()) return false;
+
+    std::int64_t next = now + 1000000000;
+    if (!s.incoming.empty()) next = std::min(next, s.incoming.front().due_ns);
+    if (!s.outgoing.empty()) next = std::min(next, s.outgoing.front().due_ns);
+    pollfd p{s.terminal.master, POLLIN, 0};
+    const int wait_ms = static_cast<int>(std::max<std::int64_t>(0, (next - now + 999999) / 1000000));
+    if (::poll(&p, 1, s.finished ? 0 : wait_ms) > 0 && (p.revents & POLLIN)) {
+        std::uint8_t buffer[256];
+        queue_from_tool(s, buffer, ::read(s.terminal.master, buffer, sizeof buffer));
+    }
+    return !stop_requested && !s.finished;
+}
+
+// What the radio still has to say goes out before the line closes.
+void flush_and_close(Session& s) {
+    for (const Pending& out : s.outgoing) {
+        if (s.options.radio.hung_up) break;
+        if (s.options.line_timing) {
+            const std::int64_t wait = out.due_ns - monotonic_ns();
             if (wait > 0) ::usleep(static_cast<useconds_t>(wait / 1000));
         }
-        if (::write(master, &out.byte, 1) != 1) break;
+        if (::write(s.terminal.master, &out.byte, 1) != 1) break;
     }
-    ::tcdrain(master);
-    ::close(keep_open);
-    ::close(master);
-    if (!o.link_path.empty()) ::unlink(o.link_path.c_str());
+    ::tcdrain(s.terminal.master);
+    ::close(s.terminal.keep_open);
+    ::close(s.terminal.master);
+    if (!s.options.link_path.empty()) ::unlink(s.options.link_path.c_str());
+}
+
+}  // namespace
+
+int run_radiosim(int argc, char** argv) {
+    Options o;
+    if (const int status = parse_options(argc, argv, o)) return status < 0 ? 0 : status;
+    if (!load_image(o.image_path, o.radio.image)) return 1;
+    SimTerminal terminal;
+    if (!open_pseudo_terminal(o, terminal)) return 1;
+    install_stop_handlers();
+    Session session{o, terminal, LogFile(o.trace_path, "trace"), LogFile(o.commands_path, "commands"), {}, {}};
+    while (pump_once(session)) {
+    }
+    flush_and_close(session);
     return 0;
 }

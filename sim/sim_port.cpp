@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "link/port.h"
+#include "link/protocol.h"
 #include "link/receive_ring.h"
 
 namespace {
@@ -33,7 +34,9 @@ void sim_set_line(int, std::uint16_t divisor, std::uint8_t line_control) {
     line->line_settings.emplace_back(divisor, line_control);
 }
 
-std::uint8_t sim_line_status(int) { return line->now_us >= line->transmitter_free_us ? 0x60 : 0x00; }
+std::uint8_t sim_line_status(int) {
+    return line->now_us >= line->transmitter_free_us ? LINE_STATUS_TRANSMITTER_EMPTY : 0x00;
+}
 
 void sim_put(int, std::uint8_t byte) {
     if (!line->lost_reason.empty()) return;
@@ -41,11 +44,11 @@ void sim_put(int, std::uint8_t byte) {
     line->transmitter_free_us = start + character_time_us(line->divisor);
     line->sent.push_back({line->now_us, line->divisor, byte});
     std::string reply;
-    sim_receive(line->radio, byte, line->divisor == 384, reply);
+    sim_receive(line->radio, byte, line->divisor == DIVISOR_300_BAUD, reply);
     // The answer leaves the radio one character after another at 1200 baud.
     std::int64_t at = std::max(line->transmitter_free_us, line->last_reply_us);
     for (char c : reply) {
-        at += character_time_us(96);
+        at += character_time_us(DIVISOR_1200_BAUD);
         line->to_pc.emplace_back(at, static_cast<std::uint8_t>(c));
     }
     if (!reply.empty()) line->last_reply_us = at;
@@ -81,7 +84,7 @@ const PortDriver sim_driver = {
 
 }  // namespace
 
-std::int64_t character_time_us(std::uint16_t divisor) { return std::int64_t{10} * 1000000 * divisor / 115200; }
+std::int64_t character_time_us(std::uint16_t divisor) { return character_time_ns(UART_CLOCK_BAUD / divisor) / 1000; }
 
 void use_sim_line(SimLine* l) {
     line = l;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "link/protocol.h"
+
 namespace {
 
-constexpr char PROBE = 'U';
-constexpr char PROBE_ANSWER = '>';
 constexpr char READ_ANSWER_END = '\r';
-constexpr std::size_t BLOCK_HEADER = 8;  // "G1", length, offset
+constexpr std::size_t BLOCK_HEADER = WRITE_BLOCK_HEADER_SIZE;
 
 std::string hex(const SimRadio& radio, std::uint8_t byte) {
     char text[3];
@@ -66,10 +66,14 @@ void store_block(SimRadio& radio, const std::string& block) {
     ++radio.blocks_written;
 }
 
+constexpr std::size_t COMMAND_NAME_SIZE = 2;  // "G" and a digit
+
+bool is_write_block(const std::string& command) { return command.compare(0, COMMAND_NAME_SIZE, WRITE_BLOCK_COMMAND) == 0; }
+
 // The length a command needs once its first characters are known, or 0 while unknown.
 std::size_t command_length(const std::string& command) {
-    if (command.size() < 2) return 0;
-    if (command[1] != '1') return 2;
+    if (command.size() < COMMAND_NAME_SIZE) return 0;
+    if (!is_write_block(command)) return COMMAND_NAME_SIZE;
     if (command.size() < 4) return 0;
     const long length = parse_hex(command, 2, 2);
     return length < 0 ? 4 : BLOCK_HEADER + 2 * static_cast<std::size_t>(length);
@@ -78,7 +82,7 @@ std::size_t command_length(const std::string& command) {
 void take_command_character(SimRadio& radio, char c, std::string& reply) {
     if (radio.command.empty()) {
         // Only commands count once the radio talks; a further probe is not answered.
-        if (c == 'G') radio.command = "G";
+        if (c == WRITE_BLOCK_COMMAND[0]) radio.command = c;
         return;
     }
     radio.command += c;
@@ -86,18 +90,19 @@ void take_command_character(SimRadio& radio, char c, std::string& reply) {
     if (needed == 0 || radio.command.size() < needed) return;
     const std::string command = radio.command;
     radio.command.clear();
-    radio.last_command = command.substr(0, command[1] == '1' ? BLOCK_HEADER : 2);
+    const std::string name = command.substr(0, COMMAND_NAME_SIZE);
+    radio.last_command = is_write_block(command) ? command.substr(0, BLOCK_HEADER) : name;
     ++radio.commands_taken;
-    switch (command[1]) {
-        case '1': store_block(radio, command); break;
-        case '2': answer_identification(radio, reply); break;
-        case '7': answer_read(radio, reply); break;
-        case '9':
-            radio.state = SimState::asleep;
-            ++radio.conversations_ended;
-            break;
-        default: break;  // not a command of this radio
-    }
+    if (name == WRITE_BLOCK_COMMAND) {
+        store_block(radio, command);
+    } else if (name == IDENTIFY_COMMAND) {
+        answer_identification(radio, reply);
+    } else if (name == READ_COMMAND) {
+        answer_read(radio, reply);
+    } else if (name == END_COMMAND) {
+        radio.state = SimState::asleep;
+        ++radio.conversations_ended;
+    }  // anything else is not a command of this radio
 }
 
 }  // namespace
@@ -109,7 +114,7 @@ void answer(SimRadio& radio, std::uint8_t byte, bool at_null_pulse_speed, std::s
     if (at_null_pulse_speed) {
         // The long space of the null pulse wakes the radio; other bytes at
         // that speed mean nothing to it.
-        if (byte == 0x00) {
+        if (byte == NULL_PULSE) {
             radio.state = SimState::awake;
             radio.command.clear();
         }

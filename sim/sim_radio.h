@@ -6,6 +6,7 @@
 #include <string>
 
 #include "codec/radio_image.h"
+#include "link/protocol.h"
 
 struct SimFaults {
     bool silent = false;            // never answers
@@ -22,7 +23,7 @@ enum class SimState { asleep, awake, talking };
 
 struct SimRadio {
     RadioImage image{};
-    std::uint8_t type_code = 0x35;
+    std::uint8_t type_code = RADIO_TYPE_CODE;
     std::uint8_t software_version = 0x12;
     SimFaults faults;
 
