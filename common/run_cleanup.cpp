@@ -9,11 +9,17 @@
 
 namespace {
 
+struct RegisteredStep {
+    CleanupStep step;
+    void* context;
+    bool operator==(const RegisteredStep&) const = default;
+};
+
 constexpr int MAX_STEPS = 8;
-std::array<CleanupStep, MAX_STEPS> steps{};
+std::array<RegisteredStep, MAX_STEPS> steps{};
 int step_count = 0;
-CleanupStep stop_step = nullptr;
-CleanupStep continue_step = nullptr;
+StopStep stop_step = nullptr;
+StopStep continue_step = nullptr;
 
 // What the handler touches: a flag and a pipe.
 volatile sig_atomic_t pending_signal = 0;
@@ -87,27 +93,30 @@ void stop_and_continue() {
 
 }  // namespace
 
-void add_run_cleanup(CleanupStep step) {
+void add_run_cleanup(CleanupStep step, void* context) {
+    const RegisteredStep added{step, context};
     for (int i = 0; i < step_count; ++i)
-        if (steps[static_cast<std::size_t>(i)] == step) return;
-    if (step_count < MAX_STEPS) steps[static_cast<std::size_t>(step_count++)] = step;
+        if (steps[static_cast<std::size_t>(i)] == added) return;
+    if (step_count < MAX_STEPS) steps[static_cast<std::size_t>(step_count++)] = added;
 }
 
-void remove_run_cleanup(CleanupStep step) {
+void remove_run_cleanup(CleanupStep step, void* context) {
+    const RegisteredStep removed{step, context};
     int kept = 0;
     for (int i = 0; i < step_count; ++i)
-        if (steps[static_cast<std::size_t>(i)] != step) steps[static_cast<std::size_t>(kept++)] = steps[static_cast<std::size_t>(i)];
+        if (!(steps[static_cast<std::size_t>(i)] == removed))
+            steps[static_cast<std::size_t>(kept++)] = steps[static_cast<std::size_t>(i)];
     step_count = kept;
 }
 
 void run_cleanups() {
     while (step_count > 0) {
-        const CleanupStep step = steps[static_cast<std::size_t>(--step_count)];
-        step();
+        const RegisteredStep registered = steps[static_cast<std::size_t>(--step_count)];
+        registered.step(registered.context);
     }
 }
 
-void set_stop_steps(CleanupStep before_stop, CleanupStep after_continue) {
+void set_stop_steps(StopStep before_stop, StopStep after_continue) {
     stop_step = before_stop;
     continue_step = after_continue;
 }

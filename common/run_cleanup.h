@@ -10,17 +10,19 @@
 
 #include <signal.h>
 
-using CleanupStep = void (*)();
+// A step and what it works on (the link whose port it restores, say).
+using CleanupStep = void (*)(void* context);
 
-// Registers a step; a step registered twice runs once.
-void add_run_cleanup(CleanupStep step);
+// Registers a step; a step registered twice with the same context runs once.
+void add_run_cleanup(CleanupStep step, void* context = nullptr);
 // Removes a step that has been done in the normal course of the run.
-void remove_run_cleanup(CleanupStep step);
+void remove_run_cleanup(CleanupStep step, void* context = nullptr);
 // Runs and removes all registered steps, newest first.
 void run_cleanups();
 
 // The steps around a stop by Ctrl-Z: put the terminal back, bring the screen back.
-void set_stop_steps(CleanupStep before_stop, CleanupStep after_continue);
+using StopStep = void (*)();
+void set_stop_steps(StopStep before_stop, StopStep after_continue);
 
 // Ignores SIGPIPE and SIGXFSZ, so that a write that fails (a closed pipe, the
 // file-size limit) is reported where it happens.

@@ -11,16 +11,12 @@
 class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        use_sim_line(&line);
-        use_recording_screen(&screen);
         start_screen();
-        ASSERT_EQ(open_radio_port(1), 1);
+        ASSERT_EQ(open_radio_port(link, 1), 1);
     }
     void TearDown() override {
-        close_radio_port(1);
+        close_radio_port(link, 1);
         close_screen();
-        use_recording_screen(nullptr);
-        use_sim_line(nullptr);
     }
     std::vector<std::pair<std::string, std::int16_t>> boxes() const {
         std::vector<std::pair<std::string, std::int16_t>> shown;
@@ -31,4 +27,6 @@ protected:
 
     SimLine line;
     RecordingScreen screen;
+    ScopedScreen screen_in_place{screen};
+    Link link = sim_link(line);
 };

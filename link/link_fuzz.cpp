@@ -11,6 +11,7 @@
 
 #include "link/handshake.h"
 #include "link/port.h"
+#include "link/protocol.h"
 #include "link/receive_ring.h"
 #include "link/transfer.h"
 #include "screen/recording_screen.h"
@@ -26,34 +27,35 @@ struct FuzzedRadio {
     std::int32_t now_cs = 0;
 };
 
-FuzzedRadio radio;
+FuzzedRadio& radio_of(void* state) { return *static_cast<FuzzedRadio*>(state); }
 
-bool fuzz_open(int, std::string*) { return true; }
-bool fuzz_close(int) { return true; }
-void fuzz_set_line(int, std::uint16_t, std::uint8_t) {}
-std::uint8_t fuzz_line_status(int) { return 0x60; }
-void fuzz_put(int, std::uint8_t) {}
+bool fuzz_open(void*, int, std::string*) { return true; }
+bool fuzz_close(void*, int) { return true; }
+bool fuzz_set_line(void*, int, std::uint16_t, std::uint8_t) { return true; }
+std::uint8_t fuzz_line_status(void*, int) { return LINE_STATUS_TRANSMITTER_EMPTY; }
+void fuzz_put(void*, int, std::uint8_t) {}
 
-void fuzz_collect(int device) {
-    ReceiveRing& ring = device_ring(device);
+void fuzz_collect(void* state, int, ReceiveRing& ring) {
+    FuzzedRadio& radio = radio_of(state);
     while (!radio.arriving.empty() && ring_free_space(ring) > 0) {
         ring_append(ring, radio.arriving.front());
         radio.arriving.pop_front();
     }
 }
 
-void fuzz_wait_input(int, std::int32_t deadline_cs) {
+void fuzz_wait_input(void* state, int, std::int32_t deadline_cs) {
+    FuzzedRadio& radio = radio_of(state);
     if (!radio.arriving.empty()) return;
     const std::size_t count = radio.next < radio.size ? radio.data[radio.next++] : 0;
     for (std::size_t i = 0; i < count && radio.next < radio.size; ++i) radio.arriving.push_back(radio.data[radio.next++]);
     if (radio.arriving.empty() && deadline_cs > radio.now_cs) radio.now_cs = deadline_cs;
 }
 
-void fuzz_wait_transmitter(int) {}
-void fuzz_pause_cs(std::int32_t n) { radio.now_cs += n; }
-std::int32_t fuzz_clock_cs() { return radio.now_cs; }
-std::string fuzz_device_name(int) { return "fuzzed"; }
-std::string fuzz_lost_reason(int) { return ""; }
+void fuzz_wait_transmitter(void*, int) {}
+void fuzz_pause_cs(void* state, std::int32_t n) { radio_of(state).now_cs += n; }
+std::int32_t fuzz_clock_cs(void* state) { return radio_of(state).now_cs; }
+std::string fuzz_device_name(void*, int) { return "fuzzed"; }
+std::string fuzz_lost_reason(void*, int) { return ""; }
 
 const PortDriver fuzz_driver = {
     fuzz_open, fuzz_close, fuzz_set_line, fuzz_line_status, fuzz_put, fuzz_collect, fuzz_wait_input,
@@ -67,32 +69,30 @@ void require(bool holds) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    radio = FuzzedRadio{};
+    FuzzedRadio radio;
     radio.data = data;
     radio.size = size;
     RecordingScreen screen;
-    use_recording_screen(&screen);
+    const ScopedScreen screen_in_place(screen);
     require(start_screen(nullptr));
-    use_port_driver(&fuzz_driver);
+    Link link = link_over(fuzz_driver, &radio);
     constexpr ComPort port = 0;
-    require(open_radio_port(port + 1) == 1);
+    require(open_radio_port(link, port + 1) == 1);
 
     std::uint8_t image[256] = {};
     std::uint8_t scratch[256] = {};
-    const std::int16_t began = begin_radio_conversation(port);
+    const std::int16_t began = begin_radio_conversation(link, port);
     require(began == LINK_OK || began == LINK_NO_ANSWER || began == LINK_WRONG_TYPE);
     if (began == LINK_OK) {
-        const std::int16_t read = read_radio_image(image, sizeof image, port);
+        const std::int16_t read = read_radio_image(link, image, sizeof image, port);
         require(read == sizeof image || read == LINK_NO_ANSWER || read == LINK_WRONG_TYPE);
-        const std::int16_t written = write_radio_image(image, port);
+        const std::int16_t written = write_radio_image(link, image, port);
         require(written == 1 || written == LINK_NO_ANSWER || written == LINK_WRONG_TYPE);
-        const std::int16_t same = verify_radio_image(image, scratch, sizeof image, port);
+        const std::int16_t same = verify_radio_image(link, image, scratch, sizeof image, port);
         require(same == 0 || same == 1);
     }
 
-    close_radio_port(port + 1);
-    use_port_driver(nullptr);
+    close_radio_port(link, port + 1);
     close_screen();
-    use_recording_screen(nullptr);
     return 0;
 }

@@ -8,50 +8,65 @@
 
 namespace {
 
-const PortDriver* driver = nullptr;
-int open_device = -1;
-
+// Port numbers (1 COM1, 2 COM2) and port values (0 COM1, 1 COM2) meet the
+// driver's devices (0 and 1) here and nowhere else.
 int device_of_port_number(int port_number) { return port_number == 2 ? 1 : 0; }
+int uart_device(ComPort port) { return port == 1 ? 1 : 0; }
+int ring_device(ComPort port) { return port == 0 ? 0 : 1; }
 
 // Puts the device back when a run ends by a signal or an early exit.
-void restore_port_on_exit() {
-    if (open_device >= 0 && driver) driver->close(open_device);
-    open_device = -1;
+void restore_port_on_exit(void* context) {
+    Link& link = *static_cast<Link*>(context);
+    if (link.open_device >= 0) link.driver->close(link.driver_state, link.open_device);
+    link.open_device = -1;
+}
+
+// The first sign that the device is gone goes into the trace.
+void trace_loss(Link& link, int device) {
+    if (link.loss_traced) return;
+    const std::string lost = link.driver->lost_reason(link.driver_state, device);
+    if (lost.empty()) return;
+    link.loss_traced = true;
+    trace_event(link, "device %s gone: %s", link.driver->device_name(link.driver_state, device).c_str(), lost.c_str());
 }
 
 }  // namespace
 
-void use_port_driver(const PortDriver* d) { driver = d; }
-const PortDriver& port_driver() { return *driver; }
+Link link_over(const PortDriver& driver, void* driver_state) {
+    Link link;
+    link.driver = &driver;
+    link.driver_state = driver_state;
+    return link;
+}
 
-int uart_device(ComPort port) { return port == 1 ? 1 : 0; }
-int ring_device(ComPort port) { return port == 0 ? 0 : 1; }
-
-std::int16_t open_radio_port(int port_number, std::string* problem_out) {
+std::int16_t open_radio_port(Link& link, int port_number, std::string* problem_out) {
     const int device = device_of_port_number(port_number);
+    const std::string name = link.driver->device_name(link.driver_state, device);
     std::string problem;
-    start_trace();
-    if (!driver->open(device, &problem)) {
-        if (problem.empty()) problem = driver->device_name(device) + ": cannot be opened";
-        trace_event("open COM%d (%s) failed: %s", device + 1, driver->device_name(device).c_str(), problem.c_str());
+    start_trace(link);
+    if (!link.driver->open(link.driver_state, device, &problem)) {
+        if (problem.empty()) problem = name + ": cannot be opened";
+        trace_event(link, "open COM%d (%s) failed: %s", device + 1, name.c_str(), problem.c_str());
         message_box(MSG_ATTR, "Failed to initialize Comm Port.", MB_WAIT, problem.c_str());
         if (problem_out) *problem_out = problem;
         return 0;
     }
-    trace_event("open COM%d: %s", device + 1, driver->device_name(device).c_str());
-    ring_flush(device_ring(device));
-    open_device = device;
-    add_run_cleanup(restore_port_on_exit);
+    trace_event(link, "open COM%d: %s", device + 1, name.c_str());
+    ring_flush(link.rings[static_cast<std::size_t>(device)]);
+    link.open_device = device;
+    link.loss_traced = false;
+    add_run_cleanup(restore_port_on_exit, &link);
     return 1;
 }
 
-std::int16_t close_radio_port(int port_number) {
+std::int16_t close_radio_port(Link& link, int port_number) {
     const int device = device_of_port_number(port_number);
-    if (open_device != device) return 0;
-    remove_run_cleanup(restore_port_on_exit);
-    open_device = -1;
-    const bool restored = driver->close(device);
-    trace_event(restored ? "close COM%d" : "close COM%d failed", device + 1);
+    if (link.open_device != device) return 0;
+    remove_run_cleanup(restore_port_on_exit, &link);
+    link.open_device = -1;
+    const bool restored = link.driver->close(link.driver_state, device);
+    trace_loss(link, device);
+    trace_event(link, restored ? "close COM%d" : "close COM%d failed", device + 1);
     if (!restored) {
         message_box(MSG_ATTR, "Failed to Restore initialized Comm Port.", MB_WAIT,
                     "   ERROR:  Interrupts still active     ");
@@ -60,38 +75,62 @@ std::int16_t close_radio_port(int port_number) {
     return 1;
 }
 
-std::string port_device_name(int port_number) { return driver->device_name(device_of_port_number(port_number)); }
-
-std::string port_lost_reason(ComPort port) { return driver->lost_reason(uart_device(port)); }
-
-void uart_set_line(ComPort port, std::uint16_t divisor, std::uint8_t line_control) {
-    trace_event("line %u baud, control 0x%02X", divisor ? UART_CLOCK_BAUD / divisor : 0u, line_control);
-    driver->set_line(uart_device(port), divisor, line_control);
+std::string port_device_name(Link& link, int port_number) {
+    return link.driver->device_name(link.driver_state, device_of_port_number(port_number));
 }
 
-std::uint8_t uart_line_status(ComPort port) { return driver->line_status(uart_device(port)); }
-
-void uart_put(ComPort port, std::uint8_t byte) {
-    trace_byte("sent", byte);
-    driver->put(uart_device(port), byte);
+std::string port_lost_reason(Link& link, ComPort port) {
+    return link.driver->lost_reason(link.driver_state, uart_device(port));
 }
 
-std::uint16_t rx_count(ComPort port) {
-    driver->collect(ring_device(port));
-    return device_ring(ring_device(port)).count;
+void uart_set_line(Link& link, ComPort port, std::uint16_t divisor, std::uint8_t line_control) {
+    trace_event(link, "line %u baud, control 0x%02X", divisor ? UART_CLOCK_BAUD / divisor : 0u, line_control);
+    if (!link.driver->set_line(link.driver_state, uart_device(port), divisor, line_control))
+        trace_event(link, "divisor %u refused: no such speed", divisor);
+    trace_loss(link, uart_device(port));
 }
 
-std::uint8_t rx_take(ComPort port) {
-    ReceiveRing& ring = device_ring(ring_device(port));
+std::uint8_t uart_line_status(Link& link, ComPort port) {
+    return link.driver->line_status(link.driver_state, uart_device(port));
+}
+
+void uart_put(Link& link, ComPort port, std::uint8_t byte) {
+    trace_byte(link, "sent", byte);
+    link.driver->put(link.driver_state, uart_device(port), byte);
+    trace_loss(link, uart_device(port));
+}
+
+void uart_wait_transmitter(Link& link, ComPort port) {
+    link.driver->wait_transmitter(link.driver_state, uart_device(port));
+}
+
+std::uint16_t rx_count(Link& link, ComPort port) {
+    const int device = ring_device(port);
+    link.driver->collect(link.driver_state, device, link.rings[static_cast<std::size_t>(device)]);
+    trace_loss(link, device);
+    return link.rings[static_cast<std::size_t>(device)].count;
+}
+
+std::uint8_t rx_take(Link& link, ComPort port) {
+    ReceiveRing& ring = link.rings[static_cast<std::size_t>(ring_device(port))];
     if (ring.count == 0) return 0;
     const std::uint8_t byte = ring_take(ring);
-    trace_byte("received", byte);
+    trace_byte(link, "received", byte);
     return byte;
 }
 
-void rx_flush(ComPort port) {
-    driver->collect(ring_device(port));
-    ReceiveRing& ring = device_ring(ring_device(port));
-    if (ring.count) trace_event("flush %u bytes", ring.count);
+void rx_flush(Link& link, ComPort port) {
+    const int device = ring_device(port);
+    ReceiveRing& ring = link.rings[static_cast<std::size_t>(device)];
+    link.driver->collect(link.driver_state, device, ring);
+    if (ring.count) trace_event(link, "flush %u bytes", ring.count);
     ring_flush(ring);
 }
+
+void rx_wait(Link& link, ComPort port, std::int32_t deadline_cs) {
+    link.driver->wait_input(link.driver_state, ring_device(port), deadline_cs);
+}
+
+std::int32_t link_clock_cs(Link& link) { return link.driver->clock_cs(link.driver_state); }
+
+void link_pause_cs(Link& link, std::int32_t n) { link.driver->pause_cs(link.driver_state, n); }

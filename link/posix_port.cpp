@@ -20,25 +20,9 @@
 #include "link/protocol.h"
 #include "link/receive_ring.h"
 #include "link/serial_speeds.h"
-#include "link/trace.h"
 
 namespace {
 
-struct PosixDevice {
-    int fd = -1;
-    std::string path;
-    termios saved{};
-    int saved_modem_lines = 0;
-    bool modem_lines_saved = false;
-    std::int64_t character_ns = 0;
-    std::int64_t transmitter_free_ns = 0;  // when the last byte handed over has left the line
-    bool gone = false;
-    std::string gone_reason;
-};
-
-PosixDevice devices[2];
-
-const std::int64_t clock_origin_ns = monotonic_ns();
 
 void sleep_until_ns(std::int64_t when_ns) { sleep_until_monotonic_ns(when_ns); }
 
@@ -73,7 +57,6 @@ void mark_gone(PosixDevice& d, const char* why) {
     if (d.gone) return;
     d.gone = true;
     d.gone_reason = why;
-    trace_event("device %s gone: %s", d.path.c_str(), why);
 }
 
 void apply_line(PosixDevice& d, unsigned baud, std::uint8_t line_control) {
@@ -91,13 +74,19 @@ void apply_line(PosixDevice& d, unsigned baud, std::uint8_t line_control) {
     t.c_cc[VTIME] = 0;
     ::cfsetispeed(&t, termios_speed_of_baud(baud));
     ::cfsetospeed(&t, termios_speed_of_baud(baud));
-    // A speed change waits until what was sent has left at the old speed.
+    // A speed change waits until what was sent has left at the old speed: by
+    // the line's own clock (an adapter reports a byte sent before it is on the
+    // wire), then by the driver's.
+    sleep_until_ns(d.transmitter_free_ns);
     if (::tcsetattr(d.fd, TCSADRAIN, &t) != 0) mark_gone(d, std::strerror(errno));
     d.character_ns = character_time_ns(baud);
 }
 
-bool posix_open(int device, std::string* problem) {
-    PosixDevice& d = devices[device];
+PosixPorts& ports_of(void* state) { return *static_cast<PosixPorts*>(state); }
+PosixDevice& device_of(void* state, int device) { return ports_of(state).devices[device == 1 ? 1 : 0]; }
+
+bool posix_open(void* state, int device, std::string* problem) {
+    PosixDevice& d = device_of(state, device);
     d = PosixDevice{};
     d.path = serial_device_path(device);
     const int fd = ::open(d.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -142,13 +131,13 @@ void drain_output(PosixDevice& d) {
     if (output_queue_empty(d)) {
         ::tcdrain(d.fd);  // the characters still in the UART: a few character times at most
     } else {
-        trace_event("output stuck on %s: %s", d.path.c_str(), "dropped at close");
         ::tcflush(d.fd, TCOFLUSH);  // else close(2) itself would wait for it
+        mark_gone(d, "output stuck: dropped at close");
     }
 }
 
-bool posix_close(int device) {
-    PosixDevice& d = devices[device];
+bool posix_close(void* state, int device) {
+    PosixDevice& d = device_of(state, device);
     if (d.fd < 0) return false;
     bool restored = true;
     if (!d.gone) {
@@ -169,24 +158,22 @@ bool posix_close(int device) {
     return restored;
 }
 
-void posix_set_line(int device, std::uint16_t divisor, std::uint8_t line_control) {
-    PosixDevice& d = devices[device];
+bool posix_set_line(void* state, int device, std::uint16_t divisor, std::uint8_t line_control) {
+    PosixDevice& d = device_of(state, device);
     const unsigned baud = baud_of_divisor(divisor);
-    if (d.fd < 0 || baud == 0) {
-        trace_event("divisor %u refused: no such speed", divisor);
-        return;
-    }
+    if (d.fd < 0 || baud == 0) return false;
     apply_line(d, baud, line_control);
+    return true;
 }
 
-std::uint8_t posix_line_status(int device) {
-    const PosixDevice& d = devices[device];
+std::uint8_t posix_line_status(void* state, int device) {
+    const PosixDevice& d = device_of(state, device);
     if (d.fd < 0 || d.gone) return LINE_STATUS_TRANSMITTER_EMPTY;
     return (monotonic_ns() >= d.transmitter_free_ns && output_queue_empty(d)) ? LINE_STATUS_TRANSMITTER_EMPTY : 0x00;
 }
 
-void posix_put(int device, std::uint8_t byte) {
-    PosixDevice& d = devices[device];
+void posix_put(void* state, int device, std::uint8_t byte) {
+    PosixDevice& d = device_of(state, device);
     if (d.fd < 0 || d.gone) return;
     for (;;) {
         const ssize_t n = ::write(d.fd, &byte, 1);
@@ -204,10 +191,9 @@ void posix_put(int device, std::uint8_t byte) {
     d.transmitter_free_ns = std::max(monotonic_ns(), d.transmitter_free_ns) + d.character_ns;
 }
 
-void posix_collect(int device) {
-    PosixDevice& d = devices[device];
+void posix_collect(void* state, int device, ReceiveRing& ring) {
+    PosixDevice& d = device_of(state, device);
     if (d.fd < 0 || d.gone) return;
-    ReceiveRing& ring = device_ring(device);
     std::uint8_t buffer[512];
     while (ring_free_space(ring) > 0) {
         const std::size_t room = std::min<std::size_t>(sizeof buffer, ring_free_space(ring));
@@ -226,11 +212,11 @@ void posix_collect(int device) {
     }
 }
 
-void posix_pause_cs(std::int32_t n) { sleep_until_ns(monotonic_ns() + std::int64_t{n} * 10000000); }
+void posix_pause_cs(void*, std::int32_t n) { sleep_until_ns(monotonic_ns() + std::int64_t{n} * 10000000); }
 
-void posix_wait_input(int device, std::int32_t deadline_cs) {
-    PosixDevice& d = devices[device];
-    const std::int64_t deadline_ns = clock_origin_ns + std::int64_t{deadline_cs} * 10000000;
+void posix_wait_input(void* state, int device, std::int32_t deadline_cs) {
+    PosixDevice& d = device_of(state, device);
+    const std::int64_t deadline_ns = ports_of(state).clock_origin_ns + std::int64_t{deadline_cs} * 10000000;
     if (d.fd < 0 || d.gone) {
         sleep_until_ns(deadline_ns);
         return;
@@ -246,21 +232,24 @@ void posix_wait_input(int device, std::int32_t deadline_cs) {
     }
 }
 
-void posix_wait_transmitter(int device) {
-    PosixDevice& d = devices[device];
+void posix_wait_transmitter(void* state, int device) {
+    PosixDevice& d = device_of(state, device);
     if (d.fd < 0 || d.gone) return;
     if (!output_queue_empty(d)) ::tcdrain(d.fd);
     act_on_pending_signal();  // a signal ends tcdrain early
     sleep_until_ns(d.transmitter_free_ns);
 }
 
-std::string posix_device_name(int device) {
-    return devices[device].path.empty() ? serial_device_path(device) : devices[device].path;
+std::string posix_device_name(void* state, int device) {
+    const PosixDevice& d = device_of(state, device);
+    return d.path.empty() ? serial_device_path(device) : d.path;
 }
 
-std::string posix_lost_reason(int device) { return devices[device].gone_reason; }
+std::string posix_lost_reason(void* state, int device) { return device_of(state, device).gone_reason; }
 
-std::int32_t posix_clock_cs() { return static_cast<std::int32_t>((monotonic_ns() - clock_origin_ns) / 10000000); }
+std::int32_t posix_clock_cs(void* state) {
+    return static_cast<std::int32_t>((monotonic_ns() - ports_of(state).clock_origin_ns) / 10000000);
+}
 
 }  // namespace
 

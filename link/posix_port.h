@@ -1,9 +1,31 @@
 // The port seam on a real serial device of this host, through termios.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <termios.h>
 
+#include "common/signal_wait.h"
 #include "link/port.h"
+
+// One serial device as the driver holds it while it is open.
+struct PosixDevice {
+    int fd = -1;
+    std::string path;
+    termios saved{};
+    int saved_modem_lines = 0;
+    bool modem_lines_saved = false;
+    std::int64_t character_ns = 0;
+    std::int64_t transmitter_free_ns = 0;  // when the last byte handed over has left the line
+    bool gone = false;
+    std::string gone_reason;
+};
+
+// The driver's state: COM1 and COM2, and the start of its clock.
+struct PosixPorts {
+    PosixDevice devices[2];
+    std::int64_t clock_origin_ns = monotonic_ns();
+};
 
 extern const PortDriver posix_port_driver;
 

@@ -90,18 +90,34 @@ private:
 TEST(PosixPort, TheLastBytesReachAFarEndThatReadsLateAndTheSettingsComeBack) {
     LateReader far_end;
     ::setenv("RADIO_COM1", far_end.path().c_str(), 1);
-    use_port_driver(&posix_port_driver);
-    ASSERT_EQ(open_radio_port(1), 1);
+    PosixPorts ports;
+    Link link = link_over(posix_port_driver, &ports);
+    ASSERT_EQ(open_radio_port(link, 1), 1);
     const termios while_open = far_end.settings_now();
     EXPECT_EQ(cfgetospeed(&while_open), B1200);
-    send_text("G9", 0);
-    EXPECT_EQ(close_radio_port(1), 1);
+    send_text(link, "G9", 0);
+    EXPECT_EQ(close_radio_port(link, 1), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(far_end.read_now(), "G9");
     const termios after = far_end.settings_now();
     EXPECT_EQ(cfgetospeed(&after), B9600);
     EXPECT_EQ(after.c_lflag, far_end.before_.c_lflag);
-    use_port_driver(nullptr);
+    ::unsetenv("RADIO_COM1");
+}
+
+TEST(PosixPort, ASpeedChangeWaitsUntilTheLastByteHasLeftTheLine) {
+    LateReader far_end;
+    ::setenv("RADIO_COM1", far_end.path().c_str(), 1);
+    PosixPorts ports;
+    Link link = link_over(posix_port_driver, &ports);
+    ASSERT_EQ(open_radio_port(link, 1), 1);
+    const auto start = std::chrono::steady_clock::now();
+    send_text(link, "G9", 0);
+    uart_set_line(link, 0, DIVISOR_300_BAUD, 0x03);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::microseconds(2 * 8333));  // both characters at 1200 baud
+    close_radio_port(link, 1);
+    EXPECT_EQ(far_end.read_now(), "G9");
     ::unsetenv("RADIO_COM1");
 }
 

@@ -6,8 +6,8 @@
 namespace {
 
 // Clock differences in 32-bit arithmetic, defined across a wrap.
-std::int32_t elapsed_since(std::int32_t start) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(clock_cs()) - static_cast<std::uint32_t>(start));
+std::int32_t elapsed_since(Link& link, std::int32_t start) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(clock_cs(link)) - static_cast<std::uint32_t>(start));
 }
 
 std::int32_t later(std::int32_t start, std::int32_t cs) {
@@ -16,53 +16,53 @@ std::int32_t later(std::int32_t start, std::int32_t cs) {
 
 }  // namespace
 
-std::int32_t clock_cs() { return port_driver().clock_cs(); }
+std::int32_t clock_cs(Link& link) { return link_clock_cs(link); }
 
-void delay_cs(std::int16_t n) {
+void delay_cs(Link& link, std::int16_t n) {
     // The pause is measured from this moment, not from the start of the
     // current centisecond, so that it lasts at least n centiseconds.
-    const std::int32_t start = clock_cs();
-    if (n > 0) port_driver().pause_cs(n);
-    while (elapsed_since(start) < n) port_driver().pause_cs(1);
+    const std::int32_t start = clock_cs(link);
+    if (n > 0) link_pause_cs(link, n);
+    while (elapsed_since(link, start) < n) link_pause_cs(link, 1);
 }
 
-std::int16_t receive_byte(ComPort port, std::int16_t timeout_cs) {
-    const std::int32_t start = clock_cs();
+std::int16_t receive_byte(Link& link, ComPort port, std::int16_t timeout_cs) {
+    const std::int32_t start = clock_cs(link);
     for (;;) {
-        if (rx_count(port) > 0) return rx_take(port);
-        if (elapsed_since(start) >= timeout_cs) {
-            trace_event("time-out after %d cs", timeout_cs);
+        if (rx_count(link, port) > 0) return rx_take(link, port);
+        if (elapsed_since(link, start) >= timeout_cs) {
+            trace_event(link, "time-out after %d cs", timeout_cs);
             return -1;
         }
-        port_driver().wait_input(ring_device(port), later(start, timeout_cs));
+        rx_wait(link, port, later(start, timeout_cs));
     }
 }
 
-std::int16_t wait_transmitter_empty(ComPort port) {
-    while ((uart_line_status(port) & LINE_STATUS_MASK) != LINE_STATUS_TRANSMITTER_EMPTY)
-        port_driver().wait_transmitter(uart_device(port));
+std::int16_t wait_transmitter_empty(Link& link, ComPort port) {
+    while ((uart_line_status(link, port) & LINE_STATUS_MASK) != LINE_STATUS_TRANSMITTER_EMPTY)
+        uart_wait_transmitter(link, port);
     return 1;
 }
 
-std::int16_t send_byte(std::uint8_t byte, ComPort port) {
-    wait_transmitter_empty(port);
-    uart_put(port, byte);
+std::int16_t send_byte(Link& link, std::uint8_t byte, ComPort port) {
+    wait_transmitter_empty(link, port);
+    uart_put(link, port, byte);
     return 1;
 }
 
-std::int16_t send_text(const char* text, ComPort port) {
+std::int16_t send_text(Link& link, const char* text, ComPort port) {
     std::int16_t sent = 0;
     for (const char* c = text; *c; ++c) {
-        if (!send_byte(static_cast<std::uint8_t>(*c), port)) break;
+        if (!send_byte(link, static_cast<std::uint8_t>(*c), port)) break;
         ++sent;
     }
     return sent;
 }
 
-void set_line(ComPort port, std::uint16_t divisor, int word_length_code, int parity_code, int stop_code) {
+void set_line(Link& link, ComPort port, std::uint16_t divisor, int word_length_code, int parity_code, int stop_code) {
     const auto line_control =
         static_cast<std::uint8_t>((word_length_code & 3) | ((stop_code & 1) << 2) | ((parity_code & 3) << 3));
-    uart_set_line(port, divisor, line_control);
+    uart_set_line(link, port, divisor, line_control);
 }
 
 int hex_digit_value(int character) {

@@ -36,33 +36,33 @@ using Primitives = LinkTest;
 
 TEST_F(Primitives, ReceiveByteTakesAWaitingByteEvenWithoutTime) {
     inject_from_radio(line, "Q");
-    EXPECT_EQ(receive_byte(0, 0), 'Q');
-    EXPECT_EQ(receive_byte(0, 0), -1);
+    EXPECT_EQ(receive_byte(link, 0, 0), 'Q');
+    EXPECT_EQ(receive_byte(link, 0, 0), -1);
     const std::int64_t before = line.now_us;
-    EXPECT_EQ(receive_byte(0, 40), -1);
+    EXPECT_EQ(receive_byte(link, 0, 40), -1);
     EXPECT_EQ(line.now_us - before, 400000);
 }
 
 TEST_F(Primitives, SendTextAndPauses) {
-    EXPECT_EQ(send_text("G2", 0), 2);
-    EXPECT_EQ(send_text("", 0), 0);
+    EXPECT_EQ(send_text(link, "G2", 0), 2);
+    EXPECT_EQ(send_text(link, "", 0), 0);
     EXPECT_EQ(sent_text(line), "G2");
     const std::int64_t before = line.now_us;
-    delay_cs(2);
+    delay_cs(link, 2);
     EXPECT_GE(line.now_us - before, 20000);
     const std::int64_t after = line.now_us;
-    delay_cs(0);
-    delay_cs(-5);
+    delay_cs(link, 0);
+    delay_cs(link, -5);
     EXPECT_EQ(line.now_us, after);
     // Bytes leave one at a time, one character time apart.
     EXPECT_EQ(line.sent[1].time_us - line.sent[0].time_us, character_time_us(96));
 }
 
 TEST_F(Primitives, SetLineCodes) {
-    set_line(0, 96, 3, 0, 0);
+    set_line(link, 0, 96, 3, 0, 0);
     EXPECT_EQ(line.divisor, 96);
     EXPECT_EQ(line.line_control, 0x03);
-    set_line(0, 384, 2, 3, 1);
+    set_line(link, 0, 384, 2, 3, 1);
     EXPECT_EQ(line.divisor, 384);
     EXPECT_EQ(line.line_control, 0x02 | 0x04 | 0x18);
 }

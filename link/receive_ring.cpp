@@ -21,8 +21,3 @@ void ring_flush(ReceiveRing& ring) {
     ring.read_position = 0;
     ring.count = 0;
 }
-
-ReceiveRing& device_ring(int device) {
-    static ReceiveRing rings[2];
-    return rings[device == 0 ? 0 : 1];
-}

@@ -23,6 +23,3 @@ void ring_flush(ReceiveRing& ring);
 inline std::uint16_t ring_free_space(const ReceiveRing& ring) {
     return static_cast<std::uint16_t>(ring.size - ring.count);
 }
-
-// The two rings of the program: index 0 is COM1's, 1 is COM2's.
-ReceiveRing& device_ring(int device);

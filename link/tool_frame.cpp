@@ -13,6 +13,7 @@
 
 int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool) {
     frame.tool = tool;
+    frame.link = link_over(*env.port_driver, env.port_state);
     install_cleanup_signal_handlers();
     std::string problem;
     load_config(frame.config, env.config_path, &problem);
@@ -26,14 +27,16 @@ int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char*
 }
 
 int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::string& personality_path) {
-    start_trace(personality_path);
+    start_trace(frame.link, personality_path);
     std::string reason;
     if (!start_screen(&reason)) {
+        end_trace(frame.link);
         std::fprintf(env.err, "%s: %s\n", frame.tool, reason.c_str());
         return EXIT_SCREEN_FAILED;
     }
     std::string problem;
-    if (!open_radio_port(frame.port_number, &problem)) {
+    if (!open_radio_port(frame.link, frame.port_number, &problem)) {
+        end_trace(frame.link);
         close_screen();
         std::fprintf(env.err, "%s: %s\n", frame.tool, problem.c_str());
         return EXIT_PORT_FAILED;
@@ -41,16 +44,17 @@ int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::str
     return 0;
 }
 
-void end_tool_frame(const ToolFrame& frame, const ToolEnvironment& env) {
-    close_radio_port(frame.port_number);
+void end_tool_frame(ToolFrame& frame, const ToolEnvironment& env) {
+    close_radio_port(frame.link, frame.port_number);
+    end_trace(frame.link);
     close_screen();
     if (!frame.outcome.empty()) std::fprintf(env.err, "%s: %s\n", frame.tool, frame.outcome.c_str());
 }
 
-std::string frame_device(const ToolFrame& frame) { return port_device_name(frame.port_number); }
+std::string frame_device(ToolFrame& frame) { return port_device_name(frame.link, frame.port_number); }
 
-std::string radio_failure_outcome(const ToolFrame& frame, std::int16_t link_result) {
-    const std::string lost = port_lost_reason(frame.port);
+std::string radio_failure_outcome(ToolFrame& frame, std::int16_t link_result) {
+    const std::string lost = port_lost_reason(frame.link, frame.port);
     if (!lost.empty()) return frame_device(frame) + ": the device was lost: " + lost;
     if (link_result == LINK_WRONG_TYPE) return frame_device(frame) + ": the radio is of another type";
     return frame_device(frame) + ": the radio did not answer";

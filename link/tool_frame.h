@@ -6,16 +6,22 @@
 #include <string>
 
 #include "common/config.h"
+#include "link/port.h"
 
 struct ToolEnvironment {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     std::string config_path = CONFIG_FILE_NAME;
     std::string (*today)() = nullptr;  // the date stamp, MM/DD/YY
+    // The driver behind the port and its state: the serial devices of this
+    // host in the tools, the simulated radio in tests.
+    const PortDriver* port_driver = nullptr;
+    void* port_state = nullptr;
 };
 
 struct ToolFrame {
     const char* tool = "";
+    Link link;
     ConfigRecord config;
     ComPort port = 0;
     int port_number = 1;
@@ -32,13 +38,13 @@ int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char*
 // the port's problem said on standard error once the screen is closed).
 int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::string& personality_path);
 // Restores the port, closes the screen and says the outcome.
-void end_tool_frame(const ToolFrame& frame, const ToolEnvironment& env);
+void end_tool_frame(ToolFrame& frame, const ToolEnvironment& env);
 
 // The device of the frame's port, for the outcome line.
-std::string frame_device(const ToolFrame& frame);
+std::string frame_device(ToolFrame& frame);
 // The outcome of a conversation that failed with that link result: the
 // device lost, a radio of another type, or no answer.
-std::string radio_failure_outcome(const ToolFrame& frame, std::int16_t link_result);
+std::string radio_failure_outcome(ToolFrame& frame, std::int16_t link_result);
 
 // "--help" (the usage, the environment both tools read and the exit
 // statuses) and "--version": prints the text and returns true.

@@ -10,16 +10,9 @@
 #include "common/timestamp.h"
 #include "link/port.h"
 
-namespace {
-
-std::FILE* trace_file = nullptr;
-bool started = false;
-
-}  // namespace
-
-void start_trace(const std::string& personality_path) {
-    if (started) return;
-    started = true;
+void start_trace(Link& link, const std::string& personality_path) {
+    if (link.trace_started) return;
+    link.trace_started = true;
     const char* path = std::getenv("RADIO_TRACE");
     if (!path || !*path) return;
     const FileIdentity trace_identity = identity_of(path);
@@ -27,25 +20,30 @@ void start_trace(const std::string& personality_path) {
         std::fprintf(stderr, "radio trace %s: is the personality file (the run goes on without a trace)\n", path);
         return;
     }
-    trace_file = std::fopen(path, "a");
-    if (!trace_file) std::fprintf(stderr, "radio trace %s: %s (the run goes on without it)\n", path, std::strerror(errno));
+    link.trace = std::fopen(path, "a");
+    if (!link.trace) std::fprintf(stderr, "radio trace %s: %s (the run goes on without it)\n", path, std::strerror(errno));
 }
 
-void trace_event(const char* format, ...) {
-    if (!trace_file) return;
-    std::fprintf(trace_file, "%s link %8.2f s  ", local_timestamp().c_str(), port_driver().clock_cs() / 100.0);
+void end_trace(Link& link) {
+    if (link.trace) std::fclose(link.trace);
+    link.trace = nullptr;
+}
+
+void trace_event(Link& link, const char* format, ...) {
+    if (!link.trace) return;
+    std::fprintf(link.trace, "%s link %8.2f s  ", local_timestamp().c_str(), link_clock_cs(link) / 100.0);
     va_list args;
     va_start(args, format);
-    std::vfprintf(trace_file, format, args);
+    std::vfprintf(link.trace, format, args);
     va_end(args);
-    std::fputc('\n', trace_file);
-    std::fflush(trace_file);
+    std::fputc('\n', link.trace);
+    std::fflush(link.trace);
 }
 
-void trace_byte(const char* direction, std::uint8_t byte) {
-    if (!trace_file) return;
+void trace_byte(Link& link, const char* direction, std::uint8_t byte) {
+    if (!link.trace) return;
     if (byte >= 0x21 && byte <= 0x7E)
-        trace_event("%-8s 0x%02X '%c'", direction, byte, byte);
+        trace_event(link, "%-8s 0x%02X '%c'", direction, byte, byte);
     else
-        trace_event("%-8s 0x%02X", direction, byte);
+        trace_event(link, "%-8s 0x%02X", direction, byte);
 }

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <string>
 
-// Opens the trace file named by RADIO_TRACE, once; a file that cannot be
-// opened, or that is the run's personality file, is reported once on standard
-// error and the run goes on without it.
-void start_trace(const std::string& personality_path = "");
-__attribute__((format(printf, 1, 2))) void trace_event(const char* format, ...);
-void trace_byte(const char* direction, std::uint8_t byte);
+#include "link/link.h"
+
+// Opens the trace file named by RADIO_TRACE, once per link; a file that cannot
+// be opened, or that is the run's personality file, is reported once on
+// standard error and the run goes on without it.
+void start_trace(Link& link, const std::string& personality_path = "");
+void end_trace(Link& link);
+__attribute__((format(printf, 2, 3))) void trace_event(Link& link, const char* format, ...);
+void trace_byte(Link& link, const char* direction, std::uint8_t byte);

@@ -2,6 +2,9 @@
 #include "radioprog/programming_run.h"
 
 int main(int argc, char** argv) {
-    use_port_driver(&posix_port_driver);
-    return run_radioprog(argc, argv, ToolEnvironment{});
+    PosixPorts ports;
+    ToolEnvironment env;
+    env.port_driver = &posix_port_driver;
+    env.port_state = &ports;
+    return run_radioprog(argc, argv, env);
 }

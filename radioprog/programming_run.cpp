@@ -47,9 +47,9 @@ void stamp_date(PersonalityRecord& record, const std::string& date) {
 // (not a regular file, or a length no personality has: 872 bytes, or 871 with
 // the last byte taken as 0), and one that another tool holds.
 // The radio is given a pause before its conversation ends.
-void send_closing(const ToolFrame& frame) {
-    delay_cs(CLOSING_PAUSE_CS);
-    end_radio_conversation(frame.port);
+void send_closing(ToolFrame& frame) {
+    delay_cs(frame.link, CLOSING_PAUSE_CS);
+    end_radio_conversation(frame.link, frame.port);
 }
 
 int check_personality_file(const std::string& name, FileLock& lock, const ToolEnvironment& env) {
@@ -93,7 +93,7 @@ int program_radio(ToolFrame& frame, const std::string& name, PersonalityRecord& 
     RadioImage image{};
     RadioImage read_back{};
     encode_radio_image(record, image);
-    const std::int16_t written = write_radio_image(image.data(), frame.port);
+    const std::int16_t written = write_radio_image(frame.link, image.data(), frame.port);
     if (written < 0) {
         frame.outcome = radio_failure_outcome(frame, written);
         send_closing(frame);
@@ -105,7 +105,7 @@ int program_radio(ToolFrame& frame, const std::string& name, PersonalityRecord& 
     else if (save_personality_file(name, record, &not_saved_reason))
         lock_file(lock, name, nullptr);  // the saved file is a new one: hold it too
     message_box(MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
-    const bool verified = verify_radio_image(image.data(), read_back.data(), image.size(), frame.port) == 1;
+    const bool verified = verify_radio_image(frame.link, image.data(), read_back.data(), image.size(), frame.port) == 1;
     if (!verified) message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
     send_closing(frame);
     // Said once the radio's conversation has ended: the radio does not wait for the key.

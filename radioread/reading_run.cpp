@@ -62,16 +62,16 @@ int read_radio(ToolFrame& frame, const std::string& name) {
     // A short first conversation for the software version; when the radio
     // does not answer it, the read still goes on.
     std::uint8_t identification[2] = {0, 0};
-    if (open_conversation(frame.port)) {
-        query_radio_id(identification, frame.port, ID_CHARACTER_TIMEOUT_CS);
+    if (open_conversation(frame.link, frame.port)) {
+        query_radio_id(frame.link, identification, frame.port, ID_CHARACTER_TIMEOUT_CS);
         take_software_version(record, identification[1]);
-        end_radio_conversation(frame.port);
+        end_radio_conversation(frame.link, frame.port);
     }
-    if (const std::int16_t read = read_radio_image(image.data(), image.size(), frame.port); read <= 0) {
+    if (const std::int16_t read = read_radio_image(frame.link, image.data(), image.size(), frame.port); read <= 0) {
         frame.outcome = radio_failure_outcome(frame, read);
         return EXIT_RADIO_FAILED;
     }
-    end_radio_conversation(frame.port);
+    end_radio_conversation(frame.link, frame.port);
     message_box(MSG_ATTR, "Converting Channel Data", MB_STANDBY, nullptr);
     decode_radio_image(image, record);
     // A file made or replaced by another program meanwhile is asked about again.

@@ -23,6 +23,7 @@ namespace {
 
 class CursesScreen : public ::testing::Test {
 protected:
+    const ScopedScreenDriver curses_in_place_{&curses_screen_driver};
     void open_terminal(const char* term, unsigned short rows, unsigned short columns) {
         ::setenv("TERM", term, 1);
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -44,12 +45,10 @@ protected:
             }
         });
         set_curses_streams(out_, in_);
-        use_screen_driver(&curses_screen_driver);
     }
 
     void TearDown() override {
         close_screen();
-        use_screen_driver(nullptr);
         set_curses_streams(nullptr, nullptr);
         stop_ = true;
         if (out_) std::fclose(out_);

@@ -14,17 +14,16 @@ namespace {
 
 class PlainScreen : public ::testing::Test {
 protected:
+    const ScopedScreenDriver plain_in_place_{&plain_screen_driver};
     void SetUp() override {
         saved_in_ = ::dup(STDIN_FILENO);
         saved_err_ = ::dup(STDERR_FILENO);
         err_file_ = std::tmpfile();
         ::dup2(::fileno(err_file_), STDERR_FILENO);
-        use_screen_driver(&plain_screen_driver);
         ASSERT_TRUE(start_screen());
     }
     void TearDown() override {
         close_screen();
-        use_screen_driver(nullptr);
         ::dup2(saved_in_, STDIN_FILENO);
         ::dup2(saved_err_, STDERR_FILENO);
         ::close(saved_in_);

@@ -1,5 +1,7 @@
 #include "screen/recording_screen.h"
 
+#include <utility>
+
 namespace {
 
 RecordingScreen* recording = nullptr;
@@ -41,7 +43,7 @@ const ScreenDriver recording_driver = {
 
 }  // namespace
 
-void use_recording_screen(RecordingScreen* screen) {
-    recording = screen;
-    use_screen_driver(screen ? &recording_driver : nullptr);
-}
+ScopedScreen::ScopedScreen(RecordingScreen& screen)
+    : previous_screen_(std::exchange(recording, &screen)), driver_(&recording_driver) {}
+
+ScopedScreen::~ScopedScreen() { recording = previous_screen_; }

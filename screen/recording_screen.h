@@ -27,5 +27,16 @@ struct RecordingScreen {
     std::function<void(const ShownBox&)> on_box;  // what the world does while a box is up
 };
 
-// Installs the fake as the screen; nullptr goes back to the automatic choice.
-void use_recording_screen(RecordingScreen* screen);
+// Installs the fake as the screen for the life of the object, then puts back
+// the screen and the fake that were there before.
+class ScopedScreen {
+public:
+    explicit ScopedScreen(RecordingScreen& screen);
+    ~ScopedScreen();
+    ScopedScreen(const ScopedScreen&) = delete;
+    ScopedScreen& operator=(const ScopedScreen&) = delete;
+
+private:
+    RecordingScreen* previous_screen_;
+    ScopedScreenDriver driver_;
+};

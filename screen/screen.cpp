@@ -23,7 +23,7 @@ const ScreenDriver* active = nullptr;
 
 const ScreenDriver* current() { return active ? active : &plain_screen_driver; }
 
-void close_screen_on_exit() {
+void close_screen_on_exit(void*) {
     if (active) active->close();
     active = nullptr;
 }
@@ -44,6 +44,7 @@ const BoxMode& box_mode(std::int16_t mode) {
 }
 
 void use_screen_driver(const ScreenDriver* driver) { chosen = driver; }
+const ScreenDriver* chosen_screen_driver() { return chosen; }
 
 bool start_screen(std::string* reason) {
     const ScreenDriver* driver = chosen;
@@ -60,7 +61,7 @@ bool start_screen(std::string* reason) {
 
 void close_screen() {
     remove_run_cleanup(close_screen_on_exit);
-    close_screen_on_exit();
+    close_screen_on_exit(nullptr);
 }
 
 int message_box(std::uint8_t attribute, const char* text, std::int16_t mode, const char* second_line) {

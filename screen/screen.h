@@ -62,6 +62,21 @@ struct ScreenDriver {
 // Chooses the screen for the next start_screen; nullptr means ncurses when
 // standard input and output are terminals, plain lines otherwise.
 void use_screen_driver(const ScreenDriver* driver);
+const ScreenDriver* chosen_screen_driver();
+
+// Chooses a screen for the life of the object, then puts back the one before.
+class ScopedScreenDriver {
+public:
+    explicit ScopedScreenDriver(const ScreenDriver* driver) : previous_(chosen_screen_driver()) {
+        use_screen_driver(driver);
+    }
+    ~ScopedScreenDriver() { use_screen_driver(previous_); }
+    ScopedScreenDriver(const ScopedScreenDriver&) = delete;
+    ScopedScreenDriver& operator=(const ScopedScreenDriver&) = delete;
+
+private:
+    const ScreenDriver* previous_;
+};
 
 // Starts the screen. Returns false (with the reason) when it cannot show the
 // boxes, for example on a terminal smaller than the box.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -67,8 +68,6 @@ struct Options {
     SimRadio radio;
 };
 
-volatile sig_atomic_t stop_requested = 0;
-void on_stop(int) { stop_requested = 1; }
 
 bool parse_number(const char* text, int base, long low, long high, long& value) {
     char* end = nullptr;
@@ -209,6 +208,7 @@ struct Session {
     std::deque<Pending> incoming, outgoing;
     std::int64_t last_in_ns = 0, last_out_ns = 0;
     bool finished = false;
+    int stop_signals = -1;  // readable once SIGINT or SIGTERM came
 };
 
 bool open_pseudo_terminal(const Options& o, SimTerminal& t) {
@@ -238,12 +238,15 @@ bool open_pseudo_terminal(const Options& o, SimTerminal& t) {
     return true;
 }
 
-void install_stop_handlers() {
-    struct sigaction action {};
-    action.sa_handler = on_stop;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+// SIGINT and SIGTERM end the run at its next wait, through a descriptor.
+int stop_signal_descriptor() {
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    return ::signalfd(-1, &stop, SFD_CLOEXEC | SFD_NONBLOCK);
 }
 
 // Bytes the tool sent reach the radio one character time apart, as on the wire.
@@ -314,13 +317,13 @@ bool pump_once(Session& s) {
     std::int64_t next = now + 1000000000;
     if (!s.incoming.empty()) next = std::min(next, s.incoming.front().due_ns);
     if (!s.outgoing.empty()) next = std::min(next, s.outgoing.front().due_ns);
-    pollfd p{s.terminal.master, POLLIN, 0};
+    pollfd p[2] = {{s.terminal.master, POLLIN, 0}, {s.stop_signals, POLLIN, 0}};
     const int wait_ms = static_cast<int>(std::max<std::int64_t>(0, (next - now + 999999) / 1000000));
-    if (::poll(&p, 1, s.finished ? 0 : wait_ms) > 0 && (p.revents & POLLIN)) {
+    if (::poll(p, 2, s.finished ? 0 : wait_ms) > 0 && (p[0].revents & POLLIN)) {
         std::uint8_t buffer[256];
         queue_from_tool(s, buffer, ::read(s.terminal.master, buffer, sizeof buffer));
     }
-    return !stop_requested && !s.finished;
+    return !(p[1].revents & POLLIN) && !s.finished;
 }
 
 // What the radio still has to say goes out before the line closes.
@@ -336,6 +339,7 @@ void flush_and_close(Session& s) {
     ::tcdrain(s.terminal.master);
     ::close(s.terminal.keep_open);
     ::close(s.terminal.master);
+    if (s.stop_signals >= 0) ::close(s.stop_signals);
     if (!s.options.link_path.empty()) ::unlink(s.options.link_path.c_str());
 }
 
@@ -347,8 +351,8 @@ int run_radiosim(int argc, char** argv) {
     if (!load_image(o.image_path, o.radio.image)) return 1;
     SimTerminal terminal;
     if (!open_pseudo_terminal(o, terminal)) return 1;
-    install_stop_handlers();
     Session session{o, terminal, LogFile(o.trace_path, "trace"), LogFile(o.commands_path, "commands"), {}, {}};
+    session.stop_signals = stop_signal_descriptor();
     while (pump_once(session)) {
     }
     flush_and_close(session);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "link/port.h"
 #include "sim/sim_radio.h"
 
 struct SentByte {
@@ -35,8 +36,9 @@ struct SimLine {
     std::string stray_bytes_at_open;  // already in the device when it is opened
 };
 
-// Puts the line behind the port seam; nullptr takes it away.
-void use_sim_line(SimLine* line);
+// The driver whose state is a SimLine, and a link over a line.
+extern const PortDriver sim_port_driver;
+Link sim_link(SimLine& line);
 
 // One character (10 bits) at the speed of this divisor, in microseconds.
 std::int64_t character_time_us(std::uint16_t divisor);

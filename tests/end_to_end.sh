@@ -254,18 +254,23 @@ cp "$examples/UHF460.PER" SAME.PER
 check "persprint A A: refused" [ $? -eq 1 ]
 check "persprint A A: personality kept" cmp -s SAME.PER "$examples/UHF460.PER"
 
-# Twenty runs in a row through the real driver: every one ends with a complete
-# "G9" at the radio, and says what it did on its last line.
+# Twenty runs in a row through the real driver (radioread: its two
+# conversations are short): every one ends with a complete "G9" at the radio,
+# and says what it did on its last line.
 start_sim "$work/radio7" --no-line-timing --commands commands7.txt
-cp "$examples/UHF460.PER" REPEAT.PER
 complete=0
-for _ in $(seq 20); do
-  RADIO_COM1=$work/radio7 "$bin/radioprog/radioprog" REPEAT.PER </dev/null >/dev/null 2>repeat.txt
+for n in $(seq 20); do
+  RADIO_COM1=$work/radio7 "$bin/radioread/radioread" REPEAT$n.PER </dev/null >/dev/null 2>repeat.txt
   [ $? -eq 1 ] && [ "$(tail -n 1 commands7.txt)" = G9 ] && complete=$((complete + 1))
 done
 check "20 runs: every one closed with G9 ($complete of 20)" [ "$complete" -eq 20 ]
-check "20 runs: the G9 count at the radio" [ "$(grep -c '^G9$' commands7.txt)" -eq 20 ]
+check "20 runs: the G9 count at the radio (two conversations a run)" [ "$(grep -c '^G9$' commands7.txt)" -eq 40 ]
 check "outcome line names file and device" \
+  grep -q "^radioread: REPEAT20.PER: read from the radio on $work/radio7 and saved$" repeat.txt
+cp "$examples/UHF460.PER" REPEAT.PER
+RADIO_COM1=$work/radio7 "$bin/radioprog/radioprog" REPEAT.PER </dev/null >/dev/null 2>repeat.txt
+check "radioprog: closed with G9" [ "$(tail -n 1 commands7.txt)" = G9 ]
+check "radioprog: outcome line names file and device" \
   grep -q "^radioprog: REPEAT.PER: programmed and verified on $work/radio7$" repeat.txt
 
 # TERM=dumb cannot place a box: the plain lines say everything.

@@ -22,16 +22,14 @@ protected:
     using RunFunction = int (*)(int, const char* const*, const ToolEnvironment&);
 
     void SetUp() override {
-        use_sim_line(&line);
-        use_recording_screen(&screen);
+        env.port_driver = &sim_port_driver;
+        env.port_state = &line;
         env.out = std::tmpfile();
         env.err = std::tmpfile();
         env.config_path = dir.file("zel.ovr");
         env.today = fixed_date;
     }
     void TearDown() override {
-        use_recording_screen(nullptr);
-        use_sim_line(nullptr);
         std::fclose(env.out);
         std::fclose(env.err);
     }
@@ -57,5 +55,6 @@ protected:
     TempDir dir;
     SimLine line;
     RecordingScreen screen;
+    ScopedScreen screen_in_place{screen};
     ToolEnvironment env;
 };

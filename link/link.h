@@ -1,0 +1,24 @@
+// One run's link to the radio: the driver behind the port seam with its own
+// state, the device that is open, the receive rings and the trace. The run
+// owns it and hands it to every layer that talks to the radio.
+#pragma once
+
+#include <array>
+#include <cstdio>
+
+#include "link/receive_ring.h"
+
+struct PortDriver;
+
+struct Link {
+    const PortDriver* driver = nullptr;
+    void* driver_state = nullptr;  // what the driver's operations are given
+    int open_device = -1;          // 0 (COM1) or 1 (COM2) while open
+    std::array<ReceiveRing, 2> rings{};
+    std::FILE* trace = nullptr;    // the support trace, when RADIO_TRACE names one
+    bool trace_started = false;
+    bool loss_traced = false;
+};
+
+// A link over that driver, its state kept by the caller.
+Link link_over(const PortDriver& driver, void* driver_state);
