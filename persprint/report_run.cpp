@@ -10,6 +10,7 @@
 #include "common/file_io.h"
 #include "common/personality.h"
 #include "persprint/report.h"
+#include "tool/tool_info.h"
 
 namespace {
 
@@ -19,17 +20,19 @@ constexpr int EXIT_REPORT_USAGE = 2;
 
 const char* const USAGE = "usage: persprint PERSONALITY-FILE [REPORT-FILE]\n";
 
-const char* const HELP =
+const ToolInfo INFO = {
+    "persprint",
     "usage: persprint PERSONALITY-FILE [REPORT-FILE]\n"
     "\n"
     "Prints a radio personality file (872 bytes) as a plain-text report, on\n"
     "standard output or into REPORT-FILE, which is created or replaced.\n"
-    "A file of another length is reported as an invalid personality.\n"
-    "\n"
+    "A file of another length is reported as an invalid personality.\n",
+    nullptr,
     "Exit status:\n"
     "  0  the report was written (also for an invalid personality)\n"
     "  1  the personality file could not be read, or the report not written\n"
-    "  2  wrong command line\n";
+    "  2  wrong command line\n",
+};
 
 // Writes the whole text and flushes; false with errno set on any failure.
 bool write_text(std::FILE* stream, const std::string& text) {
@@ -79,15 +82,8 @@ int run_persprint(int argc, const char* const* argv, std::FILE* out, std::FILE* 
         std::fputs(USAGE, err);
         return EXIT_REPORT_USAGE;
     }
+    if (answer_info_option(argv[1], INFO, out)) return EXIT_REPORT_OK;
     const std::string name = argv[1];
-    if (name == "--help") {
-        std::fputs(HELP, out);
-        return EXIT_REPORT_OK;
-    }
-    if (name == "--version") {
-        std::fprintf(out, "persprint %s\n", RADIO_SUITE_VERSION);
-        return EXIT_REPORT_OK;
-    }
 
     std::vector<std::uint8_t> content;
     std::string reason;

@@ -17,8 +17,7 @@ const char* const USAGE =
     "usage: radioprog PERSONALITY-FILE\n"
     "\n"
     "Programs the radio on the serial port named in zel.ovr with the personality\n"
-    "file, stamps the file with today's date, saves it and verifies the radio.\n"
-    "\n";
+    "file, stamps the file with today's date, saves it and verifies the radio.\n";
 
 const char* const EXIT_STATUSES =
     "Exit status:\n"
@@ -28,7 +27,7 @@ const char* const EXIT_STATUSES =
     "  3  the serial port could not be opened\n"
     "  4  the radio did not answer or is of another type\n"
     "  5  the verification found a difference or could not read the radio\n"
-    "  6  the personality file could not be opened or saved\n"
+    "  6  the file is no personality, is held by another tool, or could not be opened or saved\n"
     "  7  the terminal cannot show the message boxes\n";
 
 constexpr std::int16_t CLOSING_PAUSE_CS = 30;
@@ -146,7 +145,7 @@ const char* apply_channel_rules(PersonalityRecord& record) {
 }
 
 int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env) {
-    if (argc > 1 && answer_info_option(argv[1], "radioprog", USAGE, EXIT_STATUSES, env.out)) return 0;
+    if (argc > 1 && answer_info_option(argv[1], radio_tool_info("radioprog", USAGE, EXIT_STATUSES), env.out)) return 0;
     const std::string name = argc > 1 ? argv[1] : "";
     ToolFrame frame;
     if (const int status = prepare_tool_frame(frame, env, "radioprog")) return status;

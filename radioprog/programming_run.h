@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/personality.h"
-#include "link/tool_frame.h"
+#include "tool/tool_frame.h"
 
 int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env);
 

@@ -98,7 +98,7 @@ int read_radio(ToolFrame& frame, const std::string& name) {
 }  // namespace
 
 int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env) {
-    if (argc > 1 && answer_info_option(argv[1], "radioread", USAGE, EXIT_STATUSES, env.out)) return 0;
+    if (argc > 1 && answer_info_option(argv[1], radio_tool_info("radioread", USAGE, EXIT_STATUSES), env.out)) return 0;
     if (argc < 2 || argv[1][0] == '\0') {
         // Said before the radio is read, not after.
         std::fputs("radioread: a personality file name is needed\nusage: radioread PERSONALITY-FILE\n", env.err);

@@ -1,6 +1,6 @@
 // The radioread run: the radio's personality read into a file.
 #pragma once
 
-#include "link/tool_frame.h"
+#include "tool/tool_frame.h"
 
 int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env);

@@ -25,6 +25,7 @@
 #include "link/protocol.h"
 #include "link/serial_speeds.h"
 #include "sim/sim_radio.h"
+#include "tool/tool_info.h"
 
 namespace {
 
@@ -94,11 +95,7 @@ int parse_options(int argc, char** argv, Options& o) {
             return true;
         };
         bool ok = true;
-        if (a == "--help") {
-            std::fputs(HELP, stdout);
-            return -1;
-        } else if (a == "--version") {
-            std::puts("radiosim " RADIO_SUITE_VERSION);
+        if (answer_info_option(argv[i], ToolInfo{"radiosim", HELP}, stdout)) {
             return -1;
         } else if (a == "--image") ok = text(o.image_path);
         else if (a == "--commands") ok = text(o.commands_path);

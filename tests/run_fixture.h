@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "link/tool_frame.h"
+#include "tool/tool_frame.h"
 #include "screen/recording_screen.h"
 #include "sim/sim_port.h"
 #include "tests/file_bytes.h"

@@ -1,4 +1,4 @@
-#include "link/tool_frame.h"
+#include "tool/tool_frame.h"
 
 #include <cstring>
 #include <ctime>
@@ -60,24 +60,14 @@ std::string radio_failure_outcome(ToolFrame& frame, std::int16_t link_result) {
     return frame_device(frame) + ": the radio did not answer";
 }
 
-bool answer_info_option(const char* argument, const char* tool, const char* usage, const char* exit_statuses,
-                        std::FILE* out) {
-    if (!argument) return false;
-    if (std::strcmp(argument, "--help") == 0) {
-        std::fputs(usage, out);
-        std::fputs("Environment:\n"
-                   "  RADIO_COM1, RADIO_COM2  the devices of COM1 and COM2 (default /dev/ttyS0, /dev/ttyS1)\n"
-                   "  RADIO_TRACE             a file to which every byte on the line is appended\n"
-                   "\n",
-                   out);
-        std::fputs(exit_statuses, out);
-        return true;
-    }
-    if (std::strcmp(argument, "--version") == 0) {
-        std::fprintf(out, "%s %s\n%s\n", tool, RADIO_SUITE_VERSION, EXTENDED_IMPLEMENTATION);
-        return true;
-    }
-    return false;
+ToolInfo radio_tool_info(const char* name, const char* help, const char* exit_statuses) {
+    ToolInfo info{name, help};
+    info.environment =
+        "  RADIO_COM1, RADIO_COM2  the devices of COM1 and COM2 (default /dev/ttyS0, /dev/ttyS1)\n"
+        "  RADIO_TRACE             a file to which every byte on the line is appended\n";
+    info.exit_statuses = exit_statuses;
+    info.version_detail = EXTENDED_IMPLEMENTATION;
+    return info;
 }
 
 std::string local_date_stamp() {

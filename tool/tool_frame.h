@@ -7,6 +7,7 @@
 
 #include "common/config.h"
 #include "link/port.h"
+#include "tool/tool_info.h"
 
 struct ToolEnvironment {
     std::FILE* out = stdout;
@@ -46,10 +47,9 @@ std::string frame_device(ToolFrame& frame);
 // device lost, a radio of another type, or no answer.
 std::string radio_failure_outcome(ToolFrame& frame, std::int16_t link_result);
 
-// "--help" (the usage, the environment both tools read and the exit
-// statuses) and "--version": prints the text and returns true.
-bool answer_info_option(const char* argument, const char* tool, const char* usage, const char* exit_statuses,
-                        std::FILE* out);
+// What radioprog's and radioread's --help and --version print: their text,
+// the environment both read, their exit statuses, and the arithmetic of the build.
+ToolInfo radio_tool_info(const char* name, const char* help, const char* exit_statuses);
 
 // Today's local date as MM/DD/YY.
 std::string local_date_stamp();
