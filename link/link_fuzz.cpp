@@ -14,7 +14,7 @@
 #include "link/protocol.h"
 #include "link/receive_ring.h"
 #include "link/transfer.h"
-#include "screen/recording_screen.h"
+#include "tests/support/recording_screen.h"
 #include "screen/screen.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "common/signal_wait.h"
 #include "link/protocol.h"
 #include "link/receive_ring.h"
-#include "link/serial_speeds.h"
+#include "common/serial_speeds.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "link/primitives.h"
 
-#include "link/link_fixture.h"
+#include "tests/link_fixture.h"
 #include "link/receive_ring.h"
 
 namespace {

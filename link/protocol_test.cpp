@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "link/handshake.h"
-#include "link/link_fixture.h"
+#include "tests/link_fixture.h"
 #include "link/primitives.h"
 #include "link/transfer.h"
 

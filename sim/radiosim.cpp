@@ -23,7 +23,7 @@
 #include "common/signal_wait.h"
 #include "common/timestamp.h"
 #include "link/protocol.h"
-#include "link/serial_speeds.h"
+#include "common/serial_speeds.h"
 #include "sim/sim_radio.h"
 #include "tool/tool_info.h"
 

@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "tool/tool_frame.h"
-#include "screen/recording_screen.h"
-#include "sim/sim_port.h"
+#include "tests/support/recording_screen.h"
+#include "tests/support/sim_port.h"
 #include "tests/file_bytes.h"
 #include "tests/full_disk.h"
 #include "tests/temp_dir.h"

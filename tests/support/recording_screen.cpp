@@ -1,4 +1,4 @@
-#include "screen/recording_screen.h"
+#include "tests/support/recording_screen.h"
 
 #include <utility>
 

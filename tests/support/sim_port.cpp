@@ -1,4 +1,4 @@
-#include "sim/sim_port.h"
+#include "tests/support/sim_port.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "link/port.h"
-#include "screen/recording_screen.h"
-#include "sim/sim_port.h"
+#include "tests/support/recording_screen.h"
+#include "tests/support/sim_port.h"
 
 class LinkTest : public ::testing::Test {
 protected:

@@ -1,4 +1,4 @@
-#include "link/serial_speeds.h"
+#include "common/serial_speeds.h"
 
 namespace {
 
