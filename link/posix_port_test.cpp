@@ -87,12 +87,21 @@ private:
     std::string path_;
 };
 
-TEST(PosixPort, TheLastBytesReachAFarEndThatReadsLateAndTheSettingsComeBack) {
+// The real driver on COM1, a pseudo-terminal whose far end reads late.
+class PosixPortOnPty : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("RADIO_COM1", far_end.path().c_str(), 1);
+        ASSERT_EQ(open_radio_port(link, 1), 1);
+    }
+    void TearDown() override { ::unsetenv("RADIO_COM1"); }
+
     LateReader far_end;
-    ::setenv("RADIO_COM1", far_end.path().c_str(), 1);
     PosixPorts ports;
     Link link = link_over(posix_port_driver, &ports);
-    ASSERT_EQ(open_radio_port(link, 1), 1);
+};
+
+TEST_F(PosixPortOnPty, TheLastBytesReachAFarEndThatReadsLateAndTheSettingsComeBack) {
     const termios while_open = far_end.settings_now();
     EXPECT_EQ(cfgetospeed(&while_open), B1200);
     send_text(link, "G9", 0);
@@ -102,15 +111,9 @@ TEST(PosixPort, TheLastBytesReachAFarEndThatReadsLateAndTheSettingsComeBack) {
     const termios after = far_end.settings_now();
     EXPECT_EQ(cfgetospeed(&after), B9600);
     EXPECT_EQ(after.c_lflag, far_end.before_.c_lflag);
-    ::unsetenv("RADIO_COM1");
 }
 
-TEST(PosixPort, ASpeedChangeWaitsUntilTheLastByteHasLeftTheLine) {
-    LateReader far_end;
-    ::setenv("RADIO_COM1", far_end.path().c_str(), 1);
-    PosixPorts ports;
-    Link link = link_over(posix_port_driver, &ports);
-    ASSERT_EQ(open_radio_port(link, 1), 1);
+TEST_F(PosixPortOnPty, ASpeedChangeWaitsUntilTheLastByteHasLeftTheLine) {
     const auto start = std::chrono::steady_clock::now();
     send_text(link, "G9", 0);
     uart_set_line(link, 0, DIVISOR_300_BAUD, 0x03);
@@ -118,7 +121,6 @@ TEST(PosixPort, ASpeedChangeWaitsUntilTheLastByteHasLeftTheLine) {
     EXPECT_GE(took, std::chrono::microseconds(2 * 8333));  // both characters at 1200 baud
     close_radio_port(link, 1);
     EXPECT_EQ(far_end.read_now(), "G9");
-    ::unsetenv("RADIO_COM1");
 }
 
 }  // namespace
