@@ -7,12 +7,6 @@
 #include "tests/extended_traces.h"
 #include "tests/record_generator.h"
 
-#if RADIO_SOFT_EXTENDED
-#define TRACE_NAME(name) name##_soft
-#else
-#define TRACE_NAME(name) name##_x87
-#endif
-
 namespace {
 
 void append(CodecTrace& trace, const void* bytes, std::size_t size) {

@@ -6,6 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+// The name a trace function has in the build that defines it.
+#if RADIO_SOFT_EXTENDED
+#define TRACE_NAME(name) name##_soft
+#else
+#define TRACE_NAME(name) name##_x87
+#endif
+
 enum class TracedOperation { add, subtract, multiply, divide };
 
 // Per operand pair: both operands and the result as x87 bits, each operand

@@ -7,12 +7,6 @@
 #include "codec/extended.h"
 #include "tests/extended_traces.h"
 
-#if RADIO_SOFT_EXTENDED
-#define TRACE_NAME(name) name##_soft
-#else
-#define TRACE_NAME(name) name##_x87
-#endif
-
 namespace {
 
 // value * 2^exponent, in steps that a double can hold.
