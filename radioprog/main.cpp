@@ -3,8 +3,5 @@
 
 int main(int argc, char** argv) {
     PosixPorts ports;
-    ToolEnvironment env;
-    env.port_driver = &posix_port_driver;
-    env.port_state = &ports;
-    return run_radioprog(argc, argv, env);
+    return run_radioprog(argc, argv, environment_over(posix_port_driver, &ports));
 }

@@ -11,6 +11,13 @@
 #include "link/trace.h"
 #include "screen/screen.h"
 
+ToolEnvironment environment_over(const PortDriver& driver, void* driver_state) {
+    ToolEnvironment env;
+    env.port_driver = &driver;
+    env.port_state = driver_state;
+    return env;
+}
+
 int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool) {
     frame.tool = tool;
     frame.link = link_over(*env.port_driver, env.port_state);

@@ -20,6 +20,9 @@ struct ToolEnvironment {
     void* port_state = nullptr;
 };
 
+// The standard streams and zel.ovr, with that driver behind the port.
+ToolEnvironment environment_over(const PortDriver& driver, void* driver_state);
+
 struct ToolFrame {
     const char* tool = "";
     Link link;
