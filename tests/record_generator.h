@@ -48,7 +48,7 @@ struct RecordGenerator {
             c.tx_step_5khz = vhf ? static_cast<std::uint16_t>(pick(0, 1)) : 0;
             c.rx_freq_mhz = frequency(r.band, c.rx_step_5khz);
             c.tx_freq_mhz = coin() ? frequency(r.band, c.tx_step_5khz) : 0.0;
-            if (!c.tx_freq_mhz) c.tx_step_5khz = 0;
+            if (c.tx_freq_mhz == 0.0) c.tx_step_5khz = 0;
             c.rx_squelch_type = static_cast<std::uint16_t>(pick(0, 3));
             c.tx_squelch_type = static_cast<std::uint16_t>(pick(0, 3));
             c.rx_squelch_value = c.rx_squelch_type ? static_cast<std::uint16_t>(pick(1, 4095)) : 0;
