@@ -172,12 +172,13 @@ check "SIGTERM in a terminal: screen closed" grep -qF $'\e[?1049l' tty-term.txt
 check "SIGTERM in a terminal: port restored" [ "$(stty -F "$device" speed)" = 9600 ]
 
 # Every signal whose default ends a process ends the run by that signal within
-# half a second, wherever the run waits, with the port put back. (Job control
-# on: a background job of a script would start with SIGINT and SIGQUIT ignored.)
+# half a second, wherever the run waits, with the port put back. (The tool
+# starts with every one at its default: a background job of a script, or a
+# script started in the background, would have SIGINT and SIGQUIT ignored.)
 set -m
 for sig in QUIT HUP USR1 ALRM; do
   stty -F "$device" 9600
-  RADIO_COM1=$work/radio5 "$bin/radioprog/radioprog" PROG.PER </dev/null 2>/dev/null &
+  RADIO_COM1=$work/radio5 env --default-signal "$bin/radioprog/radioprog" PROG.PER </dev/null 2>/dev/null &
   tool=$!
   sleep 0.7
   sent=$(date +%s%N)
