@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 #include "link/receive_ring.h"
 
@@ -15,7 +16,8 @@ struct Link {
     void* driver_state = nullptr;  // what the driver's operations are given
     int open_device = -1;          // 0 (COM1) or 1 (COM2) while open
     std::array<ReceiveRing, 2> rings{};
-    std::FILE* trace = nullptr;    // the support trace, when RADIO_TRACE names one
+    std::FILE* trace = nullptr;    // the support trace, when RADIO_TRACE names one or -v asks for it
+    std::string trace_path;        // the trace's file; empty when it goes to standard error
     bool trace_started = false;
     bool loss_traced = false;
 };

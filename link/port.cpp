@@ -79,6 +79,10 @@ std::string port_device_name(Link& link, int port_number) {
     return link.driver->device_name(link.driver_state, device_of_port_number(port_number));
 }
 
+void choose_port_device(Link& link, int port_number, const std::string& path) {
+    link.driver->choose_device(link.driver_state, device_of_port_number(port_number), path);
+}
+
 std::string port_lost_reason(Link& link, ComPort port) {
     return link.driver->lost_reason(link.driver_state, uart_device(port));
 }

@@ -37,6 +37,8 @@ struct PortDriver {
     std::int32_t (*clock_cs)(void* state);
     /// The device's name for people: its path.
     std::string (*device_name)(void* state, int device);
+    /// Uses that device (a path) for the next opens instead of the configured one.
+    void (*choose_device)(void* state, int device, const std::string& path);
     /// Why the device was lost (unplugged, hung up), or empty while it works.
     std::string (*lost_reason)(void* state, int device);
 };
@@ -48,6 +50,8 @@ std::int16_t open_radio_port(Link& link, int port_number, std::string* problem =
 std::int16_t close_radio_port(Link& link, int port_number);
 // The device behind a port number, and why it was lost (empty while it works).
 std::string port_device_name(Link& link, int port_number);
+// The port number's device becomes that one (a path), for the opens to come.
+void choose_port_device(Link& link, int port_number, const std::string& path);
 std::string port_lost_reason(Link& link, ComPort port);
 
 // UART operations by ComPort: 1 is COM2, any other COM1.

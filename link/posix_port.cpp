@@ -85,10 +85,22 @@ void apply_line(PosixDevice& d, unsigned baud, std::uint8_t line_control) {
 PosixPorts& ports_of(void* state) { return *static_cast<PosixPorts*>(state); }
 PosixDevice& device_of(void* state, int device) { return ports_of(state).devices[device == 1 ? 1 : 0]; }
 
+std::string posix_device_name(void* state, int device) {
+    const PosixDevice& d = device_of(state, device);
+    if (!d.path.empty()) return d.path;
+    const std::string& chosen = ports_of(state).chosen_paths[device == 1 ? 1 : 0];
+    return chosen.empty() ? serial_device_path(device) : chosen;
+}
+
+void posix_choose_device(void* state, int device, const std::string& path) {
+    ports_of(state).chosen_paths[device == 1 ? 1 : 0] = path;
+    device_of(state, device).path.clear();
+}
+
 bool posix_open(void* state, int device, std::string* problem) {
     PosixDevice& d = device_of(state, device);
     d = PosixDevice{};
-    d.path = serial_device_path(device);
+    d.path = posix_device_name(state, device);
     const int fd = ::open(d.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *problem = describe_open_failure(d.path, errno);
@@ -240,10 +252,6 @@ void posix_wait_transmitter(void* state, int device) {
     sleep_until_ns(d.transmitter_free_ns);
 }
 
-std::string posix_device_name(void* state, int device) {
-    const PosixDevice& d = device_of(state, device);
-    return d.path.empty() ? serial_device_path(device) : d.path;
-}
 
 std::string posix_lost_reason(void* state, int device) { return device_of(state, device).gone_reason; }
 
@@ -267,5 +275,5 @@ unsigned baud_of_divisor(std::uint16_t divisor) {
 
 const PortDriver posix_port_driver = {
     posix_open, posix_close, posix_set_line, posix_line_status, posix_put, posix_collect, posix_wait_input,
-    posix_wait_transmitter, posix_pause_cs, posix_clock_cs, posix_device_name, posix_lost_reason,
+    posix_wait_transmitter, posix_pause_cs, posix_clock_cs, posix_device_name, posix_choose_device, posix_lost_reason,
 };

@@ -21,9 +21,11 @@ struct PosixDevice {
     std::string gone_reason;
 };
 
-// The driver's state: COM1 and COM2, and the start of its clock.
+// The driver's state: COM1 and COM2, the devices chosen for them on the
+// command line, and the start of its clock.
 struct PosixPorts {
     PosixDevice devices[2];
+    std::string chosen_paths[2];  // empty: the configured device
     std::int64_t clock_origin_ns = monotonic_ns();
 };
 

@@ -5,27 +5,57 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <stdlib.h>
 
 #include "common/file_io.h"
 #include "common/timestamp.h"
 #include "link/port.h"
 
-void start_trace(Link& link, const std::string& personality_path) {
+namespace {
+
+// A new trace file of this user's own in $TMPDIR (or /tmp).
+std::FILE* make_trace_file(std::string& path) {
+    const char* folder = std::getenv("TMPDIR");
+    path = std::string(folder && *folder ? folder : "/tmp") + "/radio-trace-XXXXXX.txt";
+    const int fd = ::mkstemps(path.data(), 4);
+    if (fd < 0) {
+        std::fprintf(stderr, "radio trace %s: %s (the run goes on without it)\n", path.c_str(), std::strerror(errno));
+        path.clear();
+        return nullptr;
+    }
+    return ::fdopen(fd, "a");
+}
+
+}  // namespace
+
+void start_trace(Link& link, const std::string& personality_path, TraceTarget target) {
     if (link.trace_started) return;
     link.trace_started = true;
+    if (target == TraceTarget::standard_error) {
+        link.trace = stderr;
+        return;
+    }
     const char* path = std::getenv("RADIO_TRACE");
-    if (!path || !*path) return;
+    if (!path || !*path) {
+        if (target == TraceTarget::file) link.trace = make_trace_file(link.trace_path);
+        return;
+    }
     const FileIdentity trace_identity = identity_of(path);
     if (trace_identity != FileIdentity{} && trace_identity == identity_of(personality_path)) {
         std::fprintf(stderr, "radio trace %s: is the personality file (the run goes on without a trace)\n", path);
         return;
     }
     link.trace = std::fopen(path, "a");
-    if (!link.trace) std::fprintf(stderr, "radio trace %s: %s (the run goes on without it)\n", path, std::strerror(errno));
+    if (!link.trace) {
+        std::fprintf(stderr, "radio trace %s: %s (the run goes on without it)\n", path, std::strerror(errno));
+        return;
+    }
+    link.trace_path = path;
 }
 
 void end_trace(Link& link) {
-    if (link.trace) std::fclose(link.trace);
+    if (link.trace && link.trace != stderr) std::fclose(link.trace);
     link.trace = nullptr;
 }
 

@@ -7,10 +7,16 @@
 
 #include "link/link.h"
 
-// Opens the trace file named by RADIO_TRACE, once per link; a file that cannot
-// be opened, or that is the run's personality file, is reported once on
-// standard error and the run goes on without it.
-void start_trace(Link& link, const std::string& personality_path = "");
+enum class TraceTarget {
+    environment,     // the file RADIO_TRACE names, if it names one
+    standard_error,  // on standard error, between the plain lines of the screen
+    file,            // the file RADIO_TRACE names, else a new file in $TMPDIR (link.trace_path)
+};
+
+// Starts the trace, once per link; a file that cannot be opened, or that is
+// the run's personality file, is reported once on standard error and the run
+// goes on without it.
+void start_trace(Link& link, const std::string& personality_path = "", TraceTarget target = TraceTarget::environment);
 void end_trace(Link& link);
 __attribute__((format(printf, 2, 3))) void trace_event(Link& link, const char* format, ...);
 void trace_byte(Link& link, const char* direction, std::uint8_t byte);

@@ -10,23 +10,19 @@
 #include "common/file_io.h"
 #include "common/personality.h"
 #include "persprint/report.h"
-#include "tool/tool_info.h"
+#include "tool/command_line.h"
 
 namespace {
 
 constexpr int EXIT_REPORT_OK = 0;
 constexpr int EXIT_REPORT_FILE_ERROR = 1;
-constexpr int EXIT_REPORT_USAGE = 2;
-
-const char* const USAGE = "usage: persprint PERSONALITY-FILE [REPORT-FILE]\n";
-
 const ToolInfo INFO = {
     "persprint",
-    "usage: persprint PERSONALITY-FILE [REPORT-FILE]\n"
-    "\n"
+    "[OPTION]... PERSONALITY-FILE [REPORT-FILE]",
     "Prints a radio personality file (872 bytes) as a plain-text report, on\n"
     "standard output or into REPORT-FILE, which is created or replaced.\n"
     "A file of another length is reported as an invalid personality.\n",
+    {},
     nullptr,
     "Exit status:\n"
     "  0  the report was written (also for an invalid personality)\n"
@@ -78,12 +74,11 @@ int write_report_file(const char* path, const std::string& text, std::FILE* err)
 }  // namespace
 
 int run_persprint(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
-    if (argc < 2) {
-        std::fputs(USAGE, err);
-        return EXIT_REPORT_USAGE;
-    }
-    if (answer_info_option(argv[1], INFO, out)) return EXIT_REPORT_OK;
-    const std::string name = argv[1];
+    CommandLine line;
+    if (const int status = parse_command_line(argc, argv, INFO, out, err, line); status != GO_ON) return status;
+    if (line.operands.empty()) return usage_error(INFO, err, "a personality file name is needed");
+    const std::string name = line.operands[0];
+    const char* const report_path = line.operands.size() >= 2 ? line.operands[1].c_str() : nullptr;
 
     std::vector<std::uint8_t> content;
     std::string reason;
@@ -102,12 +97,12 @@ int run_persprint(int argc, const char* const* argv, std::FILE* out, std::FILE* 
         print_invalid_personality(text, name);
     }
 
-    if (argc >= 3) {
-        if (identity_of(argv[2]) != FileIdentity{} && identity_of(argv[2]) == identity_of(name)) {
-            std::fprintf(err, "persprint: %s: is the personality file; the report is not written over it\n", argv[2]);
+    if (report_path) {
+        if (identity_of(report_path) != FileIdentity{} && identity_of(report_path) == identity_of(name)) {
+            std::fprintf(err, "persprint: %s: is the personality file; the report is not written over it\n", report_path);
             return EXIT_REPORT_FILE_ERROR;
         }
-        return write_report_file(argv[2], text, err);
+        return write_report_file(report_path, text, err);
     }
     if (!write_text(out, text)) {
         std::fprintf(err, "persprint: cannot write the report: %s\n", std::strerror(errno ? errno : EIO));

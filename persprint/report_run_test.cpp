@@ -72,7 +72,12 @@ TEST(PersprintRun, FailuresAreReportedWithTheirOwnStatus) {
     TempDir dir;
     RunResult r = run({});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "usage: persprint PERSONALITY-FILE [REPORT-FILE]\n");
+    EXPECT_EQ(r.err.rfind("persprint: a personality file name is needed\nusage: persprint", 0), 0u) << r.err;
+    // An unknown option is a usage error before any file is touched.
+    r = run({"--width=80", dir.file("none.per"), dir.file("report.txt")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("persprint: unknown option '--width=80'\n", 0), 0u) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("report.txt")));
 
     r = run({dir.file("none.per"), dir.file("report.txt")});
     EXPECT_EQ(r.status, 1);

@@ -9,26 +9,44 @@
 #include "link/handshake.h"
 #include "link/primitives.h"
 #include "link/transfer.h"
+#include "radioprog/channel_rules.h"
+#include "radioread/radio_reading.h"
+#include "common/run_cleanup.h"
 #include "screen/screen.h"
 
 namespace {
 
-const char* const USAGE =
-    "usage: radioprog PERSONALITY-FILE\n"
-    "\n"
+const char* const SYNOPSIS =
+    "[OPTION]... PERSONALITY-FILE\n"
+    "--check [OPTION]... PERSONALITY-FILE\n"
+    "--backup OLD-FILE [--force] [OPTION]... PERSONALITY-FILE\n"
+    "--list-ports";
+
+const char* const DESCRIPTION =
     "Programs the radio on the serial port named in zel.ovr with the personality\n"
     "file, stamps the file with today's date, saves it and verifies the radio.\n";
 
 const char* const EXIT_STATUSES =
     "Exit status:\n"
     "  0  a hardware question was answered N, or a channel rule refused the file\n"
-    "  1  the radio was programmed and verified\n"
-    "  2  the personality file does not exist, or no file name was given\n"
+    "  1  the radio was programmed and verified; --check: the file would be written\n"
+    "  2  the personality file does not exist, no file name was given, or a wrong command line\n"
     "  3  the serial port could not be opened\n"
-    "  4  the radio did not answer or is of another type\n"
+    "  4  the radio did not answer or is of another type; --backup: the radio could not be read\n"
     "  5  the verification found a difference or could not read the radio\n"
-    "  6  the file is no personality, is held by another tool, or could not be opened or saved\n"
-    "  7  the terminal cannot show the message boxes\n";
+    "  6  the file is no personality, is held by another tool, or could not be opened or saved;\n"
+    "     --backup: OLD-FILE exists (without --force) or could not be saved\n"
+    "  7  the terminal cannot show the message boxes\n"
+    "  8  --backup: saved as read, but a channel block failed its checksum; nothing was written\n";
+
+ToolInfo radioprog_info(const ToolEnvironment& env) {
+    return radio_tool_info(
+        "radioprog", SYNOPSIS, DESCRIPTION,
+        {{"check", '\0', nullptr, "a dry run: the questions and rules, then the write blocks on standard output"},
+         {"backup", '\0', "OLD-FILE", "read the radio into OLD-FILE first; if that fails nothing is written"},
+         {"force", '\0', nullptr, "--backup may replace an existing OLD-FILE"}},
+        EXIT_STATUSES, env);
+}
 
 constexpr std::int16_t CLOSING_PAUSE_CS = 30;
 
@@ -42,40 +60,16 @@ void stamp_date(PersonalityRecord& record, const std::string& date) {
     std::memcpy(record.last_programmed.data(), date.c_str(), std::min(date.size() + 1, record.last_programmed.size()));
 }
 
-// Refuses, before anything is touched, a file that cannot be a personality
-// (not a regular file, or a length no personality has: 872 bytes, or 871 with
-// the last byte taken as 0), and one that another tool holds.
 // The radio is given a pause before its conversation ends.
 void send_closing(ToolFrame& frame) {
     delay_cs(frame.link, CLOSING_PAUSE_CS);
     end_radio_conversation(frame.link, frame.port);
 }
 
-int check_personality_file(const std::string& name, FileLock& lock, const ToolEnvironment& env) {
-    std::vector<std::uint8_t> content;
-    std::string reason;
-    if (!read_file_prefix(name, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &reason)) {
-        if (reason == "not a regular file") {
-            std::fprintf(env.err, "radioprog: %s: %s\n", name.c_str(), reason.c_str());
-            return EXIT_FILE_FAILED;
-        }
-        return 0;  // cannot be read (a folder, no permission): shown in its box once the screen is up
-    }
-    if (content.size() != PERSONALITY_FILE_SIZE && content.size() != PERSONALITY_FILE_SIZE - 1) {
-        std::fprintf(env.err, "radioprog: %s: File is not a correct Personality (%s bytes, not %zu)\n", name.c_str(),
-                     content.size() > PERSONALITY_FILE_SIZE ? "more than 872" : std::to_string(content.size()).c_str(),
-                     PERSONALITY_FILE_SIZE);
-        return EXIT_FILE_FAILED;
-    }
-    if (!lock_file(lock, name, &reason)) {
-        std::fprintf(env.err, "radioprog: %s: %s\n", name.c_str(), reason.c_str());
-        return EXIT_FILE_FAILED;
-    }
-    return 0;
-}
-
-int program_radio(ToolFrame& frame, const std::string& name, PersonalityRecord& record, FileLock& lock,
-                  const ToolEnvironment& env) {
+// The hardware questions, the channel rules with the talk-around fields they
+// derive, and the date stamp. Returns GO_ON, or EXIT_DECLINED with
+// frame.outcome saying why.
+int ready_record(ToolFrame& frame, const std::string& name, PersonalityRecord& record, const ToolEnvironment& env) {
     frame.outcome = name + ": not programmed: declined";
     if (!record.standard_ref_osc && !confirm("Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", nullptr))
         return EXIT_DECLINED;
@@ -88,6 +82,26 @@ int program_radio(ToolFrame& frame, const std::string& name, PersonalityRecord& 
         return EXIT_DECLINED;
     }
     stamp_date(record, env.today ? env.today() : local_date_stamp());
+    frame.outcome.clear();
+    return GO_ON;
+}
+
+// --backup: the radio read into that file before anything is written.
+// Returns 0, or the status that stops the run with nothing written.
+int back_up_radio(ToolFrame& frame, const std::string& name, const std::string& backup) {
+    RadioReading reading;
+    int status = read_personality_from_radio(frame, reading);
+    if (status == 0) status = save_reading(frame, backup, reading);
+    if (status == EXIT_DONE) return 0;
+    frame.outcome += "; " + name + " not programmed: nothing was written";
+    return status;
+}
+
+int program_radio(ToolFrame& frame, const std::string& name, PersonalityRecord& record, FileLock& lock,
+                  const std::string& backup, const ToolEnvironment& env) {
+    if (const int status = ready_record(frame, name, record, env); status != GO_ON) return status;
+    if (!backup.empty())
+        if (const int status = back_up_radio(frame, name, backup)) return status;
 
     RadioImage image{};
     RadioImage read_back{};
@@ -122,60 +136,110 @@ int program_radio(ToolFrame& frame, const std::string& name, PersonalityRecord& 
         return EXIT_FILE_FAILED;
     }
     frame.outcome = name + ": programmed and verified" + where;
+    if (!backup.empty()) frame.outcome += "; what it held is in " + backup;
     return EXIT_DONE;
 }
 
-}  // namespace
-
-const char* apply_channel_rules(PersonalityRecord& record) {
-    for (const ChannelEntry& c : record.channels)
-        if (c.tx_freq_mhz > 0.0 && c.rx_freq_mhz == 0.0) return "Invalid TX/RX frequency pair. Please enter RX frequency.";
-    for (ChannelEntry& c : record.channels) {
-        if (c.talk_around) {
-            if (c.decode_ind || c.decode_grp || c.decode_spr || c.decode_qck)
-                return "TYPE 47 is enabled on channel with attempted talk around.";
-            c.talk_around_tx_freq_mhz = c.rx_freq_mhz;
-            c.talk_around_tx_step_5khz = c.rx_step_5khz;
-        } else {
-            c.talk_around_tx_freq_mhz = c.tx_freq_mhz;
-            c.talk_around_tx_step_5khz = c.tx_step_5khz;
-        }
-    }
-    return nullptr;
-}
-
-int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env) {
-    if (argc > 1 && answer_info_option(argv[1], radio_tool_info("radioprog", USAGE, EXIT_STATUSES), env.out)) return 0;
-    const std::string name = argc > 1 ? argv[1] : "";
-    ToolFrame frame;
-    if (const int status = prepare_tool_frame(frame, env, "radioprog")) return status;
-    FileLock lock;
-    if (file_exists(name))
-        if (const int status = check_personality_file(name, lock, env)) return status;
-    if (const int status = open_tool_frame(frame, env, name)) {
-        unlock_file(lock);
-        return status;
-    }
-
-    PersonalityRecord record;
+int program_from_file(ToolFrame& frame, const std::string& name, FileLock& lock, const std::string& backup,
+                      const ToolEnvironment& env) {
     if (!file_exists(name)) {
         frame.outcome = name + ": does not exist";
-        end_tool_frame(frame, env);
-        std::fputs("\n File does not exist - Cannot Continue.", env.out);
-        std::fflush(env.out);
+        frame.report = "\n File does not exist - Cannot Continue.";
         return EXIT_NO_FILE;
     }
+    PersonalityRecord record;
     std::string reason;
     if (!load_personality_file(name, record, PersonalityAccess::read_write, &reason)) {
         // Never program a radio from a record that was not read.
         message_box(MSG_ATTR, "The personality file cannot be opened.", MB_WAIT, reason.c_str());
         frame.outcome = name + ": " + reason;
-        end_tool_frame(frame, env);
-        unlock_file(lock);
         return EXIT_FILE_FAILED;
     }
-    const int status = program_radio(frame, name, record, lock, env);
+    return program_radio(frame, name, record, lock, backup, env);
+}
+
+// --check: what a run would send, with nothing sent and nothing changed.
+int check_run(const std::string& name, const RadioToolOptions& options, const ToolEnvironment& env) {
+    if (!file_exists(name)) {
+        std::fprintf(env.err, "radioprog: %s: does not exist\n", name.c_str());
+        return EXIT_NO_FILE;
+    }
+    if (const int status = check_personality_file("radioprog", name, nullptr, env)) return status;
+    PersonalityRecord record;
+    std::string reason;
+    if (!load_personality_file(name, record, PersonalityAccess::read, &reason)) {
+        std::fprintf(env.err, "radioprog: %s: %s\n", name.c_str(), reason.c_str());
+        return EXIT_FILE_FAILED;
+    }
+    ToolFrame frame;
+    frame.tool = "radioprog";
+    frame.options = options;
+    install_cleanup_signal_handlers();
+    if (const int status = open_frame_screen(frame, env)) return status;
+    const int status = ready_record(frame, name, record, env);
+    if (status == GO_ON) {
+        RadioImage image{};
+        encode_radio_image(record, image);
+        char text[WRITE_BLOCK_TEXT_SIZE];
+        for (std::size_t offset = 0; offset < image.size(); offset += WRITE_BLOCK_SIZE) {
+            format_write_block(image.data() + offset, text, WRITE_BLOCK_SIZE, offset);
+            char checksum[32];
+            std::snprintf(checksum, sizeof checksum, "  checksum %02X\n", block_checksum(image.data() + offset, WRITE_BLOCK_SIZE));
+            frame.report += text + std::string(checksum);
+        }
+        frame.outcome = name + ": would be written as above (nothing sent, nothing changed)";
+    }
+    end_tool_frame(frame, env);
+    return status == GO_ON ? EXIT_DONE : status;
+}
+
+}  // namespace
+
+int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env) {
+    const ToolInfo info = radioprog_info(env);
+    CommandLine line;
+    if (const int status = parse_command_line(argc, argv, info, env.out, env.err, line); status != GO_ON) return status;
+    RadioToolOptions options;
+    if (const int status = take_radio_tool_options(info, line, env, options); status != GO_ON) return status;
+    // Without a name the run goes on as for a file that does not exist.
+    const std::string name = line.operands.empty() ? "" : line.operands.front();
+    const std::string backup = line.value("backup");
+    if (line.has("check") && line.has("backup")) return usage_error(info, env.err, "--check sends nothing: no --backup");
+    if (line.has("force") && !line.has("backup")) return usage_error(info, env.err, "--force goes with --backup");
+    if (line.has("backup") && (backup.empty() || name.empty()))
+        return usage_error(info, env.err, "--backup needs the backup's name and the personality file");
+    if ((line.has("check") || line.has("backup")) && name.empty())
+        return usage_error(info, env.err, "a personality file name is needed");
+    if (!backup.empty() && (backup == name || (identity_of(backup) != FileIdentity{} && identity_of(backup) == identity_of(name))))
+        return usage_error(info, env.err, "the backup cannot be the personality file itself");
+    if (line.has("check")) return check_run(name, options, env);
+
+    ToolFrame frame;
+    if (const int status = prepare_tool_frame(frame, env, "radioprog", options)) return status;
+    FileLock lock;
+    if (file_exists(name))
+        if (const int status = check_personality_file("radioprog", name, &lock, env)) return status;
+    FileLock backup_lock;
+    if (!backup.empty()) {
+        std::string reason;
+        if (file_exists(backup) && !line.has("force"))
+            reason = "exists (give --force to replace it)";
+        else if (can_replace_file(backup, &reason) && file_exists(backup))
+            lock_file(backup_lock, backup, &reason);
+        if (!reason.empty()) {
+            std::fprintf(env.err, "radioprog: %s: %s\n", backup.c_str(), reason.c_str());
+            unlock_file(lock);
+            return EXIT_FILE_FAILED;
+        }
+    }
+    if (const int status = open_tool_frame(frame, env, name)) {
+        unlock_file(lock);
+        unlock_file(backup_lock);
+        return status;
+    }
+    const int status = program_from_file(frame, name, lock, backup, env);
     end_tool_frame(frame, env);
     unlock_file(lock);
+    unlock_file(backup_lock);
     return status;
 }

@@ -1,4 +1,5 @@
 #include "radioprog/programming_run.h"
+#include "radioprog/channel_rules.h"
 
 #include <sys/stat.h>
 

@@ -16,6 +16,13 @@ constexpr std::size_t MAX_ANSWER_LINE = 4096;
 
 std::size_t line_length = 0;
 bool input_ended = false;
+bool quiet = false;
+std::string held_box_line;  // in quiet mode: the last progress box, shown if a key is asked for
+
+void print_box_line(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
 
 // Reads one byte of standard input; KEY_END_OF_INPUT at its end.
 std::int16_t read_input_byte() {
@@ -40,21 +47,27 @@ void skip_rest_of_line() {
 bool plain_start(std::string*) {
     line_length = 0;
     input_ended = false;
+    held_box_line.clear();
     return true;
 }
-void plain_close() {}
+void plain_close() { held_box_line.clear(); }
 
 int plain_show_box(const BoxContent& box) {
     std::string line = box.style->beeps ? "\a" : "";
     line += box.text;
     if (box.has_second_line) line += "  " + box.second_line;
     line += "  [" + std::string(box.style->footer) + "]";
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
+    held_box_line.clear();
+    if (quiet && !box.style->waits && !box.style->beeps)
+        held_box_line = line;
+    else
+        print_box_line(line);
     return 1;
 }
 
 std::int16_t plain_read_key() {
+    if (!held_box_line.empty()) print_box_line(held_box_line);  // the question under it
+    held_box_line.clear();
     const std::int16_t c = read_input_byte();
     if (c == '\r' || c == '\n') return 0;  // Enter has no key code of its own
     return c;
@@ -64,11 +77,13 @@ void plain_beep() { std::fputc('\a', stderr); }
 
 void plain_progress(int done, int total, std::int32_t elapsed_cs) {
     // Lines are not redrawn in place: only the end of each stage is printed.
-    if (done < total) return;
+    if (done < total || quiet) return;
     std::fprintf(stderr, "  %s\n", format_progress_bar(done, total, elapsed_cs).c_str());
 }
 
 }  // namespace
+
+void set_plain_screen_quiet(bool on) { quiet = on; }
 
 const ScreenDriver plain_screen_driver = {
     plain_start, plain_close, plain_show_box, skip_rest_of_line, plain_read_key, skip_rest_of_line, plain_beep,

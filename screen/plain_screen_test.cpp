@@ -88,3 +88,22 @@ TEST_F(PlainScreen, InputThatNeverEndsALineCountsAsEnded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlainScreen, QuietShowsOnlyQuestionsAndFailures) {
+    input("y\n");
+    set_plain_screen_quiet(true);
+    message_box(MSG_ATTR, "Beginning radio handshake sequence.", MB_STANDBY, nullptr);
+    message_box(MSG_ATTR, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", MB_STANDBY, nullptr);
+    EXPECT_TRUE(ask_yes_no());
+    message_box(MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
+    show_progress(8, 8, 512);
+    message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
+    set_plain_screen_quiet(false);
+    EXPECT_EQ(errors(),
+              "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.  [Please Stand By.]\n"
+              "\aError in verify.  [Press enter to continue.]\n");
+}
+
+}  // namespace

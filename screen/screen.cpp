@@ -64,6 +64,8 @@ void close_screen() {
     close_screen_on_exit(nullptr);
 }
 
+bool screen_draws_boxes() { return active == &curses_screen_driver; }
+
 int message_box(std::uint8_t attribute, const char* text, std::int16_t mode, const char* second_line) {
     const BoxMode& m = box_mode(mode);
     const BoxContent box{attribute, text, second_line != nullptr, second_line ? second_line : "", mode, &m};

@@ -82,6 +82,9 @@ private:
 // boxes, for example on a terminal smaller than the box.
 bool start_screen(std::string* reason = nullptr);
 void close_screen();
+// Whether the screen that is up draws boxes on the terminal (ncurses): what
+// else goes to standard error waits until it is closed.
+bool screen_draws_boxes();
 int message_box(std::uint8_t attribute, const char* text, std::int16_t mode, const char* second_line);
 std::int16_t read_key();
 bool ask_yes_no();

@@ -25,39 +25,37 @@
 #include "link/protocol.h"
 #include "common/serial_speeds.h"
 #include "sim/sim_radio.h"
-#include "tool/tool_info.h"
+#include "tool/command_line.h"
 
 namespace {
 
-const char* const HELP =
-    "usage: radiosim [OPTIONS]\n"
-    "\n"
+const ToolInfo INFO = {
+    "radiosim",
+    "[OPTION]...",
     "A simulated radio on a pseudo-terminal. It prints the terminal's device\n"
     "name on standard output and then answers the radio tools on it:\n"
     "  radiosim --link /tmp/radio &  RADIO_COM1=/tmp/radio radioprog FILE\n"
-    "\n"
-    "Options:\n"
-    "  --image FILE          the radio's 256-byte memory (created zero-filled when\n"
-    "                        missing, saved after each accepted write block; a\n"
-    "                        file of another size is refused)\n"
-    "  --type HH             type code it reports, hexadecimal (default 35)\n"
-    "  --software-version HH software version it reports, hexadecimal (default 12)\n"
-    "  --commands FILE       append each command the radio takes to FILE, one a line\n"
-    "  --link PATH           put a symbolic link to the device at PATH\n"
-    "  --conversations N     end after N conversations closed with G9 (default: never)\n"
-    "  --no-line-timing      answer at once instead of at 1200 baud\n"
-    "  --trace FILE          append every byte in both directions to FILE\n"
-    "Faults:\n"
-    "  --silent              never answer\n"
-    "  --echo-probe          echo the U probe before answering >\n"
-    "  --id-characters N     send only N characters of the G2 answer (0 to 4)\n"
-    "  --read-digits N       cut the G7 answer after N digits\n"
-    "  --no-read-end         no character after the 512 digits of G7\n"
-    "  --lowercase           hexadecimal letters in lower case\n"
-    "  --corrupt-write N     store image byte N inverted when it is written\n"
-    "  --hang-up-after N     close the line after N bytes received\n"
-    "  --help                this text\n"
-    "  --version             the version of radiosim\n";
+    "The options from --silent on are faults, for tests.\n",
+    {
+        {"image", '\0', "FILE", "the radio's 256-byte memory (created zero-filled when missing, saved after each "
+                                "accepted write block; a file of another size is refused)"},
+        {"type", '\0', "HH", "type code it reports, hexadecimal (default 35)"},
+        {"software-version", '\0', "HH", "software version it reports, hexadecimal (default 12)"},
+        {"commands", '\0', "FILE", "append each command the radio takes to FILE, one a line"},
+        {"link", '\0', "PATH", "put a symbolic link to the device at PATH"},
+        {"conversations", '\0', "N", "end after N conversations closed with G9 (default: never)"},
+        {"no-line-timing", '\0', nullptr, "answer at once instead of at 1200 baud"},
+        {"trace", '\0', "FILE", "append every byte in both directions to FILE"},
+        {"silent", '\0', nullptr, "never answer"},
+        {"echo-probe", '\0', nullptr, "echo the U probe before answering >"},
+        {"id-characters", '\0', "N", "send only N characters of the G2 answer (0 to 4)"},
+        {"read-digits", '\0', "N", "cut the G7 answer after N digits"},
+        {"no-read-end", '\0', nullptr, "no character after the 512 digits of G7"},
+        {"lowercase", '\0', nullptr, "hexadecimal letters in lower case"},
+        {"corrupt-write", '\0', "N", "store image byte N inverted when it is written"},
+        {"hang-up-after", '\0', "N", "close the line after N bytes received"},
+    },
+};
 
 struct Options {
     std::string image_path;
@@ -70,56 +68,46 @@ struct Options {
 };
 
 
-bool parse_number(const char* text, int base, long low, long high, long& value) {
+bool parse_number(const std::string& text, int base, long low, long high, long& value) {
     char* end = nullptr;
     errno = 0;
-    value = std::strtol(text, &end, base);
-    return errno == 0 && end && *end == '\0' && end != text && value >= low && value <= high;
+    value = std::strtol(text.c_str(), &end, base);
+    return errno == 0 && end && *end == '\0' && end != text.c_str() && value >= low && value <= high;
 }
 
-// Returns 0 to go on, or the exit status.
+// Returns GO_ON, or the exit status.
 int parse_options(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+    CommandLine line;
+    if (const int status = parse_command_line(argc, argv, INFO, stdout, stderr, line); status != GO_ON) return status;
+    if (!line.operands.empty()) return usage_error(INFO, stderr, "no operands are taken: '" + line.operands[0] + "'");
+    for (const auto& [name, value] : line.options) {
         // Takes the option's number into field when it is in range.
-        auto number = [&](long low, long high, int base, auto& field) {
+        auto number = [&value](long low, long high, int base, auto& field) {
             long n = 0;
-            if (i + 1 >= argc || !parse_number(argv[i + 1], base, low, high, n)) return false;
-            ++i;
+            if (!parse_number(value, base, low, high, n)) return false;
             field = static_cast<std::remove_reference_t<decltype(field)>>(n);
             return true;
         };
-        auto text = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
         bool ok = true;
-        if (answer_info_option(argv[i], ToolInfo{"radiosim", HELP}, stdout)) {
-            return -1;
-        } else if (a == "--image") ok = text(o.image_path);
-        else if (a == "--commands") ok = text(o.commands_path);
-        else if (a == "--link") ok = text(o.link_path);
-        else if (a == "--trace") ok = text(o.trace_path);
-        else if (a == "--type") ok = number(0, 255, 16, o.radio.type_code);
-        else if (a == "--software-version") ok = number(0, 255, 16, o.radio.software_version);
-        else if (a == "--conversations") ok = number(1, 1000000, 10, o.conversations);
-        else if (a == "--no-line-timing") o.line_timing = false;
-        else if (a == "--silent") o.radio.faults.silent = true;
-        else if (a == "--echo-probe") o.radio.faults.echo_probe = true;
-        else if (a == "--id-characters") ok = number(0, 4, 10, o.radio.faults.id_answer_characters);
-        else if (a == "--read-digits") ok = number(0, 512, 10, o.radio.faults.read_answer_digits);
-        else if (a == "--no-read-end") o.radio.faults.omit_read_end = true;
-        else if (a == "--lowercase") o.radio.faults.lowercase_digits = true;
-        else if (a == "--corrupt-write") ok = number(0, 255, 10, o.radio.faults.corrupt_write_offset);
-        else if (a == "--hang-up-after") ok = number(0, 100000000, 10, o.radio.faults.hang_up_after_bytes);
-        else ok = false;
-        if (!ok) {
-            std::fprintf(stderr, "radiosim: bad option or value: %s (see --help)\n", a.c_str());
-            return 2;
-        }
+        if (name == "image") o.image_path = value;
+        else if (name == "commands") o.commands_path = value;
+        else if (name == "link") o.link_path = value;
+        else if (name == "trace") o.trace_path = value;
+        else if (name == "type") ok = number(0, 255, 16, o.radio.type_code);
+        else if (name == "software-version") ok = number(0, 255, 16, o.radio.software_version);
+        else if (name == "conversations") ok = number(1, 1000000, 10, o.conversations);
+        else if (name == "no-line-timing") o.line_timing = false;
+        else if (name == "silent") o.radio.faults.silent = true;
+        else if (name == "echo-probe") o.radio.faults.echo_probe = true;
+        else if (name == "id-characters") ok = number(0, 4, 10, o.radio.faults.id_answer_characters);
+        else if (name == "read-digits") ok = number(0, 512, 10, o.radio.faults.read_answer_digits);
+        else if (name == "no-read-end") o.radio.faults.omit_read_end = true;
+        else if (name == "lowercase") o.radio.faults.lowercase_digits = true;
+        else if (name == "corrupt-write") ok = number(0, 255, 10, o.radio.faults.corrupt_write_offset);
+        else if (name == "hang-up-after") ok = number(0, 100000000, 10, o.radio.faults.hang_up_after_bytes);
+        if (!ok) return usage_error(INFO, stderr, "--" + name + ": not a value it takes: '" + value + "'");
     }
-    return 0;
+    return GO_ON;
 }
 
 // A file the simulator appends lines to, flushed line by line; none for an empty path.
@@ -344,7 +332,7 @@ void flush_and_close(Session& s) {
 
 int run_radiosim(int argc, char** argv) {
     Options o;
-    if (const int status = parse_options(argc, argv, o)) return status < 0 ? 0 : status;
+    if (const int status = parse_options(argc, argv, o); status != GO_ON) return status;
     if (!load_image(o.image_path, o.radio.image)) return 1;
     SimTerminal terminal;
     if (!open_pseudo_terminal(o, terminal)) return 1;

@@ -1,15 +1,68 @@
 #include "tool/tool_frame.h"
 
-#include <cstring>
+#include <cstdlib>
 #include <ctime>
 
 #include "codec/extended.h"
 #include "common/exit_status.h"
+#include "common/personality.h"
 #include "common/run_cleanup.h"
 #include "link/handshake.h"
 #include "link/port.h"
+#include "link/posix_port.h"
+#include "link/serial_port_list.h"
 #include "link/trace.h"
+#include "screen/plain_screen.h"
 #include "screen/screen.h"
+
+namespace {
+
+const char* const RADIO_ENVIRONMENT =
+    "  RADIO_COM1, RADIO_COM2  the devices of COM1 and COM2 (default /dev/ttyS0, /dev/ttyS1)\n"
+    "  RADIO_TRACE             a file to which every byte on the line is appended\n";
+
+// The port zel.ovr chooses here, and why.
+struct PortChoice {
+    int port_number;
+    std::string why;
+};
+
+PortChoice configured_port(const ToolEnvironment& env) {
+    ConfigRecord config;
+    std::string problem;
+    if (!load_config(config, env.config_path, &problem))
+        return {1, problem.empty() ? "no " + env.config_path + " in this folder" : problem};
+    return {config.com_port + 1, env.config_path + " in this folder chooses it"};
+}
+
+// Where a COM port's device comes from: the environment or the default.
+std::string device_source(int port_number) {
+    const char* variable = port_number == 2 ? "RADIO_COM2" : "RADIO_COM1";
+    const char* value = std::getenv(variable);
+    return value && *value ? std::string(variable) + " names it" : std::string(variable) + " is not set: the default";
+}
+
+std::string describe_port_now(const ToolEnvironment& env) {
+    const PortChoice choice = configured_port(env);
+    const std::string device = serial_device_path(choice.port_number - 1);
+    return "Port now: COM" + std::to_string(choice.port_number) + " (" + choice.why + "), " + device + " (" +
+           device_source(choice.port_number) + "); --port DEVICE uses that device instead.\n";
+}
+
+int list_ports(const ToolEnvironment& env) {
+    const PortChoice choice = configured_port(env);
+    std::vector<NamedPort> named;
+    for (int number = 1; number <= 2; ++number) {
+        std::string role = "COM" + std::to_string(number);
+        if (number == choice.port_number) role += " (the tools' port now)";
+        named.push_back({serial_device_path(number - 1), role});
+    }
+    for (const SerialPortEntry& entry : list_serial_ports(named))
+        std::fprintf(env.out, "%s\n", format_serial_port(entry).c_str());
+    return 0;
+}
+
+}  // namespace
 
 ToolEnvironment environment_over(const PortDriver& driver, void* driver_state) {
     ToolEnvironment env;
@@ -18,8 +71,34 @@ ToolEnvironment environment_over(const PortDriver& driver, void* driver_state) {
     return env;
 }
 
-int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool) {
+ToolInfo radio_tool_info(const char* name, const char* synopsis, const char* description,
+                         std::vector<OptionSpec> own_options, const char* exit_statuses, const ToolEnvironment& env) {
+    ToolInfo info{name, synopsis, description, std::move(own_options)};
+    info.options.push_back({"port", 'p', "DEVICE", "use this serial device instead of COM1 or COM2"});
+    info.options.push_back({"list-ports", '\0', nullptr, "list the serial devices of this machine and exit"});
+    info.options.push_back({"verbose", 'v', nullptr, "trace every byte on the line (standard error, or a file named at the end)"});
+    info.options.push_back({"quiet", 'q', nullptr, "without the boxes: only questions, failures and the last line"});
+    info.environment = RADIO_ENVIRONMENT;
+    info.exit_statuses = exit_statuses;
+    info.version_detail = EXTENDED_IMPLEMENTATION;
+    info.now = [&env] { return describe_port_now(env); };
+    return info;
+}
+
+int take_radio_tool_options(const ToolInfo& info, const CommandLine& line, const ToolEnvironment& env,
+                            RadioToolOptions& options) {
+    if (line.has("list-ports")) return list_ports(env);
+    options.verbose = line.has("verbose");
+    options.quiet = line.has("quiet");
+    options.port_device = line.value("port");
+    if (options.verbose && options.quiet) return usage_error(info, env.err, "--verbose and --quiet exclude each other");
+    if (line.has("port") && options.port_device.empty()) return usage_error(info, env.err, "--port needs a device");
+    return GO_ON;
+}
+
+int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool, const RadioToolOptions& options) {
     frame.tool = tool;
+    frame.options = options;
     frame.link = link_over(*env.port_driver, env.port_state);
     install_cleanup_signal_handlers();
     std::string problem;
@@ -30,22 +109,31 @@ int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char*
     }
     frame.port = frame.config.com_port;
     frame.port_number = frame.port + 1;
+    if (!options.port_device.empty()) choose_port_device(frame.link, frame.port_number, options.port_device);
+    return 0;
+}
+
+int open_frame_screen(ToolFrame& frame, const ToolEnvironment& env) {
+    set_plain_screen_quiet(frame.options.quiet);
+    std::string reason;
+    if (!start_screen(&reason)) {
+        set_plain_screen_quiet(false);
+        std::fprintf(env.err, "%s: %s\n", frame.tool, reason.c_str());
+        return EXIT_SCREEN_FAILED;
+    }
     return 0;
 }
 
 int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::string& personality_path) {
-    start_trace(frame.link, personality_path);
-    std::string reason;
-    if (!start_screen(&reason)) {
-        end_trace(frame.link);
-        std::fprintf(env.err, "%s: %s\n", frame.tool, reason.c_str());
-        return EXIT_SCREEN_FAILED;
-    }
+    if (const int status = open_frame_screen(frame, env)) return status;
+    TraceTarget target = TraceTarget::environment;
+    if (frame.options.verbose) target = screen_draws_boxes() ? TraceTarget::file : TraceTarget::standard_error;
+    frame.trace_in_file = target == TraceTarget::file;
+    start_trace(frame.link, personality_path, target);
     std::string problem;
     if (!open_radio_port(frame.link, frame.port_number, &problem)) {
-        end_trace(frame.link);
-        close_screen();
-        std::fprintf(env.err, "%s: %s\n", frame.tool, problem.c_str());
+        frame.outcome = problem;
+        end_tool_frame(frame, env);
         return EXIT_PORT_FAILED;
     }
     return 0;
@@ -55,7 +143,12 @@ void end_tool_frame(ToolFrame& frame, const ToolEnvironment& env) {
     close_radio_port(frame.link, frame.port_number);
     end_trace(frame.link);
     close_screen();
+    set_plain_screen_quiet(false);
+    std::fputs(frame.report.c_str(), env.out);
+    std::fflush(env.out);
     if (!frame.outcome.empty()) std::fprintf(env.err, "%s: %s\n", frame.tool, frame.outcome.c_str());
+    if (frame.trace_in_file && !frame.link.trace_path.empty())
+        std::fprintf(env.err, "%s: the trace is in %s\n", frame.tool, frame.link.trace_path.c_str());
 }
 
 std::string frame_device(ToolFrame& frame) { return port_device_name(frame.link, frame.port_number); }
@@ -67,14 +160,27 @@ std::string radio_failure_outcome(ToolFrame& frame, std::int16_t link_result) {
     return frame_device(frame) + ": the radio did not answer";
 }
 
-ToolInfo radio_tool_info(const char* name, const char* help, const char* exit_statuses) {
-    ToolInfo info{name, help};
-    info.environment =
-        "  RADIO_COM1, RADIO_COM2  the devices of COM1 and COM2 (default /dev/ttyS0, /dev/ttyS1)\n"
-        "  RADIO_TRACE             a file to which every byte on the line is appended\n";
-    info.exit_statuses = exit_statuses;
-    info.version_detail = EXTENDED_IMPLEMENTATION;
-    return info;
+int check_personality_file(const char* tool, const std::string& name, FileLock* lock, const ToolEnvironment& env) {
+    std::vector<std::uint8_t> content;
+    std::string reason;
+    if (!read_file_prefix(name, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &reason)) {
+        if (reason == "not a regular file") {
+            std::fprintf(env.err, "%s: %s: %s\n", tool, name.c_str(), reason.c_str());
+            return EXIT_FILE_FAILED;
+        }
+        return 0;
+    }
+    if (content.size() != PERSONALITY_FILE_SIZE && content.size() != PERSONALITY_FILE_SIZE - 1) {
+        std::fprintf(env.err, "%s: %s: File is not a correct Personality (%s bytes, not %zu)\n", tool, name.c_str(),
+                     content.size() > PERSONALITY_FILE_SIZE ? "more than 872" : std::to_string(content.size()).c_str(),
+                     PERSONALITY_FILE_SIZE);
+        return EXIT_FILE_FAILED;
+    }
+    if (lock && !lock_file(*lock, name, &reason)) {
+        std::fprintf(env.err, "%s: %s: %s\n", tool, name.c_str(), reason.c_str());
+        return EXIT_FILE_FAILED;
+    }
+    return 0;
 }
 
 std::string local_date_stamp() {

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/config.h"
+#include "common/file_io.h"
 #include "link/port.h"
-#include "tool/tool_info.h"
+#include "tool/command_line.h"
 
 struct ToolEnvironment {
     std::FILE* out = stdout;
@@ -23,21 +25,46 @@ struct ToolEnvironment {
 // The standard streams and zel.ovr, with that driver behind the port.
 ToolEnvironment environment_over(const PortDriver& driver, void* driver_state);
 
+// What the options both radio tools share ask for.
+struct RadioToolOptions {
+    std::string port_device;  // --port: this device instead of the configured one
+    bool verbose = false;     // -v: the trace on standard error, or in a file named after the run
+    bool quiet = false;       // -q: only questions, failures and the last line
+};
+
 struct ToolFrame {
     const char* tool = "";
+    RadioToolOptions options;
     Link link;
     ConfigRecord config;
     ComPort port = 0;
     int port_number = 1;
+    bool trace_in_file = false;  // -v with the boxes up: the trace's file is named at the end
     // What the run came to, in one line ("UNIT7.PER: programmed and verified
     // on /dev/ttyUSB0"): said on standard error once the screen is closed.
     std::string outcome;
+    // What the tool prints on standard output once the screen is closed.
+    std::string report;
 };
+
+// The help, version and shared options of radioprog and radioread: their own
+// options and exit statuses beside --port, --list-ports, -v and -q, the
+// environment both read, the port that would be used now, the arithmetic.
+ToolInfo radio_tool_info(const char* name, const char* synopsis, const char* description,
+                         std::vector<OptionSpec> own_options, const char* exit_statuses, const ToolEnvironment& env);
+
+// Takes the shared options from the command line. Returns GO_ON, 0 once
+// --list-ports has been answered, or EXIT_USAGE (said on standard error).
+int take_radio_tool_options(const ToolInfo& info, const CommandLine& line, const ToolEnvironment& env,
+                            RadioToolOptions& options);
 
 // Loads zel.ovr and sets up the signals; nothing is touched yet. Returns 0
 // when the tool can go on, else its exit status (said on standard error).
-int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool);
-// Starts the trace (never into the personality file), the screen and the
+int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool, const RadioToolOptions& options);
+// Starts the screen (quiet with -q). Returns 0, or EXIT_SCREEN_FAILED (said
+// on standard error).
+int open_frame_screen(ToolFrame& frame, const ToolEnvironment& env);
+// Starts the screen, the trace (never into the personality file) and the
 // port. Returns 0 when the tool can go on, else its exit status (shown, and
 // the port's problem said on standard error once the screen is closed).
 int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::string& personality_path);
@@ -50,9 +77,12 @@ std::string frame_device(ToolFrame& frame);
 // device lost, a radio of another type, or no answer.
 std::string radio_failure_outcome(ToolFrame& frame, std::int16_t link_result);
 
-// What radioprog's and radioread's --help and --version print: their text,
-// the environment both read, their exit statuses, and the arithmetic of the build.
-ToolInfo radio_tool_info(const char* name, const char* help, const char* exit_statuses);
+// Refuses, before anything is touched, a file that cannot be a personality
+// (not a regular file, or a length no personality has: 872 bytes, or 871 with
+// the last byte taken as 0) and, when a lock is given, one that another tool
+// holds. Returns 0 when it may be used (or cannot be read at all: the caller
+// says so), else the exit status, said on standard error.
+int check_personality_file(const char* tool, const std::string& name, FileLock* lock, const ToolEnvironment& env);
 
 // Today's local date as MM/DD/YY.
 std::string local_date_stamp();

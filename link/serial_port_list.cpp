@@ -1,0 +1,183 @@
+#include "link/serial_port_list.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+namespace {
+
+const char* const SYS_TTY = "/sys/class/tty";
+const char* const BY_ID = "/dev/serial/by-id";
+
+std::vector<std::string> folder_entries(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return names;
+    while (const dirent* e = ::readdir(dir))
+        if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+    ::closedir(dir);
+    return names;
+}
+
+std::string resolved(const std::string& path) {
+    char buffer[PATH_MAX];
+    return ::realpath(path.c_str(), buffer) ? buffer : "";
+}
+
+std::string file_line(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+std::string base_name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// The driver of the hardware behind a tty of /sys/class/tty: the first one
+// up the device's path that is not the serial core's own ("port", "ctrl").
+std::string hardware_driver(const std::string& device_path) {
+    for (std::string d = device_path; d.size() > 1; d = d.substr(0, d.find_last_of('/'))) {
+        const std::string driver = base_name(resolved(d + "/driver"));
+        if (!driver.empty() && driver != "port" && driver != "ctrl") return driver;
+        if (d.find('/') == std::string::npos) break;
+    }
+    return "";
+}
+
+bool is_pseudo_terminal(const struct stat& st) {
+    const unsigned m = major(st.st_rdev);
+    return S_ISCHR(st.st_mode) && m >= 136 && m <= 143;
+}
+
+// Serial devices with hardware behind them. A UART slot the serial core
+// reserved without finding a chip (type 0) does not answer and is left out.
+std::vector<SerialPortEntry> hardware_ports() {
+    std::vector<SerialPortEntry> ports;
+    for (const std::string& name : folder_entries(SYS_TTY)) {
+        const std::string sys = std::string(SYS_TTY) + "/" + name;
+        const std::string device = resolved(sys + "/device");
+        if (device.empty()) continue;  // virtual consoles and the like
+        const std::string type = file_line(sys + "/type");
+        if (!type.empty() && type == "0") continue;
+        SerialPortEntry entry;
+        entry.path = "/dev/" + name;
+        const std::string driver = hardware_driver(device);
+        const bool usb = device.find("/usb") != std::string::npos;
+        entry.kind = std::string(usb ? "USB adapter" : "built-in UART") + (driver.empty() ? "" : " (" + driver + ")");
+        struct stat st {};
+        if (::stat(entry.path.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) ports.push_back(entry);
+    }
+    return ports;
+}
+
+// A named device that is not hardware: listed when it answers as a serial
+// device, or (when it cannot be opened) when it is a pseudo-terminal.
+bool describe_named_device(const std::string& path, SerialPortEntry& entry) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    entry.path = path;
+    entry.kind = is_pseudo_terminal(st) ? "pseudo-terminal" : "terminal device";
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return is_pseudo_terminal(st);
+    termios t{};
+    const bool serial = ::tcgetattr(fd, &t) == 0;
+    ::close(fd);
+    return serial;
+}
+
+std::string access_hint(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "";
+    const group* g = ::getgrgid(st.st_gid);
+    if ((st.st_mode & S_IRGRP) && (st.st_mode & S_IWGRP) && g && st.st_gid != 0)
+        return "join group " + std::string(g->gr_name) + ", then log in again";
+    const passwd* owner = ::getpwuid(st.st_uid);
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return std::string("only ") + (owner ? owner->pw_name : "its owner") + " may open it (mode " + mode + ")";
+}
+
+// The programs (other than this one) that have the device open.
+std::string programs_holding(const std::string& device) {
+    std::string holders;
+    const std::string self = std::to_string(::getpid());
+    for (const std::string& pid : folder_entries("/proc")) {
+        if (pid.find_first_not_of("0123456789") != std::string::npos || pid == self) continue;
+        const std::string fds = "/proc/" + pid + "/fd";
+        for (const std::string& fd : folder_entries(fds)) {
+            if (resolved(fds + "/" + fd) != device) continue;
+            if (!holders.empty()) holders += ", ";
+            holders += file_line("/proc/" + pid + "/comm") + " (pid " + pid + ")";
+            break;
+        }
+    }
+    return holders;
+}
+
+// Whether a tool could take the device now: another holder's lock or
+// exclusive mode refuses it.
+bool refused_as_held(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == EBUSY;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+}
+
+void fill_state(SerialPortEntry& entry) {
+    entry.may_open = ::access(entry.path.c_str(), R_OK | W_OK) == 0;
+    if (!entry.may_open) entry.access_hint = access_hint(entry.path);
+    const std::string device = resolved(entry.path);
+    entry.open_in = programs_holding(device);
+    entry.held = entry.may_open && refused_as_held(entry.path);
+}
+
+}  // namespace
+
+std::vector<SerialPortEntry> list_serial_ports(const std::vector<NamedPort>& named) {
+    std::vector<SerialPortEntry> ports = hardware_ports();
+    std::map<std::string, std::size_t> by_device;  // resolved path → index
+    for (std::size_t i = 0; i < ports.size(); ++i) by_device[resolved(ports[i].path)] = i;
+    for (const NamedPort& n : named) {
+        const std::string device = resolved(n.path);
+        if (device.empty()) continue;
+        if (!by_device.count(device)) {
+            SerialPortEntry entry;
+            if (!describe_named_device(device, entry)) continue;
+            by_device[device] = ports.size();
+            ports.push_back(entry);
+        }
+        ports[by_device[device]].roles.push_back(n.role);
+    }
+    for (const std::string& name : folder_entries(BY_ID)) {
+        const auto found = by_device.find(resolved(std::string(BY_ID) + "/" + name));
+        if (found != by_device.end()) ports[found->second].stable_name = std::string(BY_ID) + "/" + name;
+    }
+    for (SerialPortEntry& entry : ports) fill_state(entry);
+    std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+    return ports;
+}
+
+std::string format_serial_port(const SerialPortEntry& entry) {
+    std::string line = entry.path;
+    if (!entry.stable_name.empty()) line += "  " + entry.stable_name;
+    line += "  " + entry.kind;
+    line += entry.may_open ? "  may be opened" : "  may not be opened: " + entry.access_hint;
+    line += entry.held ? "  held by another program" : "  free";
+    if (!entry.open_in.empty()) line += " (open in " + entry.open_in + ")";
+    for (const std::string& role : entry.roles) line += "  " + role;
+    return line;
+}

@@ -1,0 +1,30 @@
+// The serial devices of this machine, as --list-ports shows them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct SerialPortEntry {
+    std::string path;         // /dev/ttyUSB0
+    std::string stable_name;  // its name under /dev/serial/by-id, when it has one
+    std::string kind;         // "USB adapter (ftdi_sio)", "built-in UART (serial)", "pseudo-terminal"
+    bool may_open = false;    // this user may read and write it
+    std::string access_hint;  // when not: what to do ("join group dialout")
+    bool held = false;        // another program locked it or opened it exclusively: a tool is refused
+    std::string open_in;      // the other programs that have it open ("radiosim (pid 812)")
+    std::vector<std::string> roles;  // what the tools call it now ("COM1", "COM2, chosen by zel.ovr")
+};
+
+// A device the tools are configured to use, with what they call it.
+struct NamedPort {
+    std::string path;
+    std::string role;
+};
+
+// The serial devices with hardware behind them, then each named device that
+// answers as a serial device (a pseudo-terminal named in RADIO_COM1, say), in
+// the order of their paths; a named device is marked with its roles.
+std::vector<SerialPortEntry> list_serial_ports(const std::vector<NamedPort>& named);
+
+// One line of the list: path, stable name, kind, access, holder, roles.
+std::string format_serial_port(const SerialPortEntry& entry);

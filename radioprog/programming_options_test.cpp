@@ -1,0 +1,154 @@
+// radioprog's options: the port, the dry run, the backup, and the usage errors.
+#include <cstring>
+
+#include "codec/encoder.h"
+#include "common/exit_status.h"
+#include "common/file_io.h"
+#include "examples/example_records.h"
+#include "link/transfer.h"
+#include "radioprog/channel_rules.h"
+#include "radioprog/programming_run.h"
+#include "radioread/decoder.h"
+#include "tests/run_fixture.h"
+
+namespace {
+
+class RadioprogOptions : public RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        path = dir.file("UNIT7.PER");
+        EXPECT_EQ(save_personality_file(path, unit7_record()), 1);
+        before = read_bytes(path);
+        // The radio holds another personality before it is programmed.
+        encode_radio_image(example_records()[1].record, line.radio.image);
+        radio_before = line.radio.image;
+    }
+    // The record radioprog sends: rules applied, today's date stamped.
+    static RadioImage image_sent_for(PersonalityRecord record) {
+        EXPECT_EQ(apply_channel_rules(record), nullptr);
+        std::strcpy(record.last_programmed.data(), fixed_date().c_str());
+        RadioImage image{};
+        encode_radio_image(record, image);
+        return image;
+    }
+    bool nothing_touched() const {
+        return !screen.started && line.opened_device == -1 && read_bytes(path) == before && line.radio.image == radio_before;
+    }
+
+    std::string path;
+    std::vector<std::uint8_t> before;
+    RadioImage radio_before{};
+};
+
+TEST_F(RadioprogOptions, UsageErrorsComeBeforeThePortTheScreenAndTheFiles) {
+    const std::string backup = dir.file("OLD.PER");
+    const struct {
+        std::vector<std::string> args;
+        const char* problem;
+    } cases[] = {
+        {{"--port=x", "--bogus", path}, "unknown option '--bogus'"},
+        {{path, "-p"}, "option '-p' needs an argument"},
+        {{"-v", "-q", path}, "--verbose and --quiet exclude each other"},
+        {{"--check"}, "a personality file name is needed"},
+        {{"--check", "--backup", backup, path}, "--check sends nothing: no --backup"},
+        {{"--force", path}, "--force goes with --backup"},
+        {{"--backup", backup}, "--backup needs the backup's name and the personality file"},
+        {{"--backup", path, path}, "the backup cannot be the personality file itself"},
+    };
+    for (const auto& c : cases) {
+        std::rewind(env.err);
+        EXPECT_EQ(run(run_radioprog, c.args), EXIT_USAGE) << c.problem;
+        EXPECT_EQ(text_of(env.err).rfind(std::string("radioprog: ") + c.problem + "\nusage: radioprog", 0), 0u)
+            << text_of(env.err);
+        EXPECT_TRUE(nothing_touched()) << c.problem;
+        EXPECT_FALSE(file_exists(backup));
+    }
+}
+
+TEST_F(RadioprogOptions, PortChoosesTheDevice) {
+    EXPECT_EQ(run(run_radioprog, {"-p", "/dev/ttyUSB7", path}), EXIT_DONE);
+    EXPECT_EQ(line.device_name, "/dev/ttyUSB7");
+    EXPECT_NE(text_of(env.err).find("programmed and verified on /dev/ttyUSB7\n"), std::string::npos);
+}
+
+TEST_F(RadioprogOptions, HelpSaysWhichPortWouldBeUsedAndWhy) {
+    write_bytes(env.config_path, {0, 0, 0, 0, 2, 0, 0, 0});
+    EXPECT_EQ(run(run_radioprog, {"--help"}), 0);
+    EXPECT_NE(text_of(env.out).find("Port now: COM2 (" + env.config_path + " in this folder chooses it), "),
+              std::string::npos)
+        << text_of(env.out);
+    EXPECT_TRUE(nothing_touched());
+}
+
+TEST_F(RadioprogOptions, CheckShowsTheBlocksThatWouldBeSentAndTouchesNothing) {
+    EXPECT_EQ(run(run_radioprog, {"--check", path}), EXIT_DONE);
+    const RadioImage image = image_sent_for(unit7_record());
+    std::string blocks;
+    for (std::size_t offset = 0; offset < image.size(); offset += WRITE_BLOCK_SIZE) {
+        char text[WRITE_BLOCK_TEXT_SIZE];
+        format_write_block(image.data() + offset, text, WRITE_BLOCK_SIZE, offset);
+        unsigned sum = 0;
+        for (std::size_t i = 0; i < WRITE_BLOCK_SIZE; ++i) sum += image[offset + i];
+        char checksum[16];
+        std::snprintf(checksum, sizeof checksum, "%02X", (256 - sum % 256) % 256);
+        blocks += std::string(text) + "  checksum " + checksum + "\n";
+    }
+    EXPECT_EQ(text_of(env.out), blocks);
+    EXPECT_EQ(text_of(env.out).substr(0, 8), "G1200000");
+    EXPECT_EQ(line.opened_device, -1);
+    EXPECT_EQ(read_bytes(path), before);
+    EXPECT_NE(text_of(env.err).find("would be written as above"), std::string::npos);
+}
+
+TEST_F(RadioprogOptions, CheckStopsWhereARunWouldStop) {
+    PersonalityRecord unpaired = unit7_record();
+    unpaired.channels[1].tx_freq_mhz = 460.0125;
+    unpaired.channels[1].rx_freq_mhz = 0.0;
+    ASSERT_EQ(save_personality_file(path, unpaired), 1);
+    EXPECT_EQ(run(run_radioprog, {"--check", path}), EXIT_DECLINED);
+    EXPECT_EQ(text_of(env.out), "");
+    EXPECT_NE(text_of(env.err).find("not programmed: Invalid TX/RX frequency pair."), std::string::npos);
+    EXPECT_EQ(line.opened_device, -1);
+
+    EXPECT_EQ(run(run_radioprog, {"--check", dir.file("NONE.PER")}), EXIT_NO_FILE);
+    EXPECT_EQ(line.opened_device, -1);
+}
+
+TEST_F(RadioprogOptions, BackupHoldsWhatTheRadioHeldBeforeItWasProgrammed) {
+    const std::string backup = dir.file("OLD.PER");
+    EXPECT_EQ(run(run_radioprog, {"--backup", backup, path}), EXIT_DONE);
+    PersonalityRecord held;
+    std::strcpy(held.software_version.data(), "12");
+    decode_radio_image(radio_before, held);
+    const auto saved = read_bytes(backup);
+    const PersonalityBytes expected = serialize_personality(held);
+    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), expected.begin(), expected.end()));
+    EXPECT_EQ(line.radio.image, image_sent_for(unit7_record()));
+    EXPECT_NE(text_of(env.err).find("what it held is in " + backup), std::string::npos);
+}
+
+TEST_F(RadioprogOptions, AFailedBackupWritesNothing) {
+    const std::string backup = dir.file("OLD.PER");
+    line.radio.faults.read_answer_digits = 300;
+    EXPECT_EQ(run(run_radioprog, {"--backup", backup, path}), EXIT_RADIO_FAILED);
+    EXPECT_FALSE(file_exists(backup));
+    EXPECT_EQ(line.radio.image, radio_before);
+    EXPECT_EQ(sent_text(line).find("G1"), std::string::npos);
+    EXPECT_EQ(read_bytes(path), before);  // not stamped
+    EXPECT_NE(text_of(env.err).find(path + " not programmed: nothing was written"), std::string::npos);
+}
+
+TEST_F(RadioprogOptions, AnExistingBackupIsReplacedOnlyWithForce) {
+    const std::string backup = dir.file("OLD.PER");
+    write_bytes(backup, {1, 2, 3});
+    EXPECT_EQ(run(run_radioprog, {"--backup", backup, path}), EXIT_FILE_FAILED);
+    EXPECT_TRUE(nothing_touched());
+    EXPECT_EQ(read_bytes(backup), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_NE(text_of(env.err).find("exists (give --force to replace it)"), std::string::npos);
+
+    EXPECT_EQ(run(run_radioprog, {"--backup", backup, "--force", path}), EXIT_DONE);
+    EXPECT_EQ(read_bytes(backup).size(), PERSONALITY_FILE_SIZE);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include "radioread/radio_reading.h"
+
+#include "common/exit_status.h"
+#include "link/handshake.h"
+#include "link/transfer.h"
+#include "radioread/decoder.h"
+#include "screen/screen.h"
+
+namespace {
+
+// The version digits from the identification's second byte, as the radio
+// reports it: 0x12 gives "12".
+void take_software_version(PersonalityRecord& record, std::uint8_t version) {
+    record.software_version[0] = static_cast<char>(0x30 | (version >> 4));
+    record.software_version[1] = static_cast<char>(version | 0x30);
+    record.software_version[2] = '\0';
+}
+
+// The channel blocks carry the radio's own checksums; the decoder does not
+// look at them, so the reading does. Returns the first block that fails, or -1.
+int failed_channel_block(const RadioImage& image) {
+    for (std::size_t i = 0; i < CHANNEL_COUNT; ++i) {
+        const std::uint8_t* block = image.data() + channel_block_offset(i);
+        if (block_checksum(block, ChannelBlock::CHECKSUM) != block[ChannelBlock::CHECKSUM]) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool identify_radio(ToolFrame& frame, std::uint8_t identification[2]) {
+    if (!open_conversation(frame.link, frame.port)) return false;
+    const bool answered = query_radio_id(frame.link, identification, frame.port, ID_CHARACTER_TIMEOUT_CS) == 2;
+    end_radio_conversation(frame.link, frame.port);
+    return answered;
+}
+
+int read_personality_from_radio(ToolFrame& frame, RadioReading& reading) {
+    // A radio that does not answer the identification is read all the same.
+    std::uint8_t identification[2] = {0, 0};
+    if (open_conversation(frame.link, frame.port)) {
+        query_radio_id(frame.link, identification, frame.port, ID_CHARACTER_TIMEOUT_CS);
+        take_software_version(reading.record, identification[1]);
+        end_radio_conversation(frame.link, frame.port);
+    }
+    const std::int16_t read = read_radio_image(frame.link, reading.image.data(), reading.image.size(), frame.port);
+    if (read <= 0) {
+        frame.outcome = radio_failure_outcome(frame, read);
+        return EXIT_RADIO_FAILED;
+    }
+    end_radio_conversation(frame.link, frame.port);
+    message_box(MSG_ATTR, "Converting Channel Data", MB_STANDBY, nullptr);
+    decode_radio_image(reading.image, reading.record);
+    return 0;
+}
+
+int save_reading(ToolFrame& frame, const std::string& name, const RadioReading& reading) {
+    const std::string read_from = name + ": read from the radio on " + frame_device(frame);
+    std::string reason;
+    if (!save_personality_file(name, reading.record, &reason)) {
+        message_box(MSG_ATTR, "Could not save record. ", MB_WAIT, reason.c_str());
+        frame.outcome = read_from + ", but not saved: " + reason;
+        return EXIT_FILE_FAILED;
+    }
+    if (const int block = failed_channel_block(reading.image); block >= 0) {
+        // What was read is saved all the same: nothing is lost.
+        message_box(MSG_ATTR, "The channel data failed its checksum.", MB_WAIT,
+                    "Line noise or damaged radio memory: read it again.");
+        frame.outcome = read_from + " and saved as read, but the channel " + std::to_string(block + 1) +
+                        " block failed its checksum (line noise or damaged radio memory)";
+        return EXIT_CHECKSUM_FAILED;
+    }
+    frame.outcome = read_from + " and saved";
+    return EXIT_DONE;
+}

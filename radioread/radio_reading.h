@@ -1,0 +1,29 @@
+// Reading a radio: its identification, its image decoded into a record, and
+// the record saved as a personality file. radioread and radioprog's backup
+// read the same way.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "codec/radio_image.h"
+#include "common/personality.h"
+#include "tool/tool_frame.h"
+
+struct RadioReading {
+    RadioImage image{};
+    PersonalityRecord record;
+};
+
+// The identification from a short conversation of its own: the type code and
+// the software version. False when the radio did not answer it completely.
+bool identify_radio(ToolFrame& frame, std::uint8_t identification[2]);
+
+// The identification (the read goes on without it), then the image, decoded.
+// Returns 0, or EXIT_RADIO_FAILED with frame.outcome saying why.
+int read_personality_from_radio(ToolFrame& frame, RadioReading& reading);
+
+// Saves what was read into the file. Returns EXIT_DONE, EXIT_FILE_FAILED (not
+// saved), or EXIT_CHECKSUM_FAILED (saved as read, but a channel block failed
+// the radio's checksum); frame.outcome says which.
+int save_reading(ToolFrame& frame, const std::string& name, const RadioReading& reading);

@@ -1,0 +1,109 @@
+// radioread's options: the identification, the comparison, the usage errors.
+#include <algorithm>
+#include <cstring>
+
+#include "codec/encoder.h"
+#include "common/exit_status.h"
+#include "common/file_io.h"
+#include "examples/example_records.h"
+#include "radioprog/channel_rules.h"
+#include "radioread/reading_run.h"
+#include "tests/run_fixture.h"
+
+namespace {
+
+class RadioreadOptions : public RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        programmed = example_records()[1].record;
+        std::strcpy(programmed.last_programmed.data(), "11/30/26");
+        ASSERT_EQ(apply_channel_rules(programmed), nullptr);
+        encode_radio_image(programmed, line.radio.image);
+        path = dir.file("UNIT.PER");
+    }
+    PersonalityRecord programmed;
+    std::string path;
+};
+
+TEST_F(RadioreadOptions, IdentifyShowsTypeAndVersionInOneLine) {
+    line.radio.software_version = 0x21;
+    EXPECT_EQ(run(run_radioread, {"--identify"}), EXIT_DONE);
+    EXPECT_EQ(text_of(env.out), "/dev/simulated: radio type 35, software version 21\n");
+    EXPECT_EQ(sent_text(line).substr(sent_text(line).size() - 4), "G2G9");
+    EXPECT_EQ(line.radio.conversations_ended, 1);
+
+    line = SimLine{};
+    line.radio.type_code = 0x36;
+    std::rewind(env.out);
+    EXPECT_EQ(run(run_radioread, {"--identify"}), EXIT_RADIO_FAILED);
+    EXPECT_EQ(text_of(env.out).rfind("/dev/simulated: radio type 36 (another type: the tools program type 35)", 0), 0u);
+
+    line = SimLine{};
+    line.radio.faults.silent = true;
+    EXPECT_EQ(run(run_radioread, {"--identify"}), EXIT_RADIO_FAILED);
+    EXPECT_NE(text_of(env.err).find("radioread: /dev/simulated: the radio did not answer\n"), std::string::npos);
+}
+
+TEST_F(RadioreadOptions, CompareListsTheFieldsThatDiffer) {
+    ASSERT_EQ(save_personality_file(path, programmed), 1);
+    const auto before = read_bytes(path);
+    EXPECT_EQ(run(run_radioread, {"--compare", path}), EXIT_DONE);
+    EXPECT_EQ(text_of(env.out), "");
+    EXPECT_NE(text_of(env.err).find(path + ": the radio on /dev/simulated holds what the file gives\n"), std::string::npos);
+
+    PersonalityRecord changed = programmed;
+    changed.tone_tables[0][0] = changed.tone_tables[0][0] == 1000.0 ? 1200.0 : 1000.0;
+    ASSERT_EQ(save_personality_file(path, changed), 1);
+    const auto changed_bytes = read_bytes(path);
+    line = SimLine{};
+    encode_radio_image(programmed, line.radio.image);
+    EXPECT_EQ(run(run_radioread, {"--compare", path}), EXIT_VERIFY_FAILED);
+    const std::string out = text_of(env.out);
+    EXPECT_EQ(out.rfind("tone_table.1.tone.1: file 1", 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_NE(text_of(env.err).find("differs in 1 field\n"), std::string::npos);
+    EXPECT_EQ(read_bytes(path), changed_bytes);  // nothing saved
+    EXPECT_NE(before, changed_bytes);
+}
+
+TEST_F(RadioreadOptions, CompareRefusesAFileBeforeThePort) {
+    const struct {
+        std::vector<std::uint8_t> content;
+        int status;
+        const char* said;
+    } cases[] = {
+        {{}, EXIT_NO_FILE, "does not exist"},
+        {std::vector<std::uint8_t>(100, 0), EXIT_FILE_FAILED, "File is not a correct Personality (100 bytes, not 872)"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(path);
+        if (c.status != EXIT_NO_FILE) write_bytes(path, c.content);
+        std::rewind(env.err);
+        EXPECT_EQ(run(run_radioread, {"--compare", path}), c.status);
+        EXPECT_NE(text_of(env.err).find(c.said), std::string::npos) << text_of(env.err);
+        EXPECT_EQ(line.opened_device, -1);
+    }
+}
+
+TEST_F(RadioreadOptions, UsageErrorsComeBeforeThePort) {
+    const struct {
+        std::vector<std::string> args;
+        const char* problem;
+    } cases[] = {
+        {{"-x.per"}, "unknown option '-x'"},
+        {{"--compare"}, "a personality file name is needed"},
+        {{"--compare", "--identify", path}, "--compare and --identify exclude each other"},
+        {{"--port", "", path}, "--port needs a device"},
+    };
+    for (const auto& c : cases) {
+        std::rewind(env.err);
+        EXPECT_EQ(run(run_radioread, c.args), EXIT_USAGE) << c.problem;
+        EXPECT_EQ(text_of(env.err).rfind(std::string("radioread: ") + c.problem + "\n", 0), 0u) << text_of(env.err);
+        EXPECT_FALSE(screen.started);
+        EXPECT_EQ(line.opened_device, -1);
+        EXPECT_FALSE(file_exists(path));
+    }
+}
+
+}  // namespace

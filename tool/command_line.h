@@ -1,0 +1,53 @@
+// The command line of every tool of the package: options through getopt_long,
+// --help, --version and the usage line, the same way for all of them.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct OptionSpec {
+    const char* long_name;
+    char short_name;       // '\0' when it has none
+    const char* argument;  // the argument's name in --help; nullptr when it takes none
+    const char* help;
+};
+
+struct ToolInfo {
+    const char* name;
+    // What follows the name in the usage lines, one form a line.
+    const char* synopsis;
+    const char* description;
+    std::vector<OptionSpec> options{};     // besides --help and --version
+    const char* environment = nullptr;     // the environment it reads, when it reads any
+    const char* exit_statuses = nullptr;   // its table of exit statuses
+    const char* version_detail = nullptr;  // a second line for --version
+    // A part of --help that depends on this moment (which port would be used);
+    // asked only when --help is given.
+    std::function<std::string()> now = nullptr;
+};
+
+struct CommandLine {
+    std::vector<std::pair<std::string, std::string>> options;  // long name and argument, in the order given
+    std::vector<std::string> operands;
+
+    bool has(const char* long_name) const;
+    // The argument of the last such option; empty when it was not given.
+    std::string value(const char* long_name) const;
+};
+
+// parse_command_line's answer when the tool goes on with its work.
+inline constexpr int GO_ON = -1;
+inline constexpr int EXIT_USAGE = 2;
+
+// Parses argv with getopt_long; options may come before and after the
+// operands, "--" ends them. Returns GO_ON, or the exit status: 0 once --help
+// or --version has been answered on out, EXIT_USAGE once a usage error has
+// been said on err.
+int parse_command_line(int argc, const char* const* argv, const ToolInfo& info, std::FILE* out, std::FILE* err,
+                       CommandLine& line);
+
+// Says "NAME: problem", the usage lines and where the help is, on err.
+// Returns EXIT_USAGE.
+int usage_error(const ToolInfo& info, std::FILE* err, const std::string& problem);
