@@ -75,8 +75,8 @@ TEST_F(RadioprogOptions, PortChoosesTheDevice) {
 TEST_F(RadioprogOptions, HelpSaysWhichPortWouldBeUsedAndWhy) {
     write_bytes(env.config_path, {0, 0, 0, 0, 2, 0, 0, 0});
     EXPECT_EQ(run(run_radioprog, {"--help"}), 0);
-    EXPECT_NE(text_of(env.out).find("Port now: COM2 (" + env.config_path + " in this folder chooses it), "),
-              std::string::npos)
+    EXPECT_NE(text_of(env.out).find("Port now: COM2, "), std::string::npos) << text_of(env.out);
+    EXPECT_NE(text_of(env.out).find("\n  COM2: " + env.config_path + " in this folder chooses it\n"), std::string::npos)
         << text_of(env.out);
     EXPECT_TRUE(nothing_touched());
 }

@@ -2,43 +2,7 @@
 # End-to-end tests of the built programs through the POSIX serial driver
 # against radiosim on a real pseudo-terminal, in plain-line mode.
 # usage: end_to_end.sh BUILD-DIR EXAMPLES-DIR
-set -uo pipefail
-bin=$(cd "$1" && pwd)
-examples=$(cd "$2" && pwd)
-work=$(mktemp -d)
-sims=()
-passed=0
-failed=0
-cleanup() { for p in "${sims[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -rf "$work"; }
-trap cleanup EXIT
-cd "$work"
-
-# A cross build's programs run through its emulator (RADIO_TEST_EMULATOR): the
-# tests call them through small launchers with the same paths under $bin.
-built=$bin
-run_prefix=
-if [ -n "${RADIO_TEST_EMULATOR:-}" ]; then
-  run_prefix="$RADIO_TEST_EMULATOR "
-  bin=$work/emulated
-  for tool in radioprog/radioprog radioread/radioread persprint/persprint sim/radiosim; do
-    mkdir -p "$bin/${tool%/*}"
-    printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$RADIO_TEST_EMULATOR" "$built/$tool" >"$bin/$tool"
-    chmod +x "$bin/$tool"
-  done
-fi
-
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name"; fi
-}
-
-start_sim() {  # start_sim LINK OPTIONS...
-  local link=$1; shift
-  "$bin/sim/radiosim" --link "$link" "$@" >/dev/null 2>"$link.err" &
-  sims+=($!)
-  for _ in $(seq 50); do [ -e "$link" ] && return 0; sleep 0.1; done
-  return 1
-}
+source "$(dirname "$0")/end_to_end_common.sh" "$@"
 
 # Program and read back through the real driver, with line timing off for speed.
 cp "$examples/UHF460.PER" PROG.PER
@@ -295,5 +259,4 @@ check "radiosim --image of a personality: untouched" cmp -s NOTANIMAGE.PER "$exa
 check "radiosim --image: says why" grep -q "not a radio image" image-refused.txt
 check "radiosim --version" grep -q "^radiosim " <("$bin/sim/radiosim" --version)
 
-echo "end-to-end: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish end-to-end

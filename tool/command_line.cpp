@@ -10,6 +10,9 @@ namespace {
 const OptionSpec HELP_OPTION{"help", 'h', nullptr, "show this help and exit"};
 const OptionSpec VERSION_OPTION{"version", 'V', nullptr, "show the version and exit"};
 
+// The help's lines fit a terminal of 80 columns.
+constexpr std::size_t HELP_WIDTH = 79;
+
 // getopt_long's value for the option at that index of the tool's table.
 constexpr int LONG_OPTION_BASE = 0x100;
 
@@ -39,14 +42,33 @@ std::string option_label(const OptionSpec& o) {
     return label;
 }
 
+// The text in lines of at most width characters, broken between words.
+std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines{""};
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width) lines.emplace_back();
+        lines.back() += (lines.back().empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    return lines;
+}
+
 void print_help(const ToolInfo& info, std::FILE* out) {
     print_usage_lines(info, out);
     std::fprintf(out, "\n%s\nOptions:\n", info.description);
     const std::vector<OptionSpec> options = all_options(info);
     std::size_t width = 0;
     for (const OptionSpec& o : options) width = std::max(width, option_label(o).size());
-    for (const OptionSpec& o : options)
-        std::fprintf(out, "  %-*s  %s\n", static_cast<int>(width), option_label(o).c_str(), o.help);
+    for (const OptionSpec& o : options) {
+        const std::vector<std::string> lines = wrapped(o.help, HELP_WIDTH - width - 4);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            std::fprintf(out, "  %-*s  %s\n", static_cast<int>(width), i == 0 ? option_label(o).c_str() : "",
+                         lines[i].c_str());
+    }
     if (info.now) std::fprintf(out, "\n%s", info.now().c_str());
     if (info.environment) std::fprintf(out, "\nEnvironment:\n%s", info.environment);
     if (info.exit_statuses) std::fprintf(out, "\n%s", info.exit_statuses);

@@ -45,8 +45,9 @@ std::string device_source(int port_number) {
 std::string describe_port_now(const ToolEnvironment& env) {
     const PortChoice choice = configured_port(env);
     const std::string device = serial_device_path(choice.port_number - 1);
-    return "Port now: COM" + std::to_string(choice.port_number) + " (" + choice.why + "), " + device + " (" +
-           device_source(choice.port_number) + "); --port DEVICE uses that device instead.\n";
+    const std::string com = "COM" + std::to_string(choice.port_number);
+    return "Port now: " + com + ", " + device + "\n  " + com + ": " + choice.why + "\n  " + device + ": " +
+           device_source(choice.port_number) + "\n  --port DEVICE uses another device.\n";
 }
 
 int list_ports(const ToolEnvironment& env) {

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# End-to-end tests of the tools' options through the POSIX serial driver
+# against radiosims on pseudo-terminals, in plain-line mode.
+# usage: options_end_to_end.sh BUILD-DIR EXAMPLES-DIR
+source "$(dirname "$0")/end_to_end_common.sh" "$@"
+prog=$bin/radioprog/radioprog
+read=$bin/radioread/radioread
+
+start_sim "$work/radioA" --no-line-timing --image A.img --commands A.cmd
+start_sim "$work/radioB" --no-line-timing --image B.img --commands B.cmd --read-digits 300
+export RADIO_COM1=$work/radioA RADIO_COM2=$work/radioB
+cp "$examples/UNIT7.PER" UNIT7.PER
+sent_nothing() { [ ! -s "$1" ]; }
+
+# Usage errors and help come before the port, the screen and the files.
+"$read" -h </dev/null >help.txt 2>&1
+check "radioread -h: status 0" [ $? -eq 0 ]
+check "radioread -h: the usage" grep -q "^usage: radioread \[OPTION\]... PERSONALITY-FILE" help.txt
+check "radioread -h: the port it would use" grep -q "^Port now: COM1, $work/radioA$" help.txt
+check "radioread -h: and why" grep -q "^  $work/radioA: RADIO_COM1 names it$" help.txt
+check "radioread -h: no file -h" [ ! -e ./-h ]
+"$prog" --bogus UNIT7.PER </dev/null >bogus.txt 2>&1
+check "unknown option: status 2" [ $? -eq 2 ]
+check "unknown option: said" grep -q "^radioprog: unknown option '--bogus'" bogus.txt
+"$bin/persprint/persprint" -x UNIT7.PER >/dev/null 2>&1
+check "persprint unknown option: status 2" [ $? -eq 2 ]
+"$bin/sim/radiosim" --conversations=0 >/dev/null 2>&1
+check "radiosim value out of range: status 2" [ $? -eq 2 ]
+check "usage errors: nothing sent to the radio" sent_nothing A.cmd
+"$read" -- -h </dev/null 2>/dev/null
+check "radioread -- -h: read into the file -h" [ "$(stat -c %s ./-h 2>/dev/null)" = 872 ]
+
+# --port: that device instead of COM1.
+RADIO_COM1=$work/none "$prog" -p "$work/radioA" UNIT7.PER </dev/null 2>port.txt
+check "--port: status 1" [ $? -eq 1 ]
+check "--port: on that device" grep -q "programmed and verified on $work/radioA$" port.txt
+
+# -v: the trace between the plain lines; -q: only the last line.
+"$read" -v VERBOSE.PER </dev/null 2>verbose.txt
+check "-v: status 1" [ $? -eq 1 ]
+check "-v: bytes on standard error" grep -q "sent     0x47 'G'" verbose.txt
+check "-v: boxes as well" grep -q "Reading radio personality." verbose.txt
+"$read" -q QUIET.PER </dev/null 2>quiet.txt
+check "-q: status 1" [ $? -eq 1 ]
+check "-q: only the last line" [ "$(cat quiet.txt)" = "radioread: QUIET.PER: read from the radio on $work/radioA and saved" ]
+
+# -v with the boxes on a terminal: the trace goes into a file named at the end.
+TERM=xterm TMPDIR=$work timeout 20 script -qfec "$prog -v UNIT7.PER" /dev/null </dev/null >tty-verbose.txt
+trace_file=$(grep -ao "the trace is in $work/radio-trace-[A-Za-z0-9]*\.txt" tty-verbose.txt | head -n 1 | sed 's/^the trace is in //')
+check "-v on a terminal: the trace file named" [ -n "$trace_file" ]
+check "-v on a terminal: the bytes in it" grep -q "sent     0x47 'G'" "${trace_file:-/dev/null}"
+
+# --check: the blocks that would be sent; nothing sent, nothing changed.
+: >A.cmd
+cp UNIT7.PER CHECK.PER
+"$prog" --check CHECK.PER </dev/null >blocks.txt 2>check.txt
+check "--check: status 1" [ $? -eq 1 ]
+check "--check: eight blocks" [ "$(grep -c '^G120[0-9A-F]\{4\}[0-9A-F]\{64\}  checksum [0-9A-F]\{2\}$' blocks.txt)" -eq 8 ]
+check "--check: the last at 00E0" grep -q "^G12000E0" blocks.txt
+check "--check: nothing sent" sent_nothing A.cmd
+check "--check: file unchanged" cmp -s CHECK.PER UNIT7.PER
+
+# --compare: the radio holds UNIT7 now; a file that differs in one tone.
+"$read" --compare UNIT7.PER </dev/null >same.txt 2>same-err.txt
+check "--compare same: status 1" [ $? -eq 1 ]
+check "--compare same: no fields" [ ! -s same.txt ]
+cp UNIT7.PER TONE.PER
+printf '\x00\x00\x00\x00\x00\x4a\x93\x40' | dd of=TONE.PER bs=1 seek=382 conv=notrunc 2>/dev/null
+"$read" --compare TONE.PER </dev/null >differs.txt 2>differs-err.txt
+check "--compare differs: status 5" [ $? -eq 5 ]
+check "--compare differs: the one field" [ "$(cut -d: -f1 differs.txt)" = "tone_table.1.tone.1" ]
+check "--compare differs: both values" grep -q "^tone_table.1.tone.1: file 1234.5[0-9]*, radio " differs.txt
+check "--compare differs: said" grep -q "differs in 1 field$" differs-err.txt
+
+# --identify: one line, nothing saved.
+"$read" --identify </dev/null >id.txt 2>/dev/null
+check "--identify: status 1" [ $? -eq 1 ]
+check "--identify: the line" [ "$(cat id.txt)" = "$work/radioA: radio type 35, software version 12" ]
+
+# --backup from a radio whose read fails: nothing written.
+: >B.cmd
+cp "$examples/UHF460.PER" NEW.PER
+cp NEW.PER NEW.orig
+"$prog" --port "$work/radioB" --backup OLD.PER NEW.PER </dev/null 2>backup.txt
+check "--backup failed read: status 4" [ $? -eq 4 ]
+check "--backup failed read: no backup" [ ! -e OLD.PER ]
+check "--backup failed read: no write block sent" [ "$(grep -c '^G1' B.cmd)" -eq 0 ]
+check "--backup failed read: file unchanged" cmp -s NEW.PER NEW.orig
+check "--backup failed read: said" grep -q "NEW.PER not programmed: nothing was written" backup.txt
+"$prog" --backup OLD.PER NEW.PER </dev/null 2>backup-ok.txt
+check "--backup: status 1" [ $? -eq 1 ]
+check "--backup: what radio A held" cmp -s <("$bin/persprint/persprint" OLD.PER | grep -v "^Personality: ") \
+  <("$bin/persprint/persprint" VERBOSE.PER | grep -v "^Personality: ")
+
+# --list-ports: both pseudo-terminals with their roles; one this user may not
+# open; one another program holds.
+pts_a=$(readlink -f "$work/radioA")
+pts_b=$(readlink -f "$work/radioB")
+"$prog" --list-ports >ports.txt 2>&1
+check "--list-ports: status 0" [ $? -eq 0 ]
+check "--list-ports: COM1" grep -q "^$pts_a  pseudo-terminal  may be opened  free.*  COM1 (the tools' port now)$" ports.txt
+check "--list-ports: COM2" grep -q "^$pts_b  pseudo-terminal  may be opened  free.*  COM2$" ports.txt
+flock "$pts_b" sleep 3 &
+locker=$!
+sleep 0.3
+"$read" --list-ports >held.txt 2>&1
+check "--list-ports: held" grep -q "^$pts_b  pseudo-terminal  may be opened  held by another program" held.txt
+wait $locker
+if [ "$(id -u)" -eq 0 ]; then
+  chmod 620 "$pts_a"
+  chmod 755 "$work"  # for the launchers of a cross build
+  RADIO_COM1=$pts_a setpriv --reuid=nobody --regid=nogroup --clear-groups "$read" --list-ports >denied.txt 2>&1
+else
+  chmod 000 "$pts_a"
+  "$read" --list-ports >denied.txt 2>&1
+  chmod 620 "$pts_a"
+fi
+check "--list-ports: may not open" grep -q "^$pts_a  pseudo-terminal  may not be opened: " denied.txt
+check "--list-ports: not-a-serial-device left out" bash -c "RADIO_COM2=/dev/null '$read' --list-ports | grep -q /dev/null; [ \$? -eq 1 ]"
+
+finish options-end-to-end
