@@ -4,8 +4,10 @@
 # In a terminal the message boxes show; without one they are plain lines.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$root/build" >/dev/null
+"$root/scripts/install-deps.sh" build
+echo "Building radioprog, radioread, persprint and radiosim in build/ ..."
+RADIO_BUILD_TARGETS="radioprog radioread persprint radiosim" "$root/scripts/build.sh" "$root/build" >/dev/null
+echo "Built."
 bin=$root/build
 work=$(mktemp -d)
 trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; rm -rf "$work"' EXIT

@@ -1,6 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need (as root,
-# or through sudo). Packages already present are not fetched again.
+# install-deps.sh GROUP...: installs the Debian packages of these groups that
+# are missing (as root, or through sudo):
+#   build    what building and running the tools needs
+#   test     what the tests need besides (GoogleTest, MPFR for the arithmetic's
+#            differential test, the pseudo-terminal and manual page tools)
+#   bench    Google Benchmark
+#   fuzz     clang and its runtime (large): the fuzz targets and the clang build
+#   package  what the Debian package is made and checked with
 set -euo pipefail
-exec "$(dirname "$0")/install-packages.sh" cmake ninja-build g++ clang libclang-rt-dev libncurses-dev libgtest-dev \
-  libgmock-dev libmpfr-dev libbenchmark-dev procps bc
+arch=$(dpkg --print-architecture)
+declare -A group=(
+  [build]="cmake ninja-build make g++ libncurses-dev"
+  [test]="libgtest-dev libgmock-dev libmpfr-dev procps bc util-linux groff-base"
+  [bench]="libbenchmark-dev"
+  [fuzz]="clang libclang-rt-dev"
+  [package]="dpkg-dev file"
+)
+# Without x87 extended arithmetic the tools themselves are built on MPFR.
+case $arch in amd64 | i386) ;; *) group[build]+=" libmpfr-dev" ;; esac
+packages=()
+for g in "${@:-build}"; do
+  [ -n "${group[$g]+set}" ] || { echo "install-deps.sh: no group '$g' (build, test, bench, fuzz, package)" >&2; exit 2; }
+  read -ra list <<<"${group[$g]}"
+  packages+=("${list[@]}")
+done
+exec "$(dirname "$0")/install-packages.sh" "${packages[@]}"

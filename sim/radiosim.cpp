@@ -80,7 +80,9 @@ int parse_options(int argc, char** argv, Options& o) {
     CommandLine line;
     if (const int status = parse_command_line(argc, argv, INFO, stdout, stderr, line); status != GO_ON) return status;
     if (!line.operands.empty()) return usage_error(INFO, stderr, "no operands are taken: '" + line.operands[0] + "'");
-    for (const auto& [name, value] : line.options) {
+    for (const auto& option : line.options) {
+        const std::string& name = option.first;
+        const std::string& value = option.second;
         // Takes the option's number into field when it is in range.
         auto number = [&value](long low, long high, int base, auto& field) {
             long n = 0;
