@@ -1,31 +1,79 @@
 #include "common/personality_fields.h"
 
+#include <bit>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace {
 
-std::string number_text(double value) {
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value);  // the shortest text that reads back the same
-    return std::string(text, result.ptr);
+struct BandRange {
+    const char* low;
+    const char* high;
+};
+const BandRange BAND_RANGES[BAND_COUNT] = {{"136", "153"}, {"150", "174"}, {"403", "440"}, {"440", "470"}, {"470", "512"}};
+
+std::string frequency_comment(std::uint16_t band, const char* what) {
+    std::string text = std::string("MHz, ") + what + "; 0 = none";
+    if (band >= BAND_COUNT) return text;
+    text += "; band " + std::to_string(band) + ": " + BAND_RANGES[band].low + " to " + BAND_RANGES[band].high;
+    return text + (is_vhf_band(band) ? ", 5 or 6.25 kHz raster (step flag)" : ", 12.5 kHz raster");
 }
 
-template <std::size_t N>
-std::string bytes_text(const std::array<std::uint8_t, N>& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (std::uint8_t b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
+const char* const FLAG = "0 or 1";
+
+void add(std::vector<PersonalityField>& fields, std::string group, std::string key, std::string comment, FieldPlace place) {
+    fields.push_back({std::move(group), std::move(key), std::move(comment), place});
+}
+
+void add_channel(std::vector<PersonalityField>& f, std::size_t index, ChannelEntry& c, std::uint16_t band) {
+    const std::string g = "channel." + std::to_string(index + 1);
+    const char* const squelch_type = "0 none, 1 digital code, 2 tone, 3 inverted digital code";
+    const char* const squelch_value = "tone: tenths of Hz (885 = 88.5 Hz); digital: the radio's code number; 0 to 4095";
+    const char* const step = "VHF: 1 = 5 kHz steps, 0 = 6.25 kHz steps; UHF: not used";
+    add(f, g, "tx_freq_mhz", frequency_comment(band, "transmit"), &c.tx_freq_mhz);
+    add(f, g, "rx_freq_mhz", frequency_comment(band, "receive, needed when there is a transmit frequency"), &c.rx_freq_mhz);
+    add(f, g, "tx_step_5khz", step, &c.tx_step_5khz);
+    add(f, g, "rx_step_5khz", step, &c.rx_step_5khz);
+    add(f, g, "tx_squelch_type", squelch_type, &c.tx_squelch_type);
+    add(f, g, "tx_squelch_value", squelch_value, &c.tx_squelch_value);
+    add(f, g, "rx_squelch_type", squelch_type, &c.rx_squelch_type);
+    add(f, g, "rx_squelch_value", squelch_value, &c.rx_squelch_value);
+    add(f, g, "ste", FLAG, &c.ste);
+    add(f, g, "bsy", FLAG, &c.bsy);
+    add(f, g, "talk_around", "0 or 1; not with Type 47 decoding", &c.talk_around);
+    add(f, g, "decode_table", "Type 47 decode table: 0 = table 1, 1 = table 2", &c.decode_table);
+    add(f, g, "decode_ind", FLAG, &c.decode_ind);
+    add(f, g, "decode_grp", FLAG, &c.decode_grp);
+    add(f, g, "decode_spr", "0 or 1; counts with a QX-format table", &c.decode_spr);
+    add(f, g, "decode_qck", "0 or 1; shown with an alternate-format table", &c.decode_qck);
+    add(f, g, "talk_around_tx_freq_mhz", "MHz; radioprog sets it from rx or tx before writing", &c.talk_around_tx_freq_mhz);
+    add(f, g, "talk_around_tx_step_5khz", "radioprog sets it from rx or tx before writing", &c.talk_around_tx_step_5khz);
+    add(f, g, "reserved_24", "reserved, 36 bytes in hexadecimal", std::span<std::uint8_t>(c.reserved_24));
+    add(f, g, "reserved_74", "reserved, 2 bytes in hexadecimal", std::span<std::uint8_t>(c.reserved_74));
+}
+
+// The shortest decimal that reads back to the same double, as a TOML float.
+std::string real_text(double value) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    if (std::isnan(value)) {
+        const std::uint64_t quiet = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
+        if (bits == quiet) return "nan";  // what a reader makes of "nan"; every other NaN is kept as its bits
+        char pattern[32];
+        std::snprintf(pattern, sizeof pattern, "\"0x%016llX\"", static_cast<unsigned long long>(bits));
+        return pattern;
     }
-    return text;
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    std::string written(text, end);
+    if (written.find_first_of(".e") == std::string::npos) written += ".0";
+    return written;
 }
 
-// The text quoted, without the NULs that end it; bytes that are not printable
-// (a NUL with text behind it among them) as \xHH.
-template <std::size_t N>
-std::string quoted_text(const std::array<char, N>& chars) {
-    std::size_t end = N;
+std::string quoted_text(std::span<const char> chars) {
+    std::size_t end = chars.size();
     while (end > 0 && chars[end - 1] == '\0') --end;
     std::string text = "\"";
     for (std::size_t i = 0; i < end; ++i) {
@@ -37,73 +85,74 @@ std::string quoted_text(const std::array<char, N>& chars) {
             text += static_cast<char>(c);
         } else {
             char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            std::snprintf(escape, sizeof escape, "\\u%04X", c);
             text += escape;
         }
     }
     return text + "\"";
 }
 
-void add(std::vector<FieldValue>& fields, const std::string& name, std::string text) {
-    fields.push_back({name, std::move(text)});
+std::string hex_text(std::span<const std::uint8_t> bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text = "\"";
+    for (std::uint8_t b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text + "\"";
 }
 
-void add_channel(std::vector<FieldValue>& f, const std::string& p, const ChannelEntry& c) {
-    add(f, p + "tx_freq_mhz", number_text(c.tx_freq_mhz));
-    add(f, p + "rx_freq_mhz", number_text(c.rx_freq_mhz));
-    add(f, p + "talk_around_tx_freq_mhz", number_text(c.talk_around_tx_freq_mhz));
-    add(f, p + "reserved_24", bytes_text(c.reserved_24));
-    add(f, p + "tx_squelch_value", std::to_string(c.tx_squelch_value));
-    add(f, p + "rx_squelch_value", std::to_string(c.rx_squelch_value));
-    add(f, p + "rx_step_5khz", std::to_string(c.rx_step_5khz));
-    add(f, p + "tx_step_5khz", std::to_string(c.tx_step_5khz));
-    add(f, p + "talk_around_tx_step_5khz", std::to_string(c.talk_around_tx_step_5khz));
-    add(f, p + "tx_squelch_type", std::to_string(c.tx_squelch_type));
-    add(f, p + "rx_squelch_type", std::to_string(c.rx_squelch_type));
-    add(f, p + "reserved_74", bytes_text(c.reserved_74));
-    add(f, p + "ste", std::to_string(c.ste));
-    add(f, p + "bsy", std::to_string(c.bsy));
-    add(f, p + "talk_around", std::to_string(c.talk_around));
-    add(f, p + "decode_table", std::to_string(c.decode_table));
-    add(f, p + "decode_ind", std::to_string(c.decode_ind));
-    add(f, p + "decode_grp", std::to_string(c.decode_grp));
-    add(f, p + "decode_spr", std::to_string(c.decode_spr));
-    add(f, p + "decode_qck", std::to_string(c.decode_qck));
-}
+struct TextOfPlace {
+    std::string operator()(const std::uint8_t* v) const { return std::to_string(*v); }
+    std::string operator()(const std::uint16_t* v) const { return std::to_string(*v); }
+    std::string operator()(const double* v) const { return real_text(*v); }
+    std::string operator()(std::span<char> v) const { return quoted_text(v); }
+    std::string operator()(std::span<std::uint8_t> v) const { return hex_text(v); }
+};
 
 }  // namespace
 
-std::vector<FieldValue> personality_field_values(const PersonalityRecord& r) {
-    std::vector<FieldValue> f;
-    add(f, "option_bit5", std::to_string(r.option_bit5));
-    add(f, "audio_alert_beep", std::to_string(r.audio_alert_beep));
-    add(f, "standard_ref_osc", std::to_string(r.standard_ref_osc));
-    add(f, "standard_prescaler", std::to_string(r.standard_prescaler));
-    add(f, "carrier_control_timer", std::to_string(r.carrier_control_timer));
-    add(f, "reserved_9", std::to_string(r.reserved_9));
-    for (std::size_t t = 0; t < TONE_TABLE_COUNT; ++t)
-        add(f, "tone_table_format." + std::to_string(t + 1), std::to_string(r.tone_table_format[t]));
-    add(f, "band", std::to_string(r.band));
-    for (std::size_t i = 0; i < CHANNEL_COUNT; ++i)
-        add_channel(f, "channel." + std::to_string(i + 1) + ".", r.channels[i]);
-    add(f, "reserved_198", bytes_text(r.reserved_198));
-    for (std::size_t t = 0; t < TONE_TABLE_COUNT; ++t)
-        for (std::size_t k = 0; k < TONES_PER_TABLE; ++k)
-            add(f, "tone_table." + std::to_string(t + 1) + ".tone." + std::to_string(k + 1),
-                number_text(r.tone_tables[t][k]));
-    add(f, "last_programmed", quoted_text(r.last_programmed));
-    add(f, "software_version", quoted_text(r.software_version));
+std::vector<PersonalityField> personality_fields(PersonalityRecord& r) {
+    std::vector<PersonalityField> f;
+    add(f, "", "band", "0 VHF 136-153, 1 VHF 150-174, 2 UHF 403-440, 3 UHF 440-470, 4 UHF 470-512", &r.band);
+    add(f, "", "last_programmed", "MM/DD/YY; radioprog stamps it (up to 14 characters)",
+        std::span<char>(r.last_programmed));
+    add(f, "", "software_version", "the radio's, as radioread reads it (up to 4 characters)",
+        std::span<char>(r.software_version));
     for (std::size_t line = 0; line < RADIO_TEXT_LINES; ++line)
-        add(f, "radio_text." + std::to_string(line + 1), quoted_text(r.radio_text[line]));
-    add(f, "reserved_781", bytes_text(r.reserved_781));
+        add(f, "radio_text", "line_" + std::to_string(line + 1), "up to 44 characters", std::span<char>(r.radio_text[line]));
+    add(f, "options", "audio_alert_beep", FLAG, &r.audio_alert_beep);
+    add(f, "options", "standard_ref_osc", "1 = standard reference oscillator, 0 = alternate", &r.standard_ref_osc);
+    add(f, "options", "standard_prescaler", "1 = standard prescaler, 0 = modified", &r.standard_prescaler);
+    add(f, "options", "carrier_control_timer", "units of 15 s: 0 = off, 1 to 15 = 15 to 225 s", &r.carrier_control_timer);
+    add(f, "options", "option_bit5", "0 or 1; radioread copies the radio's option bit 5, radioprog writes channel 1's bsy",
+        &r.option_bit5);
+    add(f, "options", "reserved_9", "reserved, 0 to 255", &r.reserved_9);
+    for (std::size_t t = 0; t < TONE_TABLE_COUNT; ++t) {
+        const std::string g = "tone_table." + std::to_string(t + 1);
+        add(f, g, "tone_table_format", "0 = QX format (tones A to D), 1 = alternate format (A to C)", &r.tone_table_format[t]);
+        for (std::size_t k = 0; k < TONES_PER_TABLE; ++k)
+            add(f, g, std::string("tone_") + static_cast<char>('a' + k) + "_hz",
+                "Hz, 0 = no tone; the radio takes 254.5 to 436 and 446.2 to 1606 Hz", &r.tone_tables[t][k]);
+    }
+    for (std::size_t i = 0; i < CHANNEL_COUNT; ++i) add_channel(f, i, r.channels[i], r.band);
+    add(f, "reserved", "reserved_198", "reserved, 184 bytes in hexadecimal", std::span<std::uint8_t>(r.reserved_198));
+    add(f, "reserved", "reserved_781", "reserved, 91 bytes in hexadecimal", std::span<std::uint8_t>(r.reserved_781));
     return f;
 }
 
+std::string field_text(const PersonalityField& field) { return std::visit(TextOfPlace{}, field.place); }
+
 std::vector<FieldDifference> differing_fields(const PersonalityRecord& first, const PersonalityRecord& second) {
-    const std::vector<FieldValue> a = personality_field_values(first);
-    const std::vector<FieldValue> b = personality_field_values(second);
+    PersonalityRecord a = first;
+    PersonalityRecord b = second;
+    const std::vector<PersonalityField> fields_a = personality_fields(a);
+    const std::vector<PersonalityField> fields_b = personality_fields(b);
     std::vector<FieldDifference> differences;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].text != b[i].text) differences.push_back({a[i].name, a[i].text, b[i].text});
+    for (std::size_t i = 0; i < fields_a.size(); ++i) {
+        const std::string text_a = field_text(fields_a[i]);
+        const std::string text_b = field_text(fields_b[i]);
+        if (text_a != text_b) differences.push_back({fields_a[i].name(), text_a, text_b});
+    }
     return differences;
 }

@@ -1,19 +1,41 @@
-// Every field of the personality record by name, as a person reads it: for
-// listing the fields in which two records differ.
+// Every field of the personality record by name, with its unit and what the
+// radio accepts, and its value written the way the text form writes it:
+// one list for the text form of personalities and for listing the fields in
+// which two records differ.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "common/personality.h"
 
-struct FieldValue {
-    std::string name;  // "channel.1.rx_freq_mhz", "tone_table.2.tone.4", "radio_text.3"
-    std::string text;  // the value: a number, a quoted text with escapes, hexadecimal bytes
+// Where a field lives in the record: an integer, a double, a text or bytes.
+using FieldPlace =
+    std::variant<std::uint8_t*, std::uint16_t*, double*, std::span<char>, std::span<std::uint8_t>>;
+
+struct PersonalityField {
+    std::string group;    // its table: "", "radio_text", "options", "tone_table.1", "channel.2", "reserved"
+    std::string key;      // the record's own name: "rx_freq_mhz", "carrier_control_timer"
+    std::string comment;  // unit and what the radio accepts
+    FieldPlace place;
+
+    std::string name() const { return group.empty() ? key : group + "." + key; }
 };
 
-// The fields in the order of the record's layout.
-std::vector<FieldValue> personality_field_values(const PersonalityRecord& record);
+// The fields of that record (which they point into), grouped the way the
+// report groups them: band, date and version; the radio text; the options;
+// the tone tables; the channels; the reserved bytes.
+std::vector<PersonalityField> personality_fields(PersonalityRecord& record);
+
+// The value as a TOML value: an integer; a double with the fewest digits
+// that read back to the same bits (inf, nan; a NaN with another payload or
+// sign as its bit pattern in a string, "0xFFF8000000000000"); a text
+// without the NULs that end it, quoted, every byte outside printable ASCII
+// escaped as \u00XX; bytes as a string of hexadecimal digits.
+std::string field_text(const PersonalityField& field);
 
 struct FieldDifference {
     std::string name;

@@ -4,6 +4,12 @@
 
 #include "common/personality.h"
 
+// Each rule on one channel: the message that refuses it, or nullptr.
+// A transmit frequency needs a receive frequency.
+const char* frequency_pair_refusal(const ChannelEntry& channel);
+// A talk-around channel has no Type 47 decoding.
+const char* talk_around_refusal(const ChannelEntry& channel);
+
 // The channel rules and derived fields; returns the message that refuses the
 // record, or nullptr when both channels pass.
 const char* apply_channel_rules(PersonalityRecord& record);

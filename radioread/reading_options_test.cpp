@@ -60,7 +60,7 @@ TEST_F(RadioreadOptions, CompareListsTheFieldsThatDiffer) {
     encode_radio_image(programmed, line.radio.image);
     EXPECT_EQ(run(run_radioread, {"--compare", path}), EXIT_VERIFY_FAILED);
     const std::string out = text_of(env.out);
-    EXPECT_EQ(out.rfind("tone_table.1.tone.1: file 1", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("tone_table.1.tone_a_hz: file 1", 0), 0u) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     EXPECT_NE(text_of(env.err).find("differs in 1 field\n"), std::string::npos);
     EXPECT_EQ(read_bytes(path), changed_bytes);  // nothing saved

@@ -10,7 +10,7 @@
 set -euo pipefail
 arch=$(dpkg --print-architecture)
 declare -A group=(
-  [build]="cmake ninja-build make g++ libncurses-dev"
+  [build]="cmake ninja-build make g++ libncurses-dev libtomlplusplus-dev"
   [test]="libgtest-dev libgmock-dev libmpfr-dev procps bc util-linux groff-base"
   [bench]="libbenchmark-dev"
   [fuzz]="clang libclang-rt-dev"

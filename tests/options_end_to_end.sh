@@ -68,8 +68,8 @@ cp UNIT7.PER TONE.PER
 printf '\x00\x00\x00\x00\x00\x4a\x93\x40' | dd of=TONE.PER bs=1 seek=382 conv=notrunc 2>/dev/null
 "$read" --compare TONE.PER </dev/null >differs.txt 2>differs-err.txt
 check "--compare differs: status 5" [ $? -eq 5 ]
-check "--compare differs: the one field" [ "$(cut -d: -f1 differs.txt)" = "tone_table.1.tone.1" ]
-check "--compare differs: both values" grep -q "^tone_table.1.tone.1: file 1234.5[0-9]*, radio " differs.txt
+check "--compare differs: the one field" [ "$(cut -d: -f1 differs.txt)" = "tone_table.1.tone_a_hz" ]
+check "--compare differs: both values" grep -q "^tone_table.1.tone_a_hz: file 1234.5[0-9]*, radio " differs.txt
 check "--compare differs: said" grep -q "differs in 1 field$" differs-err.txt
 
 # --identify: one line, nothing saved.

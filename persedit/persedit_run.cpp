@@ -1,0 +1,222 @@
+#include "persedit/persedit_run.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/file_io.h"
+#include "common/personality.h"
+#include "common/personality_fields.h"
+#include "persedit/personality_check.h"
+#include "persedit/personality_toml.h"
+#include "tool/command_line.h"
+
+namespace {
+
+constexpr int EXIT_SAME = 0;
+constexpr int EXIT_FOUND = 1;
+constexpr int EXIT_FAILED = 2;
+// A text document longer than this is no personality.
+constexpr std::size_t MAX_DOCUMENT_SIZE = 1 << 20;
+
+const ToolInfo INFO = {
+    "persedit",
+    "export [--json] FILE.PER [OUT.toml]\n"
+    "import [--base FILE.PER] IN.toml OUT.PER\n"
+    "set FILE.PER KEY=VALUE...\n"
+    "check FILE.PER|IN.toml\n"
+    "diff A B\n"
+    "template [--json] [OUT.toml]",
+    "Turns a personality file into a TOML document a person can read and edit, and\n"
+    "back, byte for byte. Keys are the fields' names, as channel.1.rx_freq_mhz;\n"
+    "each value has a comment with its unit and what the radio accepts. A file\n"
+    "whose name ends in .toml is a document, any other a personality file.\n"
+    "  export    the document of a personality file (standard output by default)\n"
+    "  import    a personality file from a document; fields it leaves out take the\n"
+    "            values of an empty personality, or of --base FILE.PER\n"
+    "  set       changes fields of a personality file in place\n"
+    "  check     each value the radio cannot hold exactly, each channel rule\n"
+    "            radioprog would refuse, one a line\n"
+    "  diff      the fields in which two personalities differ\n"
+    "  template  a commented document for a new personality\n",
+    {{"json", '\0', nullptr, "export and template: JSON instead of TOML, for scripts"},
+     {"base", '\0', "FILE.PER", "import: the values of the fields the document leaves out"}},
+    nullptr,
+    "Exit status:\n"
+    "  0  done; check: nothing found; diff: the same\n"
+    "  1  check: something found; diff: they differ\n"
+    "  2  a wrong command line, or a file that cannot be read, parsed or written\n"
+    "     (nothing is written then)\n",
+};
+
+bool is_document_name(const std::string& name) {
+    return name.size() >= 5 && strcasecmp(name.c_str() + name.size() - 5, ".toml") == 0;
+}
+
+int fail(std::FILE* err, const std::string& name, const std::string& reason) {
+    std::fprintf(err, "persedit: %s: %s\n", name.c_str(), reason.c_str());
+    return EXIT_FAILED;
+}
+
+// A personality file of exactly 872 bytes.
+bool load_personality_bytes(const std::string& name, PersonalityRecord& record, std::FILE* err) {
+    std::vector<std::uint8_t> content;
+    std::string reason;
+    if (!read_file_prefix(name, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &reason)) {
+        fail(err, name, reason);
+        return false;
+    }
+    if (content.size() != PERSONALITY_FILE_SIZE) {
+        fail(err, name,
+             "is no personality file (" +
+                 (content.size() > PERSONALITY_FILE_SIZE ? std::string("more than 872") : std::to_string(content.size())) +
+                 " bytes, not 872)");
+        return false;
+    }
+    PersonalityBytes bytes{};
+    std::memcpy(bytes.data(), content.data(), bytes.size());
+    record = parse_personality(bytes);
+    return true;
+}
+
+// A TOML document over the record's values.
+bool load_document(const std::string& name, PersonalityRecord& record, std::FILE* err) {
+    std::vector<std::uint8_t> content;
+    std::string reason;
+    if (!read_file_prefix(name, MAX_DOCUMENT_SIZE + 1, FileOpenMode::read, content, &reason)) {
+        fail(err, name, reason);
+        return false;
+    }
+    if (content.size() > MAX_DOCUMENT_SIZE) {
+        fail(err, name, "is too long for a personality document (more than 1 MiB)");
+        return false;
+    }
+    std::string problems;
+    if (!read_personality_toml(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()), name,
+                               record, problems)) {
+        std::fprintf(err, "persedit: %s", problems.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool load_either(const std::string& name, PersonalityRecord& record, std::FILE* err) {
+    record = PersonalityRecord{};
+    return is_document_name(name) ? load_document(name, record, err) : load_personality_bytes(name, record, err);
+}
+
+// The text on standard output, or replacing the file whole.
+int write_text(const std::string& path, const std::string& text, const std::string& input, std::FILE* out,
+               std::FILE* err) {
+    if (path.empty()) {
+        const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (std::fflush(out) != 0 || !written) return fail(err, "standard output", std::strerror(errno ? errno : EIO));
+        return EXIT_SAME;
+    }
+    if (!input.empty() && identity_of(path) != FileIdentity{} && identity_of(path) == identity_of(input))
+        return fail(err, path, "is the input; it is not written over");
+    std::string reason;
+    if (!can_replace_file(path, &reason) ||
+        !replace_file_atomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), &reason))
+        return fail(err, path, reason);
+    return EXIT_SAME;
+}
+
+// Saves the record whole; another tool holding the file refuses the save.
+int save_record(const std::string& path, const PersonalityRecord& record, std::FILE* err) {
+    std::string reason;
+    FileLock lock;
+    if (!can_replace_file(path, &reason) || (file_exists(path) && !lock_file(lock, path, &reason)))
+        return fail(err, path, reason);
+    const bool saved = save_personality_file(path, record, &reason);
+    unlock_file(lock);
+    return saved ? EXIT_SAME : fail(err, path, reason);
+}
+
+std::string document_of(const PersonalityRecord& record, const std::string& heading, bool json) {
+    return json ? personality_json(record) : personality_toml(record, heading);
+}
+
+int export_command(const CommandLine& line, const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    if (args.empty() || args.size() > 2) return usage_error(INFO, err, "export takes FILE.PER and an optional OUT.toml");
+    PersonalityRecord record;
+    if (!load_personality_bytes(args[0], record, err)) return EXIT_FAILED;
+    const std::string heading = "Personality " + args[0] + ": persedit import makes it again, byte for byte.";
+    return write_text(args.size() == 2 ? args[1] : "", document_of(record, heading, line.has("json")), args[0], out, err);
+}
+
+int import_command(const CommandLine& line, const std::vector<std::string>& args, std::FILE* err) {
+    if (args.size() != 2) return usage_error(INFO, err, "import takes IN.toml and OUT.PER");
+    PersonalityRecord record;
+    if (line.has("base") && !load_personality_bytes(line.value("base"), record, err)) return EXIT_FAILED;
+    if (!load_document(args[0], record, err)) return EXIT_FAILED;
+    if (identity_of(args[1]) != FileIdentity{} && identity_of(args[1]) == identity_of(args[0]))
+        return fail(err, args[1], "is the input; it is not written over");
+    return save_record(args[1], record, err);
+}
+
+int set_command(const std::vector<std::string>& args, std::FILE* err) {
+    if (args.size() < 2) return usage_error(INFO, err, "set takes FILE.PER and at least one KEY=VALUE");
+    PersonalityRecord record;
+    if (!load_personality_bytes(args[0], record, err)) return EXIT_FAILED;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::size_t equals = args[i].find('=');
+        if (equals == std::string::npos) return usage_error(INFO, err, "'" + args[i] + "' is no KEY=VALUE");
+        std::string problem;
+        if (!set_personality_field(record, args[i].substr(0, equals), args[i].substr(equals + 1), problem))
+            return fail(err, args[0], problem);
+    }
+    return save_record(args[0], record, err);
+}
+
+int check_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    if (args.size() != 1) return usage_error(INFO, err, "check takes one FILE.PER or IN.toml");
+    PersonalityRecord record;
+    if (!load_either(args[0], record, err)) return EXIT_FAILED;
+    const std::vector<FieldProblem> problems = check_personality(record);
+    for (const FieldProblem& p : problems) std::fprintf(out, "%s: %s\n", p.name.c_str(), p.problem.c_str());
+    return problems.empty() ? EXIT_SAME : EXIT_FOUND;
+}
+
+int diff_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    if (args.size() != 2) return usage_error(INFO, err, "diff takes two files");
+    PersonalityRecord first;
+    PersonalityRecord second;
+    if (!load_either(args[0], first, err) || !load_either(args[1], second, err)) return EXIT_FAILED;
+    const std::vector<FieldDifference> differences = differing_fields(first, second);
+    for (const FieldDifference& d : differences)
+        std::fprintf(out, "%s: %s -> %s\n", d.name.c_str(), d.first.c_str(), d.second.c_str());
+    return differences.empty() ? EXIT_SAME : EXIT_FOUND;
+}
+
+int template_command(const CommandLine& line, const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    if (args.size() > 1) return usage_error(INFO, err, "template takes an optional OUT.toml");
+    // A new personality: a VHF radio with the standard oscillator and prescaler, no channels set yet.
+    PersonalityRecord record;
+    record.band = 1;
+    record.standard_ref_osc = 1;
+    record.standard_prescaler = 1;
+    const std::string heading = "A new personality: edit it, then persedit import THIS.toml NEW.PER";
+    return write_text(args.empty() ? "" : args[0], document_of(record, heading, line.has("json")), "", out, err);
+}
+
+}  // namespace
+
+int run_persedit(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+    CommandLine line;
+    if (const int status = parse_command_line(argc, argv, INFO, out, err, line); status != GO_ON) return status;
+    if (line.operands.empty()) return usage_error(INFO, err, "a command is needed");
+    const std::string command = line.operands.front();
+    const std::vector<std::string> args(line.operands.begin() + 1, line.operands.end());
+    if (line.has("json") && command != "export" && command != "template")
+        return usage_error(INFO, err, "--json goes with export and template");
+    if (line.has("base") && command != "import") return usage_error(INFO, err, "--base goes with import");
+    if (command == "export") return export_command(line, args, out, err);
+    if (command == "import") return import_command(line, args, err);
+    if (command == "set") return set_command(args, err);
+    if (command == "check") return check_command(args, out, err);
+    if (command == "diff") return diff_command(args, out, err);
+    if (command == "template") return template_command(line, args, out, err);
+    return usage_error(INFO, err, "no command '" + command + "'");
+}

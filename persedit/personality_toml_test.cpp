@@ -1,0 +1,173 @@
+#include "persedit/personality_toml.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "examples/example_records.h"
+#include "tests/record_generator.h"
+
+namespace {
+
+PersonalityBytes bytes_of(const PersonalityRecord& r) { return serialize_personality(r); }
+
+// Export, then import over an empty personality.
+PersonalityRecord round_trip(const PersonalityRecord& record) {
+    PersonalityRecord back;
+    std::string problems;
+    EXPECT_TRUE(read_personality_toml(personality_toml(record, "test"), "test.toml", back, problems)) << problems;
+    return back;
+}
+
+TEST(PersonalityToml, ExportThenImportGivesBackEveryByte) {
+    for (const ExampleRecord& e : example_records()) EXPECT_EQ(bytes_of(round_trip(e.record)), bytes_of(e.record)) << e.file_name;
+    RecordGenerator generator{std::mt19937(2026)};
+    for (int i = 0; i < 3000; ++i) {
+        const PersonalityRecord r = generator.record();
+        ASSERT_EQ(bytes_of(round_trip(r)), bytes_of(r)) << i;
+    }
+    // Any 872 bytes: reserved bytes, NaNs of every kind, text with any byte behind its NUL.
+    std::mt19937 rng(872);
+    for (int i = 0; i < 3000; ++i) {
+        PersonalityBytes bytes{};
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+        ASSERT_EQ(bytes_of(round_trip(parse_personality(bytes))), bytes) << i;
+    }
+}
+
+TEST(PersonalityToml, DoublesAreWrittenShortAndReadBackToTheSameBits) {
+    const std::uint64_t quiet = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
+    const struct {
+        std::uint64_t bits;
+        const char* written;
+    } cases[] = {
+        {std::bit_cast<std::uint64_t>(155.025), "155.025"},
+        {std::bit_cast<std::uint64_t>(136.0), "136.0"},
+        {std::bit_cast<std::uint64_t>(-0.0), "-0.0"},
+        {std::bit_cast<std::uint64_t>(5e-324), "5e-324"},
+        {std::bit_cast<std::uint64_t>(1e300), "1e+300"},
+        {std::bit_cast<std::uint64_t>(std::numeric_limits<double>::infinity()), "inf"},
+        {std::bit_cast<std::uint64_t>(-std::numeric_limits<double>::infinity()), "-inf"},
+        {quiet, "nan"},
+        {quiet | (std::uint64_t{1} << 63), "\"0xFFF8000000000000\""},  // "-nan" reads back without its sign
+        {0x7FF0000000000001, "\"0x7FF0000000000001\""},  // a signalling NaN, as its bit pattern
+        {0xFFF8000000000123, "\"0xFFF8000000000123\""},
+    };
+    for (const auto& c : cases) {
+        PersonalityRecord r;
+        r.channels[1].rx_freq_mhz = std::bit_cast<double>(c.bits);
+        const std::string document = personality_toml(r, "test");
+        EXPECT_NE(document.find("\nrx_freq_mhz = " + std::string(c.written) + " "), std::string::npos) << c.written;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(round_trip(r).channels[1].rx_freq_mhz), c.bits) << c.written;
+    }
+}
+
+TEST(PersonalityToml, TextsKeepEveryByte) {
+    PersonalityRecord r;
+    const char line[] = "Unit 7 \"north\"\\ \x01\xE9";
+    std::memcpy(r.radio_text[2].data(), line, sizeof line - 1);
+    r.radio_text[2][30] = 'x';  // behind the NUL
+    const std::string document = personality_toml(r, "test");
+    EXPECT_NE(document.find("line_3 = \"Unit 7 \\\"north\\\"\\\\ \\u0001\\u00E9"), std::string::npos) << document;
+    EXPECT_EQ(bytes_of(round_trip(r)), bytes_of(r));
+}
+
+TEST(PersonalityToml, TheDocumentIsGroupedAndCommented) {
+    PersonalityRecord r = unit7_record();
+    const std::string document = personality_toml(r, "Personality UNIT7.PER");
+    EXPECT_EQ(document.rfind("# Personality UNIT7.PER\n", 0), 0u);
+    std::size_t at = 0;
+    for (const char* part : {"\nband = ", "\n[radio_text]\n", "\n[options]\n", "\n[tone_table.1]\n", "\n[tone_table.2]\n",
+                             "\n[channel.1]\n", "\n[channel.2]\n", "\n[reserved]\n"}) {
+        const std::size_t found = document.find(part, at);
+        ASSERT_NE(found, std::string::npos) << part;
+        at = found;
+    }
+    r.band = 2;
+    r.channels[0].rx_freq_mhz = 420.0125;
+    EXPECT_NE(personality_toml(r, "t").find("rx_freq_mhz = 420.0125"), std::string::npos);
+    EXPECT_NE(personality_toml(r, "t").find("# MHz, receive, needed when there is a transmit frequency; 0 = none; band 2: 403 to "
+                                            "440, 12.5 kHz raster\n"),
+              std::string::npos);
+}
+
+TEST(PersonalityToml, FieldsLeftOutKeepTheBase) {
+    PersonalityRecord base = unit7_record();
+    std::string problems;
+    ASSERT_TRUE(read_personality_toml("[channel.2]\nrx_freq_mhz = 155.5\n", "t.toml", base, problems)) << problems;
+    PersonalityRecord expected = unit7_record();
+    expected.channels[1].rx_freq_mhz = 155.5;
+    EXPECT_EQ(bytes_of(base), bytes_of(expected));
+    // Dotted keys name the same fields.
+    ASSERT_TRUE(read_personality_toml("channel.2.rx_freq_mhz = 155\noptions.carrier_control_timer = 3\n", "t.toml", base,
+                                      problems));
+    EXPECT_EQ(base.channels[1].rx_freq_mhz, 155.0);
+    EXPECT_EQ(base.carrier_control_timer, 3);
+}
+
+TEST(PersonalityToml, EachProblemIsSaidWithItsLineAndColumnAndNothingChanges) {
+    const struct {
+        const char* document;
+        const char* problem;
+    } cases[] = {
+        {"band = 1\nx = = 2\n", "t.toml:2:"},
+        {"\n[channel.1]\nrx_freq = 155.0\n", "t.toml:3:1: unknown key 'channel.1.rx_freq'\n"},
+        {"[channel.3]\nrx_freq_mhz = 1.0\n", "t.toml:1:10: unknown key 'channel.3'\n"},
+        {"band = \"two\"\n", "t.toml:1:8: band: expected an integer from 0 to 65535\n"},
+        {"[options]\ncarrier_control_timer = 256\n", "t.toml:2:25: options.carrier_control_timer: expected an integer from 0 to 255\n"},
+        {"[channel.1]\ntx_freq_mhz = true\n",
+         "t.toml:2:15: channel.1.tx_freq_mhz: expected a number (or a bit pattern \"0x\" and 16 hexadecimal digits)\n"},
+        {"software_version = \"123456\"\n",
+         "t.toml:1:20: software_version: expected a text of at most 5 bytes, characters U+0000 to U+00FF\n"},
+        {"[radio_text]\nline_1 = \"\xE2\x82\xAC\"\n",
+         "t.toml:2:10: radio_text.line_1: expected a text of at most 45 bytes, characters U+0000 to U+00FF\n"},
+        {"[reserved]\nreserved_781 = \"00\"\n", "t.toml:2:16: reserved.reserved_781: expected 91 bytes as 182 hexadecimal digits\n"},
+        {"band = 7\nbogus = 1\nband2 = [1]\n", "t.toml:2:1: unknown key 'bogus'\nt.toml:3:1: unknown key 'band2'\n"},
+    };
+    for (const auto& c : cases) {
+        PersonalityRecord r = unit7_record();
+        std::string problems;
+        EXPECT_FALSE(read_personality_toml(c.document, "t.toml", r, problems)) << c.document;
+        EXPECT_EQ(problems.rfind(c.problem, 0), 0u) << c.document << " gave: " << problems;
+        EXPECT_EQ(bytes_of(r), bytes_of(unit7_record())) << c.document;
+    }
+}
+
+TEST(PersonalityToml, SetTakesOneFieldByName) {
+    PersonalityRecord r;
+    std::string problem;
+    EXPECT_TRUE(set_personality_field(r, "channel.1.rx_freq_mhz", "155.025", problem));
+    EXPECT_EQ(r.channels[0].rx_freq_mhz, 155.025);
+    EXPECT_TRUE(set_personality_field(r, "radio_text.line_1", "Unit 7 north", problem));  // a text unquoted
+    EXPECT_STREQ(r.radio_text[0].data(), "Unit 7 north");
+    EXPECT_TRUE(set_personality_field(r, "radio_text.line_2", "\"a \\u00E9\"", problem));
+    EXPECT_STREQ(r.radio_text[1].data(), "a \xE9");
+    const PersonalityBytes before = bytes_of(r);
+    const struct {
+        const char* name;
+        const char* value;
+        const char* problem;
+    } refused[] = {
+        {"channel.1.rx_freq", "1", "unknown key 'channel.1.rx_freq'"},
+        {"band", "-1", "band: expected an integer from 0 to 65535"},
+        {"band", "1\nx = 2", "band: '1\nx = 2' is no value: "},
+        {"channel.2.tx_freq_mhz", "abc", "channel.2.tx_freq_mhz: 'abc' is no value: "},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(set_personality_field(r, c.name, c.value, problem)) << c.name;
+        EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
+    }
+    EXPECT_EQ(bytes_of(r), before);
+}
+
+TEST(PersonalityToml, JsonHoldsTheSameFields) {
+    const std::string json = personality_json(unit7_record());
+    EXPECT_NE(json.find("\"channel\" : {"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"rx_freq_mhz\" : "), std::string::npos);
+    EXPECT_NE(json.find("\"reserved_781\" : \"0000"), std::string::npos);
+}
+
+}  // namespace
