@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 scripts/install-deps.sh build fuzz
 CXX=clang++ scripts/build.sh build-fuzz -DRADIO_FUZZ=ON -DRADIO_BENCHMARKS=OFF
-for target in report_fuzz decoder_fuzz encoder_fuzz loader_fuzz link_fuzz; do
+for target in report_fuzz decoder_fuzz encoder_fuzz loader_fuzz link_fuzz import_fuzz; do
   binary=$(find build-fuzz -name "$target" -type f -executable | head -n 1)
   corpus=fuzz-corpus/$target
   mkdir -p "$corpus"

@@ -19,8 +19,9 @@ fail() { echo "test-package: $*" >&2; exit 1; }
 depends=$(dpkg-deb --field "$deb" Depends)
 case $depends in *libncursesw6*) ;; *) fail "Depends lacks libncursesw6: $depends" ;; esac
 contents=$(dpkg-deb --contents "$deb")
-for path in /usr/bin/radioprog /usr/bin/radioread /usr/bin/persprint /usr/bin/radiosim \
+for path in /usr/bin/radioprog /usr/bin/radioread /usr/bin/persprint /usr/bin/persedit /usr/bin/radiosim \
   /usr/share/man/man1/radioprog.1 /usr/share/man/man1/radioread.1 /usr/share/man/man1/persprint.1 \
+  /usr/share/man/man1/persedit.1 \
   /usr/share/man/man1/radiosim.1 /usr/share/doc/radioprog/README.md; do
   grep -q " \.$path\$" <<<"$contents" || fail "the package lacks $path"
 done
@@ -33,4 +34,5 @@ trap '"${as_root[@]}" dpkg -r radioprog >/dev/null' EXIT
 /usr/bin/radioprog --version
 /usr/bin/persprint examples/UNIT7.PER | grep -q "^Personality: examples/UNIT7.PER" || fail "installed persprint: no report"
 /usr/bin/radioread --help | grep -q "^usage: radioread" || fail "installed radioread: no help"
+/usr/bin/persedit export examples/UNIT7.PER | grep -q "^\[channel.1\]" || fail "installed persedit: no document"
 echo "test-package: the package installs, runs and is removed again"

@@ -19,7 +19,7 @@ run_prefix=
 if [ -n "${RADIO_TEST_EMULATOR:-}" ]; then
   run_prefix="$RADIO_TEST_EMULATOR "
   bin=$work/emulated
-  for tool in radioprog/radioprog radioread/radioread persprint/persprint sim/radiosim; do
+  for tool in radioprog/radioprog radioread/radioread persprint/persprint persedit/persedit sim/radiosim; do
     mkdir -p "$bin/${tool%/*}"
     printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$RADIO_TEST_EMULATOR" "$built/$tool" >"$bin/$tool"
     chmod +x "$bin/$tool"

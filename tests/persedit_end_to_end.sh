@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# persedit end to end: the example files round trip through the text form;
+# a new personality is made from the template, edited, checked, programmed
+# into radiosim and read back, and the difference is only what a read changes.
+# usage: persedit_end_to_end.sh BUILD-DIR EXAMPLES-DIR
+source "$(dirname "$0")/end_to_end_common.sh" "$@"
+edit=$bin/persedit/persedit
+
+for per in "$examples"/*.PER; do
+  name=$(basename "$per" .PER)
+  "$edit" export "$per" "$name.toml" && "$edit" import "$name.toml" "$name.back"
+  check "round trip of $name" cmp -s "$per" "$name.back"
+done
+
+"$edit" template NEW.toml
+check "template: status 0" [ $? -eq 0 ]
+"$edit" import NEW.toml EDITED.PER
+"$edit" set EDITED.PER channel.1.rx_freq_mhz=155.025 channel.1.tx_freq_mhz=155.025 \
+  channel.1.tx_squelch_type=2 channel.1.tx_squelch_value=885 'radio_text.line_1=Unit 7 north'
+check "set: status 0" [ $? -eq 0 ]
+"$edit" check EDITED.PER >check.txt
+check "check: status 0" [ $? -eq 0 ]
+check "check: nothing said" [ ! -s check.txt ]
+"$edit" set EDITED.PER channel.2.tx_freq_mhz=155.0 >/dev/null 2>&1
+"$edit" check EDITED.PER >check-pair.txt
+check "check: the pair rule" grep -q "^channel.2: radioprog refuses it: Invalid TX/RX frequency pair" check-pair.txt
+"$edit" set EDITED.PER channel.2.tx_freq_mhz=0
+
+start_sim "$work/radio" --no-line-timing
+RADIO_COM1=$work/radio "$bin/radioprog/radioprog" -q EDITED.PER </dev/null 2>prog.txt
+check "radioprog: status 1" [ $? -eq 1 ]
+RADIO_COM1=$work/radio "$bin/radioread/radioread" -q READ.PER </dev/null 2>read.txt
+check "radioread: status 1" [ $? -eq 1 ]
+"$edit" diff EDITED.PER READ.PER >diff.txt
+check "diff: status 1" [ $? -eq 1 ]
+check "diff: only what a read changes" [ "$(cut -d: -f1 diff.txt | tr '\n' ' ')" = \
+  "software_version radio_text.line_1 channel.1.talk_around_tx_freq_mhz " ]
+check "diff: the text is not in the radio" grep -qx 'radio_text.line_1: "Unit 7 north" -> ""' diff.txt
+
+finish persedit-end-to-end
