@@ -59,14 +59,18 @@ int fail(std::FILE* err, const std::string& name, const std::string& reason) {
     return EXIT_FAILED;
 }
 
+// Up to one byte more than limit of the file, so that a longer one is told apart.
+bool read_input(const std::string& name, std::size_t limit, std::vector<std::uint8_t>& content, std::FILE* err) {
+    std::string reason;
+    if (read_file_prefix(name, limit + 1, FileOpenMode::read, content, &reason)) return true;
+    fail(err, name, reason);
+    return false;
+}
+
 // A personality file of exactly 872 bytes.
 bool load_personality_bytes(const std::string& name, PersonalityRecord& record, std::FILE* err) {
     std::vector<std::uint8_t> content;
-    std::string reason;
-    if (!read_file_prefix(name, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &reason)) {
-        fail(err, name, reason);
-        return false;
-    }
+    if (!read_input(name, PERSONALITY_FILE_SIZE, content, err)) return false;
     if (content.size() != PERSONALITY_FILE_SIZE) {
         fail(err, name,
              "is no personality file (" +
@@ -83,11 +87,7 @@ bool load_personality_bytes(const std::string& name, PersonalityRecord& record, 
 // A TOML document over the record's values.
 bool load_document(const std::string& name, PersonalityRecord& record, std::FILE* err) {
     std::vector<std::uint8_t> content;
-    std::string reason;
-    if (!read_file_prefix(name, MAX_DOCUMENT_SIZE + 1, FileOpenMode::read, content, &reason)) {
-        fail(err, name, reason);
-        return false;
-    }
+    if (!read_input(name, MAX_DOCUMENT_SIZE, content, err)) return false;
     if (content.size() > MAX_DOCUMENT_SIZE) {
         fail(err, name, "is too long for a personality document (more than 1 MiB)");
         return false;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "common/hex_digit.h"
 #include "common/personality_fields.h"
 
 namespace {
@@ -56,13 +57,6 @@ bool bytes_of_utf8(std::string_view text, std::string& bytes) {
         }
     }
     return true;
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 bool bytes_of_hex(std::string_view text, std::span<std::uint8_t> bytes) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/hex_digit.h"
 #include "link/protocol.h"
 
 namespace {
@@ -16,18 +17,11 @@ std::string hex(const SimRadio& radio, std::uint8_t byte) {
     return text;
 }
 
-int digit_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // The value of count hexadecimal digits at text[from], or -1.
 long parse_hex(const std::string& text, std::size_t from, std::size_t count) {
     long value = 0;
     for (std::size_t i = from; i < from + count; ++i) {
-        const int d = digit_value(text[i]);
+        const int d = hex_digit(text[i]);
         if (d < 0) return -1;
         value = value * 16 + d;
     }
