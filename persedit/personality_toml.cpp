@@ -159,7 +159,10 @@ void read_table(const toml::table& table, const std::string& prefix, const Field
     }
 }
 
-std::string heading_comment(const std::string& heading) {
+std::string heading_comment(std::string heading) {
+    // A file name with a line break in it must not end the comment.
+    for (char& c : heading)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     std::string text = "# " + heading + "\n";
     text +=
         "# Every field of the personality, under its own name; a field left out takes\n"

@@ -79,6 +79,7 @@ TEST(PersonalityToml, TheDocumentIsGroupedAndCommented) {
     PersonalityRecord r = unit7_record();
     const std::string document = personality_toml(r, "Personality UNIT7.PER");
     EXPECT_EQ(document.rfind("# Personality UNIT7.PER\n", 0), 0u);
+    EXPECT_EQ(personality_toml(r, "Personality A\nB.PER").rfind("# Personality A?B.PER\n", 0), 0u);
     std::size_t at = 0;
     for (const char* part : {"\nband = ", "\n[radio_text]\n", "\n[options]\n", "\n[tone_table.1]\n", "\n[tone_table.2]\n",
                              "\n[channel.1]\n", "\n[channel.2]\n", "\n[reserved]\n"}) {
