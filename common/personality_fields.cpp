@@ -133,7 +133,9 @@ std::vector<PersonalityField> personality_fields(PersonalityRecord& r) {
         add(f, g, "tone_table_format", "0 = QX format (tones A to D), 1 = alternate format (A to C)", &r.tone_table_format[t]);
         for (std::size_t k = 0; k < TONES_PER_TABLE; ++k)
             add(f, g, std::string("tone_") + static_cast<char>('a' + k) + "_hz",
-                "Hz, 0 = no tone; the radio takes 254.5 to 436 and 446.2 to 1606 Hz", &r.tone_tables[t][k]);
+                k == 1 ? "Hz, 0 = no tone; the radio takes 254.5 to 436 and 446.2 to 1606 Hz"
+                       : "Hz, 0 = no tone; the radio takes 254.5 to 436 and 446.2 to 21400 Hz",
+                &r.tone_tables[t][k]);
     }
     for (std::size_t i = 0; i < CHANNEL_COUNT; ++i) add_channel(f, i, r.channels[i], r.band);
     add(f, "reserved", "reserved_198", "reserved, 184 bytes in hexadecimal", std::span<std::uint8_t>(r.reserved_198));

@@ -82,7 +82,8 @@ void check_tone(Checker& c, const std::string& name, double hz, bool is_tone_b) 
     const long n = std::isfinite(ticks) ? static_cast<long>(ticks) : 0;
     const bool fits = hz > LOW_TONE_HZ ? n <= 254 : (n >= LOW_TONE_OFFSET && n - LOW_TONE_OFFSET <= 254);
     if (!fits || !std::isfinite(hz) || (is_tone_b && 0.16 * hz - 1.0 >= 256.0) || 0.012 * hz - 1.0 >= 256.0)
-        c.say(name, number(hz) + " Hz cannot be timed by the radio (254.5 to 436 and 446.2 to 1606 Hz)");
+        c.say(name, number(hz) + " Hz cannot be timed by the radio (254.5 to 436 and 446.2 to " +
+                        (is_tone_b ? "1606" : "21400") + " Hz)");
 }
 
 template <std::size_t N>
