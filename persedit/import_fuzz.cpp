@@ -1,10 +1,42 @@
-// Any bytes as a document: the import never crashes, and a refused document
-// leaves the record as it was.
+// Any bytes as a document given to persedit import: no crash and no leak; a
+// refused document writes nothing and leaves the record as it was, an
+// accepted one makes a whole personality file that exports and imports again
+// to the same bytes.
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "common/file_io.h"
+#include "persedit/persedit_run.h"
 #include "persedit/personality_toml.h"
+
+namespace {
+
+void require(bool holds) {
+    if (!holds) std::abort();
+}
+
+std::string folder;
+
+void remove_work_folder() {
+    for (const char* name : {"/in.toml", "/out.PER"}) ::unlink((folder + name).c_str());
+    ::rmdir(folder.c_str());
+}
+
+const std::string& work_folder() {
+    if (folder.empty()) {
+        char pattern[] = "/tmp/import_fuzz.XXXXXX";
+        require(::mkdtemp(pattern) != nullptr);
+        folder = pattern;
+        std::atexit(remove_work_folder);
+    }
+    return folder;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     PersonalityRecord record;
@@ -12,13 +44,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PersonalityBytes before = serialize_personality(record);
     std::string problems;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    if (!read_personality_toml(text, "fuzz.toml", record, problems)) {
-        if (serialize_personality(record) != before || problems.empty()) std::abort();
-        return 0;
+    const bool accepted = read_personality_toml(text, "fuzz.toml", record, problems);
+    if (accepted) {
+        PersonalityRecord again;
+        require(read_personality_toml(personality_toml(record, "again"), "again.toml", again, problems));
+        require(serialize_personality(again) == serialize_personality(record));
+    } else {
+        require(serialize_personality(record) == before && !problems.empty());
     }
-    // What was read is written again and read back to the same bytes.
-    PersonalityRecord again;
-    if (!read_personality_toml(personality_toml(record, "again"), "again.toml", again, problems)) std::abort();
-    if (serialize_personality(again) != serialize_personality(record)) std::abort();
+
+    // The command: a whole file or none.
+    const std::string in = work_folder() + "/in.toml";
+    const std::string out = work_folder() + "/out.PER";
+    std::FILE* document = std::fopen(in.c_str(), "wb");
+    require(document && std::fwrite(data, 1, size, document) == size && std::fclose(document) == 0);
+    ::unlink(out.c_str());
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    const char* argv[] = {"persedit", "import", in.c_str(), out.c_str()};
+    const int status = run_persedit(4, argv, sink, sink);
+    std::fclose(sink);
+    std::vector<std::uint8_t> written;
+    std::string reason;
+    const bool exists = read_file_prefix(out, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, written, &reason);
+    require(status == 0 ? exists && written.size() == PERSONALITY_FILE_SIZE : !exists);
+    require((status == 0) == accepted);
     return 0;
 }
