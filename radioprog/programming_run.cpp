@@ -198,9 +198,9 @@ int check_run(const std::string& name, const RadioToolOptions& options, const To
 int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env) {
     const ToolInfo info = radioprog_info(env);
     CommandLine line;
-    if (const int status = parse_command_line(argc, argv, info, env.out, env.err, line); status != GO_ON) return status;
     RadioToolOptions options;
-    if (const int status = take_radio_tool_options(info, line, env, options); status != GO_ON) return status;
+    if (const int status = parse_radio_command_line(argc, argv, info, env, line, options); status != GO_ON)
+        return status;
     // Without a name the run goes on as for a file that does not exist.
     const std::string name = line.operands.empty() ? "" : line.operands.front();
     const std::string backup = line.value("backup");

@@ -115,9 +115,9 @@ int compare_with_radio(ToolFrame& frame, const std::string& name, const Personal
 int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env) {
     const ToolInfo info = radioread_info(env);
     CommandLine line;
-    if (const int status = parse_command_line(argc, argv, info, env.out, env.err, line); status != GO_ON) return status;
     RadioToolOptions options;
-    if (const int status = take_radio_tool_options(info, line, env, options); status != GO_ON) return status;
+    if (const int status = parse_radio_command_line(argc, argv, info, env, line, options); status != GO_ON)
+        return status;
     const bool comparing = line.has("compare");
     const bool identifying = line.has("identify");
     if (comparing && identifying) return usage_error(info, env.err, "--compare and --identify exclude each other");

@@ -86,8 +86,9 @@ ToolInfo radio_tool_info(const char* name, const char* synopsis, const char* des
     return info;
 }
 
-int take_radio_tool_options(const ToolInfo& info, const CommandLine& line, const ToolEnvironment& env,
-                            RadioToolOptions& options) {
+int parse_radio_command_line(int argc, const char* const* argv, const ToolInfo& info, const ToolEnvironment& env,
+                             CommandLine& line, RadioToolOptions& options) {
+    if (const int status = parse_command_line(argc, argv, info, env.out, env.err, line); status != GO_ON) return status;
     if (line.has("list-ports")) return list_ports(env);
     options.verbose = line.has("verbose");
     options.quiet = line.has("quiet");

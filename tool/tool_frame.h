@@ -53,10 +53,11 @@ struct ToolFrame {
 ToolInfo radio_tool_info(const char* name, const char* synopsis, const char* description,
                          std::vector<OptionSpec> own_options, const char* exit_statuses, const ToolEnvironment& env);
 
-// Takes the shared options from the command line. Returns GO_ON, 0 once
-// --list-ports has been answered, or EXIT_USAGE (said on standard error).
-int take_radio_tool_options(const ToolInfo& info, const CommandLine& line, const ToolEnvironment& env,
-                            RadioToolOptions& options);
+// Parses a radio tool's command line and takes the shared options from it.
+// Returns GO_ON, 0 once --help, --version or --list-ports has been answered,
+// or EXIT_USAGE (said on standard error).
+int parse_radio_command_line(int argc, const char* const* argv, const ToolInfo& info, const ToolEnvironment& env,
+                             CommandLine& line, RadioToolOptions& options);
 
 // Loads zel.ovr and sets up the signals; nothing is touched yet. Returns 0
 // when the tool can go on, else its exit status (said on standard error).
