@@ -158,6 +158,31 @@ int program_from_file(ToolFrame& frame, const std::string& name, FileLock& lock,
     return program_radio(frame, name, record, lock, backup, env);
 }
 
+// The combinations of options that make no sense, said before anything is touched.
+std::string misused_options(const CommandLine& line, const std::string& name, const std::string& backup) {
+    if (line.has("check") && line.has("backup")) return "--check sends nothing: no --backup";
+    if (line.has("force") && !line.has("backup")) return "--force goes with --backup";
+    if (line.has("backup") && (backup.empty() || name.empty()))
+        return "--backup needs the backup's name and the personality file";
+    if (line.has("check") && name.empty()) return "a personality file name is needed";
+    if (!backup.empty() && (backup == name || (identity_of(backup) != FileIdentity{} && identity_of(backup) == identity_of(name))))
+        return "the backup cannot be the personality file itself";
+    return "";
+}
+
+// --backup's file: refused when it exists (unless forced), cannot be made, or
+// another tool holds it. Returns 0, or EXIT_FILE_FAILED (said on standard error).
+int check_backup_file(const std::string& backup, bool force, FileLock& lock, const ToolEnvironment& env) {
+    std::string reason;
+    if (file_exists(backup) && !force)
+        reason = "exists (give --force to replace it)";
+    else if (can_replace_file(backup, &reason) && file_exists(backup))
+        lock_file(lock, backup, &reason);
+    if (reason.empty()) return 0;
+    std::fprintf(env.err, "radioprog: %s: %s\n", backup.c_str(), reason.c_str());
+    return EXIT_FILE_FAILED;
+}
+
 // --check: what a run would send, with nothing sent and nothing changed.
 int check_run(const std::string& name, const RadioToolOptions& options, const ToolEnvironment& env) {
     if (!file_exists(name)) {
@@ -204,14 +229,8 @@ int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env)
     // Without a name the run goes on as for a file that does not exist.
     const std::string name = line.operands.empty() ? "" : line.operands.front();
     const std::string backup = line.value("backup");
-    if (line.has("check") && line.has("backup")) return usage_error(info, env.err, "--check sends nothing: no --backup");
-    if (line.has("force") && !line.has("backup")) return usage_error(info, env.err, "--force goes with --backup");
-    if (line.has("backup") && (backup.empty() || name.empty()))
-        return usage_error(info, env.err, "--backup needs the backup's name and the personality file");
-    if ((line.has("check") || line.has("backup")) && name.empty())
-        return usage_error(info, env.err, "a personality file name is needed");
-    if (!backup.empty() && (backup == name || (identity_of(backup) != FileIdentity{} && identity_of(backup) == identity_of(name))))
-        return usage_error(info, env.err, "the backup cannot be the personality file itself");
+    if (const std::string problem = misused_options(line, name, backup); !problem.empty())
+        return usage_error(info, env.err, problem);
     if (line.has("check")) return check_run(name, options, env);
 
     ToolFrame frame;
@@ -220,17 +239,9 @@ int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env)
     if (file_exists(name))
         if (const int status = check_personality_file("radioprog", name, &lock, env)) return status;
     FileLock backup_lock;
-    if (!backup.empty()) {
-        std::string reason;
-        if (file_exists(backup) && !line.has("force"))
-            reason = "exists (give --force to replace it)";
-        else if (can_replace_file(backup, &reason) && file_exists(backup))
-            lock_file(backup_lock, backup, &reason);
-        if (!reason.empty()) {
-            std::fprintf(env.err, "radioprog: %s: %s\n", backup.c_str(), reason.c_str());
-            unlock_file(lock);
-            return EXIT_FILE_FAILED;
-        }
+    if (const int status = backup.empty() ? 0 : check_backup_file(backup, line.has("force"), backup_lock, env)) {
+        unlock_file(lock);
+        return status;
     }
     if (const int status = open_tool_frame(frame, env, name)) {
         unlock_file(lock);
