@@ -94,6 +94,25 @@ bool record_as_programmed(const std::string& name, PersonalityRecord& expected, 
     return true;
 }
 
+// --compare's file: it must exist, be a personality and pass the channel rules.
+// Returns 0 with the record a radio programmed from it holds, or the exit status.
+int load_file_to_compare(const std::string& name, PersonalityRecord& expected, const ToolEnvironment& env) {
+    if (!file_exists(name)) {
+        std::fprintf(env.err, "radioread: %s: does not exist\n", name.c_str());
+        return EXIT_NO_FILE;
+    }
+    if (const int status = check_personality_file("radioread", name, nullptr, env)) return status;
+    return record_as_programmed(name, expected, env) ? 0 : EXIT_FILE_FAILED;
+}
+
+// Said before the radio is read: a file that cannot be written, or one another tool holds.
+int check_file_to_write(const std::string& name, FileLock& lock, const ToolEnvironment& env) {
+    std::string reason;
+    if (can_replace_file(name, &reason) && (!file_exists(name) || lock_file(lock, name, &reason))) return 0;
+    std::fprintf(env.err, "radioread: %s: %s\n", name.c_str(), reason.c_str());
+    return EXIT_FILE_FAILED;
+}
+
 int compare_with_radio(ToolFrame& frame, const std::string& name, const PersonalityRecord& expected) {
     RadioReading reading;
     if (const int status = read_personality_from_radio(frame, reading)) return status;
@@ -131,21 +150,10 @@ int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env)
     if (const int status = prepare_tool_frame(frame, env, "radioread", options)) return status;
     FileLock lock;
     PersonalityRecord expected;
-    if (comparing) {
-        if (!file_exists(name)) {
-            std::fprintf(env.err, "radioread: %s: does not exist\n", name.c_str());
-            return EXIT_NO_FILE;
-        }
-        if (const int status = check_personality_file("radioread", name, nullptr, env)) return status;
-        if (!record_as_programmed(name, expected, env)) return EXIT_FILE_FAILED;
-    } else if (!identifying) {
-        // Said before the radio is read: a file that cannot be written, or one another tool holds.
-        std::string reason;
-        if (!can_replace_file(name, &reason) || (file_exists(name) && !lock_file(lock, name, &reason))) {
-            std::fprintf(env.err, "radioread: %s: %s\n", name.c_str(), reason.c_str());
-            return EXIT_FILE_FAILED;
-        }
-    }
+    if (const int status = comparing     ? load_file_to_compare(name, expected, env)
+                           : identifying ? 0
+                                         : check_file_to_write(name, lock, env))
+        return status;
     if (const int status = open_tool_frame(frame, env, identifying ? "" : name)) {
         unlock_file(lock);
         return status;
