@@ -10,7 +10,6 @@ namespace {
 
 // Port numbers (1 COM1, 2 COM2) and port values (0 COM1, 1 COM2) meet the
 // driver's devices (0 and 1) here and nowhere else.
-int device_of_port_number(int port_number) { return port_number == 2 ? 1 : 0; }
 int uart_device(ComPort port) { return port == 1 ? 1 : 0; }
 int ring_device(ComPort port) { return port == 0 ? 0 : 1; }
 
@@ -31,6 +30,8 @@ void trace_loss(Link& link, int device) {
 }
 
 }  // namespace
+
+int device_of_port_number(int port_number) { return port_number == 2 ? 1 : 0; }
 
 Link link_over(const PortDriver& driver, void* driver_state) {
     Link link;

@@ -43,6 +43,10 @@ struct PortDriver {
     std::string (*lost_reason)(void* state, int device);
 };
 
+// The driver's device (0 or 1) behind a port number (ComPort + 1): 2 is COM2,
+// any other COM1.
+int device_of_port_number(int port_number);
+
 // Port numbers (ComPort + 1): 2 is COM2, any other COM1. On failure the
 // message box has been shown and acknowledged, and *problem (if given) holds
 // the device and the whole reason.

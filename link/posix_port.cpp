@@ -261,10 +261,21 @@ std::int32_t posix_clock_cs(void* state) {
 
 }  // namespace
 
+namespace {
+
+const char* device_variable(int device) { return device == 1 ? "RADIO_COM2" : "RADIO_COM1"; }
+
+}  // namespace
+
 std::string serial_device_path(int device) {
-    const char* configured = std::getenv(device == 1 ? "RADIO_COM2" : "RADIO_COM1");
+    const char* configured = std::getenv(device_variable(device));
     if (configured && *configured) return configured;
     return device == 1 ? "/dev/ttyS1" : "/dev/ttyS0";
+}
+
+std::string serial_device_origin(int device) {
+    const char* configured = std::getenv(device_variable(device));
+    return std::string(device_variable(device)) + (configured && *configured ? " names it" : " is not set: the default");
 }
 
 unsigned baud_of_divisor(std::uint16_t divisor) {

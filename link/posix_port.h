@@ -34,6 +34,9 @@ extern const PortDriver posix_port_driver;
 // The device of COM1 (0) or COM2 (1): $RADIO_COM1 or $RADIO_COM2 when set,
 // else /dev/ttyS0 or /dev/ttyS1.
 std::string serial_device_path(int device);
+// Where that path comes from, for people: "RADIO_COM1 names it", or
+// "RADIO_COM1 is not set: the default".
+std::string serial_device_origin(int device);
 
 // The second line of "Failed to initialize Comm Port.": the device and what
 // a person can do about the error.

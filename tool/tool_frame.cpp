@@ -1,6 +1,5 @@
 #include "tool/tool_frame.h"
 
-#include <cstdlib>
 #include <ctime>
 
 #include "codec/extended.h"
@@ -35,19 +34,13 @@ PortChoice configured_port(const ToolEnvironment& env) {
     return {config.com_port + 1, env.config_path + " in this folder chooses it"};
 }
 
-// Where a COM port's device comes from: the environment or the default.
-std::string device_source(int port_number) {
-    const char* variable = port_number == 2 ? "RADIO_COM2" : "RADIO_COM1";
-    const char* value = std::getenv(variable);
-    return value && *value ? std::string(variable) + " names it" : std::string(variable) + " is not set: the default";
-}
-
 std::string describe_port_now(const ToolEnvironment& env) {
     const PortChoice choice = configured_port(env);
-    const std::string device = serial_device_path(choice.port_number - 1);
+    const int device = device_of_port_number(choice.port_number);
+    const std::string path = serial_device_path(device);
     const std::string com = "COM" + std::to_string(choice.port_number);
-    return "Port now: " + com + ", " + device + "\n  " + com + ": " + choice.why + "\n  " + device + ": " +
-           device_source(choice.port_number) + "\n  --port DEVICE uses another device.\n";
+    return "Port now: " + com + ", " + path + "\n  " + com + ": " + choice.why + "\n  " + path + ": " +
+           serial_device_origin(device) + "\n  --port DEVICE uses another device.\n";
 }
 
 int list_ports(const ToolEnvironment& env) {
@@ -56,7 +49,7 @@ int list_ports(const ToolEnvironment& env) {
     for (int number = 1; number <= 2; ++number) {
         std::string role = "COM" + std::to_string(number);
         if (number == choice.port_number) role += " (the tools' port now)";
-        named.push_back({serial_device_path(number - 1), role});
+        named.push_back({serial_device_path(device_of_port_number(number)), role});
     }
     for (const SerialPortEntry& entry : list_serial_ports(named))
         std::fprintf(env.out, "%s\n", format_serial_port(entry).c_str());
