@@ -74,6 +74,12 @@ void serialize_channel(const ChannelEntry& c, std::uint8_t* p) {
 
 }  // namespace
 
+std::string personality_length_text(std::size_t bytes_read) {
+    const std::string size = bytes_read > PERSONALITY_FILE_SIZE ? "more than " + std::to_string(PERSONALITY_FILE_SIZE)
+                                                                : std::to_string(bytes_read);
+    return size + " bytes, not " + std::to_string(PERSONALITY_FILE_SIZE);
+}
+
 PersonalityRecord parse_personality(const PersonalityBytes& bytes) {
     const std::uint8_t* p = bytes.data();
     PersonalityRecord r;

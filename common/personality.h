@@ -69,6 +69,10 @@ struct PersonalityRecord {
 
 using PersonalityBytes = std::array<std::uint8_t, PERSONALITY_FILE_SIZE>;
 
+// The length of a file that is no personality, read with one byte more than a
+// personality has, for people: "871 bytes, not 872", "more than 872 bytes, not 872".
+std::string personality_length_text(std::size_t bytes_read);
+
 // The on-disk form, little-endian at fixed offsets.
 PersonalityRecord parse_personality(const PersonalityBytes& bytes);
 PersonalityBytes serialize_personality(const PersonalityRecord& record);

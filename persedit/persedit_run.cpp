@@ -72,10 +72,7 @@ bool load_personality_bytes(const std::string& name, PersonalityRecord& record, 
     std::vector<std::uint8_t> content;
     if (!read_input(name, PERSONALITY_FILE_SIZE, content, err)) return false;
     if (content.size() != PERSONALITY_FILE_SIZE) {
-        fail(err, name,
-             "is no personality file (" +
-                 (content.size() > PERSONALITY_FILE_SIZE ? std::string("more than 872") : std::to_string(content.size())) +
-                 " bytes, not 872)");
+        fail(err, name, "is no personality file (" + personality_length_text(content.size()) + ")");
         return false;
     }
     PersonalityBytes bytes{};

@@ -166,9 +166,8 @@ int check_personality_file(const char* tool, const std::string& name, FileLock* 
         return 0;
     }
     if (content.size() != PERSONALITY_FILE_SIZE && content.size() != PERSONALITY_FILE_SIZE - 1) {
-        std::fprintf(env.err, "%s: %s: File is not a correct Personality (%s bytes, not %zu)\n", tool, name.c_str(),
-                     content.size() > PERSONALITY_FILE_SIZE ? "more than 872" : std::to_string(content.size()).c_str(),
-                     PERSONALITY_FILE_SIZE);
+        std::fprintf(env.err, "%s: %s: File is not a correct Personality (%s)\n", tool, name.c_str(),
+                     personality_length_text(content.size()).c_str());
         return EXIT_FILE_FAILED;
     }
     if (lock && !lock_file(*lock, name, &reason)) {
