@@ -64,6 +64,9 @@ std::string resolve_links(const std::string& requested) {
     return path;
 }
 
+// The pattern of the save's temporary beside the file, for mkstemp.
+std::string temporary_name_for(const std::string& path) { return path + ".XXXXXX"; }
+
 bool may_write(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
 
 mode_t mode_for_new_file() {
@@ -140,16 +143,17 @@ bool can_replace_file(const std::string& requested_path, std::string* reason) {
         set_reason(reason, ENOTDIR);
         return false;
     }
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-        set_reason(reason, EACCES);
+    // The save's temporary is made and removed: a name too long for it, a
+    // read-only folder or one this user may not write fail now, not after the
+    // radio was written.
+    std::string temp = temporary_name_for(path);
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        set_reason(reason, errno);
         return false;
     }
-    // The temporary's name is the file's name and 7 characters more.
-    const long name_max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    if (name_max > 0 && base_name_of(path).size() + 7 > static_cast<std::size_t>(name_max)) {
-        set_reason(reason, ENAMETOOLONG);
-        return false;
-    }
+    ::close(fd);
+    ::unlink(temp.c_str());
     return true;
 }
 
@@ -167,7 +171,7 @@ bool replace_file_atomically(const std::string& requested_path, const std::uint8
     }
     // From here until the temporary is renamed or removed, a signal waits.
     const SignalsHeld held;
-    std::string temp = path + ".XXXXXX";
+    std::string temp = temporary_name_for(path);
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         set_reason(reason, errno);
@@ -243,6 +247,78 @@ bool lock_still_holds(const FileLock& lock, const std::string& path) {
 void unlock_file(FileLock& lock) {
     if (lock.fd >= 0) ::close(lock.fd);
     lock = FileLock{};
+}
+
+namespace {
+
+// Opens and locks the file the name leads to now; false (without the reason)
+// when another program replaced the file between the open and the lock.
+bool lock_current_file(FileLock& lock, const std::string& path, std::string* reason, bool& replaced_meanwhile) {
+    replaced_meanwhile = false;
+    if (!lock_file(lock, path, reason)) return false;
+    if (lock_still_holds(lock, path)) return true;
+    unlock_file(lock);
+    replaced_meanwhile = true;
+    return false;
+}
+
+}  // namespace
+
+bool lock_file_to_replace(LockedFile& file, const std::string& path, std::string* reason) {
+    unlock_file(file.lock);
+    file.content.clear();
+    if (!can_replace_file(path, reason)) return false;
+    // A run that saved meanwhile renamed a new file into place: its lock on
+    // the old one no longer keeps anyone off, so the new one is locked.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!file_exists(path)) return true;
+        bool replaced = false;
+        if (lock_current_file(file.lock, path, reason, replaced)) return true;
+        if (!replaced) return false;
+    }
+    if (reason) *reason = "in use by another program";
+    return false;
+}
+
+bool lock_and_read_file(LockedFile& file, const std::string& path, std::size_t max_bytes, std::string* reason) {
+    if (!file_exists(path)) {
+        set_reason(reason, ENOENT);
+        return false;
+    }
+    if (!lock_file_to_replace(file, path, reason)) return false;
+    if (file.lock.fd < 0) {  // removed in the meantime
+        set_reason(reason, ENOENT);
+        return false;
+    }
+    if (read_file_prefix(path, max_bytes, FileOpenMode::read, file.content, reason)) return true;
+    unlock_file(file.lock);
+    return false;
+}
+
+bool save_locked_file(LockedFile& file, const std::string& path, const std::uint8_t* data, std::size_t size,
+                      std::string* reason) {
+    if (file.lock.fd >= 0 && !lock_still_holds(file.lock, path)) {
+        if (reason) *reason = "another program replaced or removed it meanwhile";
+        return false;
+    }
+    return replace_file_atomically(path, data, size, reason);
+}
+
+bool names_same_file(const std::string& first, const std::string& second) {
+    if (first.empty() || second.empty()) return false;
+    const FileIdentity a = identity_of(first);
+    const FileIdentity b = identity_of(second);
+    if (a != FileIdentity{} || b != FileIdentity{}) return a == b;
+    // Neither exists: the same name in the same folder.
+    const auto canonical = [](const std::string& path) {
+        const std::string target = resolve_links(path);
+        char* folder = ::realpath(folder_of(target).c_str(), nullptr);
+        if (!folder) return target;
+        std::string name = std::string(folder) + "/" + base_name_of(target);
+        std::free(folder);
+        return name;
+    };
+    return canonical(first) == canonical(second);
 }
 
 bool file_exists(const std::string& path) {

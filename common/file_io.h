@@ -23,9 +23,10 @@ bool read_file_prefix(const std::string& path, std::size_t max_bytes, FileOpenMo
 bool replace_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size,
                              std::string* reason);
 
-// Whether a file of that name can be made or replaced now: the folder exists
-// and may be written, the name fits, and an existing file is a regular file.
-// (Whether this user may write an existing file is checked by the save.)
+// Whether a file of that name can be made or replaced now: an existing file
+// is a regular file, and the save's temporary can be made beside it (it is
+// made and removed again). (Whether this user may write an existing file is
+// checked by the save.)
 bool can_replace_file(const std::string& path, std::string* reason);
 
 // Device and inode of a file (following links); both 0 when it does not exist.
@@ -49,6 +50,33 @@ void unlock_file(FileLock& lock);
 // Whether the name still leads to the file locked (no other program has
 // replaced or removed it since).
 bool lock_still_holds(const FileLock& lock, const std::string& path);
+
+// A file read under its lock and saved back under the same lock: another
+// tool that wants the file meanwhile is refused, so that no change is saved
+// over by a run that read the file before it. The lock ends with the holder.
+struct LockedFile {
+    FileLock lock;  // none while the file does not exist
+    std::vector<std::uint8_t> content;
+
+    LockedFile() = default;
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+    ~LockedFile() { unlock_file(lock); }
+};
+// Takes the lock of a file to be replaced (when it exists; a file another
+// program put in its place between the open and the lock is locked afresh).
+// False with the reason when it cannot be replaced or another holder has it.
+bool lock_file_to_replace(LockedFile& file, const std::string& path, std::string* reason);
+// The same, and then reads at most max_bytes of it (it must exist).
+bool lock_and_read_file(LockedFile& file, const std::string& path, std::size_t max_bytes, std::string* reason);
+// Replaces the file locked, refused when another program replaced or removed
+// it meanwhile.
+bool save_locked_file(LockedFile& file, const std::string& path, const std::uint8_t* data, std::size_t size,
+                      std::string* reason);
+
+// Whether two names lead to the same file, also when it does not exist yet
+// (the same name in the same folder, once links are followed).
+bool names_same_file(const std::string& first, const std::string& second);
 
 bool file_exists(const std::string& path);
 

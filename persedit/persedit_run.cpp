@@ -1,6 +1,5 @@
 #include "persedit/persedit_run.h"
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "persedit/personality_check.h"
 #include "persedit/personality_toml.h"
 #include "tool/command_line.h"
+#include "tool/standard_output.h"
 
 namespace {
 
@@ -46,8 +46,9 @@ const ToolInfo INFO = {
     "Exit status:\n"
     "  0  done; check: nothing found; diff: the same\n"
     "  1  check: something found; diff: they differ\n"
-    "  2  a wrong command line, or a file that cannot be read, parsed or written\n"
-    "     (nothing is written then)\n",
+    "  2  a wrong command line, a file that cannot be read, parsed or written\n"
+    "     (nothing is written then) or that another program holds, or standard\n"
+    "     output that cannot be written\n",
 };
 
 bool is_document_name(const std::string& name) {
@@ -67,10 +68,9 @@ bool read_input(const std::string& name, std::size_t limit, std::vector<std::uin
     return false;
 }
 
-// A personality file of exactly 872 bytes.
-bool load_personality_bytes(const std::string& name, PersonalityRecord& record, std::FILE* err) {
-    std::vector<std::uint8_t> content;
-    if (!read_input(name, PERSONALITY_FILE_SIZE, content, err)) return false;
+// A personality file of exactly 872 bytes, from what was read of it.
+bool personality_of(const std::string& name, const std::vector<std::uint8_t>& content, PersonalityRecord& record,
+                    std::FILE* err) {
     if (content.size() != PERSONALITY_FILE_SIZE) {
         fail(err, name, "is no personality file (" + personality_length_text(content.size()) + ")");
         return false;
@@ -79,6 +79,11 @@ bool load_personality_bytes(const std::string& name, PersonalityRecord& record, 
     std::memcpy(bytes.data(), content.data(), bytes.size());
     record = parse_personality(bytes);
     return true;
+}
+
+bool load_personality_bytes(const std::string& name, PersonalityRecord& record, std::FILE* err) {
+    std::vector<std::uint8_t> content;
+    return read_input(name, PERSONALITY_FILE_SIZE, content, err) && personality_of(name, content, record, err);
 }
 
 // A TOML document over the record's values.
@@ -106,11 +111,7 @@ bool load_either(const std::string& name, PersonalityRecord& record, std::FILE* 
 // The text on standard output, or replacing the file whole.
 int write_text(const std::string& path, const std::string& text, const std::string& input, std::FILE* out,
                std::FILE* err) {
-    if (path.empty()) {
-        const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-        if (std::fflush(out) != 0 || !written) return fail(err, "standard output", std::strerror(errno ? errno : EIO));
-        return EXIT_SAME;
-    }
+    if (path.empty()) return write_standard_output("persedit", text, out, err) ? EXIT_SAME : EXIT_FAILED;
     if (!input.empty() && identity_of(path) != FileIdentity{} && identity_of(path) == identity_of(input))
         return fail(err, path, "is the input; it is not written over");
     std::string reason;
@@ -120,15 +121,11 @@ int write_text(const std::string& path, const std::string& text, const std::stri
     return EXIT_SAME;
 }
 
-// Saves the record whole; another tool holding the file refuses the save.
-int save_record(const std::string& path, const PersonalityRecord& record, std::FILE* err) {
+// Saves the record whole into the file locked before anything was read.
+int save_record(LockedFile& file, const std::string& path, const PersonalityRecord& record, std::FILE* err) {
+    const PersonalityBytes bytes = serialize_personality(record);
     std::string reason;
-    FileLock lock;
-    if (!can_replace_file(path, &reason) || (file_exists(path) && !lock_file(lock, path, &reason)))
-        return fail(err, path, reason);
-    const bool saved = save_personality_file(path, record, &reason);
-    unlock_file(lock);
-    return saved ? EXIT_SAME : fail(err, path, reason);
+    return save_locked_file(file, path, bytes.data(), bytes.size(), &reason) ? EXIT_SAME : fail(err, path, reason);
 }
 
 std::string document_of(const PersonalityRecord& record, const std::string& heading, bool json) {
@@ -145,18 +142,27 @@ int export_command(const CommandLine& line, const std::vector<std::string>& args
 
 int import_command(const CommandLine& line, const std::vector<std::string>& args, std::FILE* err) {
     if (args.size() != 2) return usage_error(INFO, err, "import takes IN.toml and OUT.PER");
+    if (identity_of(args[1]) != FileIdentity{} && identity_of(args[1]) == identity_of(args[0]))
+        return fail(err, args[1], "is the input; it is not written over");
+    // Locked before the base is read: the base may be the file written.
+    LockedFile output;
+    std::string reason;
+    if (!lock_file_to_replace(output, args[1], &reason)) return fail(err, args[1], reason);
     PersonalityRecord record;
     if (line.has("base") && !load_personality_bytes(line.value("base"), record, err)) return EXIT_FAILED;
     if (!load_document(args[0], record, err)) return EXIT_FAILED;
-    if (identity_of(args[1]) != FileIdentity{} && identity_of(args[1]) == identity_of(args[0]))
-        return fail(err, args[1], "is the input; it is not written over");
-    return save_record(args[1], record, err);
+    return save_record(output, args[1], record, err);
 }
 
 int set_command(const std::vector<std::string>& args, std::FILE* err) {
     if (args.size() < 2) return usage_error(INFO, err, "set takes FILE.PER and at least one KEY=VALUE");
+    // Locked from the read to the save: a second set meanwhile is refused
+    // instead of saving over this one's change.
+    LockedFile file;
+    std::string reason;
+    if (!lock_and_read_file(file, args[0], PERSONALITY_FILE_SIZE + 1, &reason)) return fail(err, args[0], reason);
     PersonalityRecord record;
-    if (!load_personality_bytes(args[0], record, err)) return EXIT_FAILED;
+    if (!personality_of(args[0], file.content, record, err)) return EXIT_FAILED;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::size_t equals = args[i].find('=');
         if (equals == std::string::npos) return usage_error(INFO, err, "'" + args[i] + "' is no KEY=VALUE");
@@ -164,7 +170,7 @@ int set_command(const std::vector<std::string>& args, std::FILE* err) {
         if (!set_personality_field(record, args[i].substr(0, equals), args[i].substr(equals + 1), problem))
             return fail(err, args[0], problem);
     }
-    return save_record(args[0], record, err);
+    return save_record(file, args[0], record, err);
 }
 
 int check_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
@@ -172,7 +178,9 @@ int check_command(const std::vector<std::string>& args, std::FILE* out, std::FIL
     PersonalityRecord record;
     if (!load_either(args[0], record, err)) return EXIT_FAILED;
     const std::vector<FieldProblem> problems = check_personality(record);
-    for (const FieldProblem& p : problems) std::fprintf(out, "%s: %s\n", p.name.c_str(), p.problem.c_str());
+    std::string text;
+    for (const FieldProblem& p : problems) text += p.name + ": " + p.problem + "\n";
+    if (!write_standard_output("persedit", text, out, err)) return EXIT_FAILED;
     return problems.empty() ? EXIT_SAME : EXIT_FOUND;
 }
 
@@ -182,8 +190,9 @@ int diff_command(const std::vector<std::string>& args, std::FILE* out, std::FILE
     PersonalityRecord second;
     if (!load_either(args[0], first, err) || !load_either(args[1], second, err)) return EXIT_FAILED;
     const std::vector<FieldDifference> differences = differing_fields(first, second);
-    for (const FieldDifference& d : differences)
-        std::fprintf(out, "%s: %s -> %s\n", d.name.c_str(), d.first.c_str(), d.second.c_str());
+    std::string text;
+    for (const FieldDifference& d : differences) text += d.name + ": " + d.first + " -> " + d.second + "\n";
+    if (!write_standard_output("persedit", text, out, err)) return EXIT_FAILED;
     return differences.empty() ? EXIT_SAME : EXIT_FOUND;
 }
 

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <tuple>
 
 #include "common/hex_digit.h"
 #include "common/personality_fields.h"
+#include "persedit/toml_depth.h"
 
 namespace {
 
@@ -18,6 +20,9 @@ namespace {
 constexpr std::size_t COMMENT_COLUMN = 40;
 // Integers that a double holds exactly.
 constexpr std::int64_t EXACT_DOUBLE_INTEGER = std::int64_t{1} << 53;
+// The deepest key of the text form: channel.1.rx_freq_mhz.
+constexpr std::size_t MAX_KEY_DEPTH = 3;
+const char* const TOO_DEEP = "nested deeper than any key of a personality (3 levels, as channel.1.rx_freq_mhz)";
 
 struct Problem {
     std::uint32_t line;
@@ -70,6 +75,16 @@ bool bytes_of_hex(std::string_view text, std::span<std::uint8_t> bytes) {
     return true;
 }
 
+// "0x" and 16 hexadecimal digits: the bits of a double.
+bool double_of_bit_pattern(std::string_view text, double& value) {
+    std::uint8_t bits[8];
+    if (text.rfind("0x", 0) != 0 || !bytes_of_hex(text.substr(2), bits)) return false;
+    std::uint64_t pattern = 0;
+    for (std::uint8_t b : bits) pattern = (pattern << 8) | b;
+    value = std::bit_cast<double>(pattern);
+    return true;
+}
+
 // Puts a TOML value into the field; returns what was expected when the value
 // does not fit, or an empty text.
 struct StoreValue {
@@ -91,19 +106,13 @@ struct StoreValue {
             *field = real->get();
             return "";
         }
-        if (const auto* whole = node.as_integer(); whole && std::abs(whole->get()) <= EXACT_DOUBLE_INTEGER) {
+        if (const auto* whole = node.as_integer();
+            whole && whole->get() >= -EXACT_DOUBLE_INTEGER && whole->get() <= EXACT_DOUBLE_INTEGER) {
             *field = static_cast<double>(whole->get());
             return "";
         }
         // A NaN of another payload or sign, as its bit pattern.
-        std::uint8_t bits[8];
-        if (const auto* pattern = node.as_string(); pattern && pattern->get().rfind("0x", 0) == 0 &&
-                                                    bytes_of_hex(std::string_view(pattern->get()).substr(2), bits)) {
-            std::uint64_t value = 0;
-            for (std::uint8_t b : bits) value = (value << 8) | b;
-            *field = std::bit_cast<double>(value);
-            return "";
-        }
+        if (const auto* pattern = node.as_string(); pattern && double_of_bit_pattern(pattern->get(), *field)) return "";
         return "expected a number (or a bit pattern \"0x\" and 16 hexadecimal digits)";
     }
     std::string operator()(std::span<char> field) const {
@@ -142,9 +151,16 @@ bool is_group_prefix(const FieldsByName& fields, const std::string& path) {
 void read_table(const toml::table& table, const std::string& prefix, const FieldsByName& fields,
                 std::vector<Problem>& problems) {
     for (const auto& [key, node] : table) {
-        const std::string path = prefix.empty() ? std::string(key.str()) : prefix + "." + std::string(key.str());
         const toml::source_region& where = node.source();
         const toml::source_region& key_at = key.source();
+        // A quoted key with a dot in it is one key of that name, no table path.
+        const bool quoted_dot = key.str().find('.') != std::string_view::npos;
+        const std::string part = quoted_dot ? "\"" + std::string(key.str()) + "\"" : std::string(key.str());
+        const std::string path = prefix.empty() ? part : prefix + "." + part;
+        if (quoted_dot) {
+            problems.push_back({key_at.begin.line, key_at.begin.column, "unknown key '" + path + "'"});
+            continue;
+        }
         if (const auto* inner = node.as_table(); inner && is_group_prefix(fields, path)) {
             read_table(*inner, path, fields, problems);
             continue;
@@ -159,16 +175,64 @@ void read_table(const toml::table& table, const std::string& prefix, const Field
     }
 }
 
-std::string heading_comment(std::string heading) {
-    // A file name with a line break in it must not end the comment.
-    for (char& c : heading)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    std::string text = "# " + heading + "\n";
+// The length of the UTF-8 sequence at the start of text, or 0 when it is none
+// (a stray byte, an overlong form, a surrogate, beyond U+10FFFF).
+std::size_t utf8_sequence_length(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    if (lead < 0x80)
+        length = 1;
+    else if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    if (length == 0 || length > text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+    if (length == 3 && ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) >= 0xA0))) return 0;
+    if (length == 4 && ((lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) >= 0x90))) return 0;
+    return length;
+}
+
+std::string heading_comment(std::string_view heading) {
+    // A file name with a line break in it must not end the comment, nor one
+    // that is not UTF-8 make a document no TOML reader takes: such bytes as \xHH.
+    std::string line;
+    for (std::size_t i = 0; i < heading.size();) {
+        const auto c = static_cast<unsigned char>(heading[i]);
+        const std::size_t length = utf8_sequence_length(heading.substr(i));
+        if (c < 0x20 || c == 0x7F) {
+            line += '?';
+        } else if (length == 0) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            line += escaped;
+        } else {
+            line += heading.substr(i, length);
+        }
+        i += std::max<std::size_t>(length, 1);
+    }
+    std::string text = "# " + line + "\n";
     text +=
         "# Every field of the personality, under its own name; a field left out takes\n"
         "# the value of an empty personality (or of --base FILE.PER). Texts: \\u00XX for\n"
         "# each byte outside printable ASCII; reserved bytes in hexadecimal.\n";
     return text;
+}
+
+// JSON has no infinities or NaNs: they go as the text form writes them, as
+// strings ("inf", "-inf", "nan", another NaN as its bit pattern).
+void insert_json_double(toml::table& table, const PersonalityField& field, double value) {
+    if (std::isfinite(value)) {
+        table.insert(field.key, value);
+        return;
+    }
+    std::string text = field_text(field);
+    if (text.front() == '"') text = text.substr(1, text.size() - 2);
+    table.insert(field.key, text);
 }
 
 }  // namespace
@@ -205,7 +269,7 @@ std::string personality_json(const PersonalityRecord& record) {
                 else if constexpr (std::is_same_v<Place, std::span<std::uint8_t>>)
                     table->insert(f.key, field_text(f).substr(1, 2 * place.size()));
                 else if constexpr (std::is_same_v<Place, double*>)
-                    table->insert(f.key, *place);
+                    insert_json_double(*table, f, *place);
                 else
                     table->insert(f.key, static_cast<std::int64_t>(*place));
             },
@@ -218,6 +282,10 @@ std::string personality_json(const PersonalityRecord& record) {
 
 bool read_personality_toml(std::string_view text, const std::string& source, PersonalityRecord& record,
                            std::string& problems) {
+    if (const auto deep = first_nesting_deeper_than(text, MAX_KEY_DEPTH)) {
+        problems = source + ":" + std::to_string(deep->line) + ":" + std::to_string(deep->column) + ": " + TOO_DEEP + "\n";
+        return false;
+    }
     toml::table table;
     try {
         table = toml::parse(text, std::string_view(source));
@@ -253,10 +321,17 @@ bool set_personality_field(PersonalityRecord& record, const std::string& name, c
     const bool takes_text = std::holds_alternative<std::span<char>>(field->second.place) ||
                             std::holds_alternative<std::span<std::uint8_t>>(field->second.place);
     const bool quoted = !value.empty() && (value[0] == '"' || value[0] == '\'');
+    // A bit pattern typed in the shell loses its quotes: 0x and 16 digits is one all the same.
+    double bits;
+    const bool unquoted_pattern = std::holds_alternative<double*>(field->second.place) && double_of_bit_pattern(value, bits);
     toml::table assignment;
-    if (takes_text && !quoted) {
+    if ((takes_text && !quoted) || unquoted_pattern) {
         assignment.insert("value", value);
     } else {
+        if (first_nesting_deeper_than("value = " + value, MAX_KEY_DEPTH)) {
+            problem = name + ": '" + value + "' is no value: " + TOO_DEEP;
+            return false;
+        }
         try {
             assignment = toml::parse("value = " + value);
             if (assignment.size() != 1) throw toml::parse_error("more than one value", toml::source_region{});

@@ -11,11 +11,13 @@
 #include "common/personality.h"
 #include "persprint/report.h"
 #include "tool/command_line.h"
+#include "tool/standard_output.h"
 
 namespace {
 
 constexpr int EXIT_REPORT_OK = 0;
 constexpr int EXIT_REPORT_FILE_ERROR = 1;
+constexpr int EXIT_OUTPUT_FAILED = 2;
 const ToolInfo INFO = {
     "persprint",
     "[OPTION]... PERSONALITY-FILE [REPORT-FILE]",
@@ -27,7 +29,7 @@ const ToolInfo INFO = {
     "Exit status:\n"
     "  0  the report was written (also for an invalid personality)\n"
     "  1  the personality file could not be read, or the report not written\n"
-    "  2  wrong command line\n",
+    "  2  wrong command line, or standard output could not be written\n",
 };
 
 // Writes the whole text and flushes; false with errno set on any failure.
@@ -104,9 +106,5 @@ int run_persprint(int argc, const char* const* argv, std::FILE* out, std::FILE* 
         }
         return write_report_file(report_path, text, err);
     }
-    if (!write_text(out, text)) {
-        std::fprintf(err, "persprint: cannot write the report: %s\n", std::strerror(errno ? errno : EIO));
-        return EXIT_REPORT_FILE_ERROR;
-    }
-    return EXIT_REPORT_OK;
+    return write_standard_output("persprint", text, out, err) ? EXIT_REPORT_OK : EXIT_OUTPUT_FAILED;
 }

@@ -7,6 +7,7 @@
 
 #include "examples/example_records.h"
 #include "persprint/report.h"
+#include "tests/closed_pipe.h"
 #include "tests/file_bytes.h"
 #include "tests/full_disk.h"
 #include "tests/temp_dir.h"
@@ -125,17 +126,26 @@ TEST(PersprintRun, TheReportNeverDestroysAPersonalityOrAnOldReport) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
 }
 
+// A full device is said; a closed pipe (head has what it wanted) is not.
 TEST(PersprintRun, WriteErrorOnStandardOutput) {
     TempDir dir;
     const std::string per = dir.file("UNIT7.PER");
     ASSERT_EQ(save_personality_file(per, unit7_record()), 1);
-    std::FILE* full = std::fopen("/dev/full", "w");
-    ASSERT_NE(full, nullptr);
-    std::FILE* err = std::tmpfile();
-    const char* argv[] = {"persprint", per.c_str()};
-    EXPECT_EQ(run_persprint(2, argv, full, err), 1);
-    std::fclose(full);
-    EXPECT_EQ(read_and_close(err), "persprint: cannot write the report: No space left on device\n");
+    const struct {
+        std::FILE* out;
+        const char* said;
+    } cases[] = {
+        {std::fopen("/dev/full", "w"), "persprint: standard output: No space left on device\n"},
+        {closed_pipe(), ""},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.out, nullptr);
+        std::FILE* err = std::tmpfile();
+        const char* argv[] = {"persprint", per.c_str()};
+        EXPECT_EQ(run_persprint(2, argv, c.out, err), 2);
+        std::fclose(c.out);
+        EXPECT_EQ(read_and_close(err), c.said);
+    }
 }
 
 TEST(PersprintRun, HelpAndVersion) {
