@@ -116,6 +116,33 @@ bool read_file_prefix(const std::string& path, std::size_t max_bytes, FileOpenMo
     return true;
 }
 
+std::FILE* open_file_to_append(const std::string& path, std::string* reason) {
+    // O_NONBLOCK: a FIFO without a reader refuses at once instead of waiting for one.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        if (errno == ENXIO) {
+            if (reason) *reason = "a FIFO without a reader";
+        } else {
+            set_reason(reason, errno);
+        }
+        return nullptr;
+    }
+    struct stat st {};
+    const bool usable = ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode));
+    // Written lines wait for a slow reader rather than being lost.
+    if (!usable || ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND) != 0) {
+        ::close(fd);
+        if (reason) *reason = "not a regular file";
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "a");
+    if (!file) {
+        set_reason(reason, errno);
+        ::close(fd);
+    }
+    return file;
+}
+
 bool can_replace_file(const std::string& requested_path, std::string* reason) {
     if (requested_path.empty()) {
         set_reason(reason, ENOENT);

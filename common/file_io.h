@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@ enum class FileOpenMode { read, read_write };
 // regular file (a FIFO or a device: opening never blocks), or cannot be read.
 bool read_file_prefix(const std::string& path, std::size_t max_bytes, FileOpenMode mode,
                       std::vector<std::uint8_t>& content, std::string* reason);
+
+// Opens a file to append to, without waiting: a regular file (made when
+// missing) or a FIFO that a reader has open. A FIFO without a reader, a
+// folder or another special file is refused: nullptr with the reason.
+std::FILE* open_file_to_append(const std::string& path, std::string* reason);
 
 // Writes a temporary file beside the target, flushes it to disk and renames it
 // over the target, keeping the permission bits, owner and group of a target

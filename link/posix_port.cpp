@@ -267,15 +267,21 @@ const char* device_variable(int device) { return device == 1 ? "RADIO_COM2" : "R
 
 }  // namespace
 
-std::string serial_device_path(int device) {
+bool serial_device_named(int device) {
     const char* configured = std::getenv(device_variable(device));
-    if (configured && *configured) return configured;
+    return configured && *configured;
+}
+
+std::string serial_device_path(int device) {
+    if (serial_device_named(device)) return std::getenv(device_variable(device));
     return device == 1 ? "/dev/ttyS1" : "/dev/ttyS0";
 }
 
 std::string serial_device_origin(int device) {
-    const char* configured = std::getenv(device_variable(device));
-    return std::string(device_variable(device)) + (configured && *configured ? " names it" : " is not set: the default");
+    struct stat st {};
+    const bool missing = ::stat(serial_device_path(device).c_str(), &st) != 0 && errno == ENOENT;
+    return std::string(device_variable(device)) + (serial_device_named(device) ? " names it" : " is not set: the default") +
+           (missing ? ", but it does not exist" : "");
 }
 
 unsigned baud_of_divisor(std::uint16_t divisor) {

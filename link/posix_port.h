@@ -34,8 +34,11 @@ extern const PortDriver posix_port_driver;
 // The device of COM1 (0) or COM2 (1): $RADIO_COM1 or $RADIO_COM2 when set,
 // else /dev/ttyS0 or /dev/ttyS1.
 std::string serial_device_path(int device);
+// Whether $RADIO_COM1 (0) or $RADIO_COM2 (1) names the device.
+bool serial_device_named(int device);
 // Where that path comes from, for people: "RADIO_COM1 names it", or
-// "RADIO_COM1 is not set: the default".
+// "RADIO_COM1 is not set: the default", with ", but it does not exist" when
+// nothing (or a dangling link) is there.
 std::string serial_device_origin(int device);
 
 // The second line of "Failed to initialize Comm Port.": the device and what

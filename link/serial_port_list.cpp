@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 
@@ -98,6 +99,16 @@ bool describe_named_device(const std::string& path, SerialPortEntry& entry) {
     return serial;
 }
 
+// Why a named device cannot be a port.
+std::string why_unusable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? "does not exist" : std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "a folder, no serial device";
+    if (S_ISFIFO(st.st_mode)) return "a FIFO, no serial device";
+    if (S_ISREG(st.st_mode)) return "a regular file, no serial device";
+    return "no serial device";
+}
+
 std::string access_hint(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return "";
@@ -151,12 +162,23 @@ std::vector<SerialPortEntry> list_serial_ports(const std::vector<NamedPort>& nam
     std::vector<SerialPortEntry> ports = hardware_ports();
     std::map<std::string, std::size_t> by_device;  // resolved path → index
     for (std::size_t i = 0; i < ports.size(); ++i) by_device[resolved(ports[i].path)] = i;
+    std::map<std::string, std::size_t> unusable;  // named path → index
     for (const NamedPort& n : named) {
         const std::string device = resolved(n.path);
-        if (device.empty()) continue;
-        if (!by_device.count(device)) {
+        if (device.empty() || !by_device.count(device)) {
             SerialPortEntry entry;
-            if (!describe_named_device(device, entry)) continue;
+            if (device.empty() || !describe_named_device(device, entry)) {
+                if (!n.named_by_user) continue;
+                if (!unusable.count(n.path)) {
+                    unusable[n.path] = ports.size();
+                    SerialPortEntry none;
+                    none.path = n.path;
+                    none.unusable = why_unusable(n.path);
+                    ports.push_back(none);
+                }
+                ports[unusable[n.path]].roles.push_back(n.role);
+                continue;
+            }
             by_device[device] = ports.size();
             ports.push_back(entry);
         }
@@ -166,13 +188,19 @@ std::vector<SerialPortEntry> list_serial_ports(const std::vector<NamedPort>& nam
         const auto found = by_device.find(resolved(std::string(BY_ID) + "/" + name));
         if (found != by_device.end()) ports[found->second].stable_name = std::string(BY_ID) + "/" + name;
     }
-    for (SerialPortEntry& entry : ports) fill_state(entry);
+    for (SerialPortEntry& entry : ports)
+        if (entry.unusable.empty()) fill_state(entry);
     std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
     return ports;
 }
 
 std::string format_serial_port(const SerialPortEntry& entry) {
     std::string line = entry.path;
+    if (!entry.unusable.empty()) {
+        line += "  cannot be a port: " + entry.unusable;
+        for (const std::string& role : entry.roles) line += "  " + role;
+        return line;
+    }
     if (!entry.stable_name.empty()) line += "  " + entry.stable_name;
     line += "  " + entry.kind;
     line += entry.may_open ? "  may be opened" : "  may not be opened: " + entry.access_hint;

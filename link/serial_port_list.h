@@ -13,17 +13,20 @@ struct SerialPortEntry {
     bool held = false;        // another program locked it or opened it exclusively: a tool is refused
     std::string open_in;      // the other programs that have it open ("radiosim (pid 812)")
     std::vector<std::string> roles;  // what the tools call it now ("COM1", "COM2, chosen by zel.ovr")
+    std::string unusable;  // a device named for a port that is none: why ("does not exist", "a FIFO, no serial device")
 };
 
 // A device the tools are configured to use, with what they call it.
 struct NamedPort {
     std::string path;
     std::string role;
+    bool named_by_user = false;  // RADIO_COM1 or RADIO_COM2 names it: listed even when it is no serial device
 };
 
 // The serial devices with hardware behind them, then each named device that
 // answers as a serial device (a pseudo-terminal named in RADIO_COM1, say), in
-// the order of their paths; a named device is marked with its roles.
+// the order of their paths; a named device is marked with its roles. A device
+// the user named that cannot be a port is listed with the reason.
 std::vector<SerialPortEntry> list_serial_ports(const std::vector<NamedPort>& named);
 
 // One line of the list: path, stable name, kind, access, holder, roles.

@@ -41,14 +41,15 @@ void start_trace(Link& link, const std::string& personality_path, TraceTarget ta
         if (target == TraceTarget::file) link.trace = make_trace_file(link.trace_path);
         return;
     }
-    const FileIdentity trace_identity = identity_of(path);
-    if (trace_identity != FileIdentity{} && trace_identity == identity_of(personality_path)) {
+    // Also a personality file still to be made: the trace must not make it first.
+    if (names_same_file(path, personality_path)) {
         std::fprintf(stderr, "radio trace %s: is the personality file (the run goes on without a trace)\n", path);
         return;
     }
-    link.trace = std::fopen(path, "a");
+    std::string reason;
+    link.trace = open_file_to_append(path, &reason);
     if (!link.trace) {
-        std::fprintf(stderr, "radio trace %s: %s (the run goes on without it)\n", path, std::strerror(errno));
+        std::fprintf(stderr, "radio trace %s: %s (the run goes on without it)\n", path, reason.c_str());
         return;
     }
     link.trace_path = path;

@@ -13,9 +13,10 @@ enum class TraceTarget {
     file,            // the file RADIO_TRACE names, else a new file in $TMPDIR (link.trace_path)
 };
 
-// Starts the trace, once per link; a file that cannot be opened, or that is
-// the run's personality file, is reported once on standard error and the run
-// goes on without it.
+// Starts the trace, once per link, without waiting; a file that cannot be
+// opened (a FIFO without a reader, a folder, a device) or that is the run's
+// personality file, made yet or not, is reported once on standard error and
+// the run goes on without it.
 void start_trace(Link& link, const std::string& personality_path = "", TraceTarget target = TraceTarget::environment);
 void end_trace(Link& link);
 __attribute__((format(printf, 2, 3))) void trace_event(Link& link, const char* format, ...);

@@ -34,8 +34,9 @@ const char* const EXIT_STATUSES =
     "  3  the serial port could not be opened\n"
     "  4  the radio did not answer or is of another type; --backup: the radio could not be read\n"
     "  5  the verification found a difference or could not read the radio\n"
-    "  6  the file is no personality, is held by another tool, or could not be opened or saved;\n"
-    "     --backup: OLD-FILE exists (without --force) or could not be saved\n"
+    "  6  the file is no personality, is held by another tool, or could not be opened or saved\n"
+    "     (also its folder refusing the save, said before the port); --backup: OLD-FILE exists\n"
+    "     (without --force) or could not be saved; --check: standard output could not be written\n"
     "  7  the terminal cannot show the message boxes\n"
     "  8  --backup: saved as read, but a channel block failed its checksum; nothing was written\n";
 
@@ -174,12 +175,27 @@ std::string misused_options(const CommandLine& line, const std::string& name, co
 // another tool holds it. Returns 0, or EXIT_FILE_FAILED (said on standard error).
 int check_backup_file(const std::string& backup, bool force, FileLock& lock, const ToolEnvironment& env) {
     std::string reason;
-    if (file_exists(backup) && !force)
-        reason = "exists (give --force to replace it)";
-    else if (can_replace_file(backup, &reason) && file_exists(backup))
-        lock_file(lock, backup, &reason);
+    // A folder or a name the save cannot make is refused with or without --force.
+    if (can_replace_file(backup, &reason) && file_exists(backup)) {
+        if (!force)
+            reason = "exists (give --force to replace it)";
+        else
+            lock_file(lock, backup, &reason);
+    }
     if (reason.empty()) return 0;
     std::fprintf(env.err, "radioprog: %s: %s\n", backup.c_str(), reason.c_str());
+    return EXIT_FILE_FAILED;
+}
+
+// The personality file: a personality no other tool holds, whose save (the
+// stamped record) can be made in its folder. Returns 0, or EXIT_FILE_FAILED
+// (said on standard error) before the radio is touched.
+int check_file_to_program(const std::string& name, FileLock& lock, const ToolEnvironment& env) {
+    if (const int status = check_personality_file("radioprog", name, &lock, env)) return status;
+    std::string reason;
+    if (can_replace_file(name, &reason)) return 0;
+    unlock_file(lock);
+    std::fprintf(env.err, "radioprog: %s: %s\n", name.c_str(), reason.c_str());
     return EXIT_FILE_FAILED;
 }
 
@@ -214,7 +230,8 @@ int check_run(const std::string& name, const RadioToolOptions& options, const To
         }
         frame.outcome = name + ": would be written as above (nothing sent, nothing changed)";
     }
-    end_tool_frame(frame, env);
+    // A listing that did not reach standard output is no dry run done.
+    if (!end_tool_frame(frame, env)) return EXIT_FILE_FAILED;
     return status == GO_ON ? EXIT_DONE : status;
 }
 
@@ -237,7 +254,7 @@ int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env)
     if (const int status = prepare_tool_frame(frame, env, "radioprog", options)) return status;
     FileLock lock;
     if (file_exists(name))
-        if (const int status = check_personality_file("radioprog", name, &lock, env)) return status;
+        if (const int status = check_file_to_program(name, lock, env)) return status;
     FileLock backup_lock;
     if (const int status = backup.empty() ? 0 : check_backup_file(backup, line.has("force"), backup_lock, env)) {
         unlock_file(lock);

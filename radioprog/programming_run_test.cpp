@@ -250,9 +250,8 @@ TEST_F(Radioprog, FilesThatCannotBeUsed) {
     EXPECT_EQ(run(run_radioprog, {}), EXIT_NO_FILE);
 
     screen = RecordingScreen{};
-    EXPECT_EQ(program(dir.path().string()), EXIT_FILE_FAILED);  // a folder: no radio contacted
-    EXPECT_EQ(box_texts(), std::vector<std::string>{"The personality file cannot be opened."});
-    EXPECT_EQ(screen.boxes[0].second_line, "Is a directory");
+    EXPECT_EQ(program(dir.path().string()), EXIT_FILE_FAILED);  // a folder: refused before the port
+    EXPECT_NE(text_of(env.err).find(dir.path().string() + ": Is a directory\n"), std::string::npos);
     EXPECT_TRUE(line.sent.empty());
 
     // A short file is programmed with zeros behind it and saved whole.

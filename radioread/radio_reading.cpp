@@ -54,6 +54,15 @@ int read_personality_from_radio(ToolFrame& frame, RadioReading& reading) {
     return 0;
 }
 
+std::string say_failed_checksum(const RadioImage& image) {
+    const int block = failed_channel_block(image);
+    if (block < 0) return "";
+    message_box(MSG_ATTR, "The channel data failed its checksum.", MB_WAIT,
+                "Line noise or damaged radio memory: read it again.");
+    return "the channel " + std::to_string(block + 1) +
+           " block failed its checksum (line noise or damaged radio memory)";
+}
+
 int save_reading(ToolFrame& frame, const std::string& name, const RadioReading& reading) {
     const std::string read_from = name + ": read from the radio on " + frame_device(frame);
     std::string reason;
@@ -62,12 +71,9 @@ int save_reading(ToolFrame& frame, const std::string& name, const RadioReading& 
         frame.outcome = read_from + ", but not saved: " + reason;
         return EXIT_FILE_FAILED;
     }
-    if (const int block = failed_channel_block(reading.image); block >= 0) {
-        // What was read is saved all the same: nothing is lost.
-        message_box(MSG_ATTR, "The channel data failed its checksum.", MB_WAIT,
-                    "Line noise or damaged radio memory: read it again.");
-        frame.outcome = read_from + " and saved as read, but the channel " + std::to_string(block + 1) +
-                        " block failed its checksum (line noise or damaged radio memory)";
+    // What was read is saved all the same: nothing is lost.
+    if (const std::string failure = say_failed_checksum(reading.image); !failure.empty()) {
+        frame.outcome = read_from + " and saved as read, but " + failure;
         return EXIT_CHECKSUM_FAILED;
     }
     frame.outcome = read_from + " and saved";

@@ -23,6 +23,11 @@ bool identify_radio(ToolFrame& frame, std::uint8_t identification[2]);
 // Returns 0, or EXIT_RADIO_FAILED with frame.outcome saying why.
 int read_personality_from_radio(ToolFrame& frame, RadioReading& reading);
 
+// The first channel block that fails the radio's checksum, shown in a box and
+// worded for the outcome line ("the channel 2 block failed its checksum (line
+// noise or damaged radio memory)"); empty when every block passes.
+std::string say_failed_checksum(const RadioImage& image);
+
 // Saves what was read into the file. Returns EXIT_DONE, EXIT_FILE_FAILED (not
 // saved), or EXIT_CHECKSUM_FAILED (saved as read, but a channel block failed
 // the radio's checksum); frame.outcome says which.

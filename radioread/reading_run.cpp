@@ -1,5 +1,7 @@
 #include "radioread/reading_run.h"
 
+#include <algorithm>
+
 #include "codec/encoder.h"
 #include "common/exit_status.h"
 #include "common/file_io.h"
@@ -31,9 +33,11 @@ const char* const EXIT_STATUSES =
     "  3  the serial port could not be opened\n"
     "  4  the radio did not answer, is of another type, or could not be read\n"
     "  5  --compare: the radio differs from the file\n"
-    "  6  the personality file could not be saved (--compare: is no personality), or another tool holds it\n"
+    "  6  the personality file could not be saved (--compare: is no personality), or another tool holds it;\n"
+    "     --compare, --identify: standard output could not be written\n"
     "  7  the terminal cannot show the message boxes\n"
-    "  8  saved, but a channel block failed the radio's checksum (line noise or damaged memory)\n";
+    "  8  saved, but a channel block failed the radio's checksum (line noise or damaged memory);\n"
+    "     --compare: a channel block failed it, nothing was compared\n";
 
 ToolInfo radioread_info(const ToolEnvironment& env) {
     return radio_tool_info("radioread", SYNOPSIS, DESCRIPTION,
@@ -76,27 +80,33 @@ int identify(ToolFrame& frame) {
     return ours ? EXIT_DONE : EXIT_RADIO_FAILED;
 }
 
-// What a radio programmed from the file holds, decoded as a read would decode it.
-bool record_as_programmed(const std::string& name, PersonalityRecord& expected, const ToolEnvironment& env) {
-    PersonalityRecord record;
+// The file's own record, and what a radio programmed from it holds, decoded
+// as a read would decode it.
+struct FileToCompare {
+    PersonalityRecord as_written;
+    PersonalityRecord as_programmed;
+};
+
+bool record_as_programmed(const std::string& name, FileToCompare& file, const ToolEnvironment& env) {
     std::string reason;
-    if (!load_personality_file(name, record, PersonalityAccess::read, &reason)) {
+    if (!load_personality_file(name, file.as_written, PersonalityAccess::read, &reason)) {
         std::fprintf(env.err, "radioread: %s: %s\n", name.c_str(), reason.c_str());
         return false;
     }
+    PersonalityRecord record = file.as_written;
     if (const char* refusal = apply_channel_rules(record)) {
         std::fprintf(env.err, "radioread: %s: radioprog would not write it: %s\n", name.c_str(), refusal);
         return false;
     }
     RadioImage image{};
     encode_radio_image(record, image);
-    decode_radio_image(image, expected);
+    decode_radio_image(image, file.as_programmed);
     return true;
 }
 
 // --compare's file: it must exist, be a personality and pass the channel rules.
 // Returns 0 with the record a radio programmed from it holds, or the exit status.
-int load_file_to_compare(const std::string& name, PersonalityRecord& expected, const ToolEnvironment& env) {
+int load_file_to_compare(const std::string& name, FileToCompare& expected, const ToolEnvironment& env) {
     if (!file_exists(name)) {
         std::fprintf(env.err, "radioread: %s: does not exist\n", name.c_str());
         return EXIT_NO_FILE;
@@ -113,13 +123,31 @@ int check_file_to_write(const std::string& name, FileLock& lock, const ToolEnvir
     return EXIT_FILE_FAILED;
 }
 
-int compare_with_radio(ToolFrame& frame, const std::string& name, const PersonalityRecord& expected) {
+// A field is the same when the file holds what a read of the radio gives
+// (as a file radioread saved does), or when programming the file would put
+// the same into the radio (the tones' arithmetic, the fields the radio does
+// not hold); a difference shows the file's own value beside the radio's.
+std::vector<FieldDifference> fields_that_differ(const FileToCompare& file, const PersonalityRecord& held) {
+    const std::vector<FieldDifference> as_programmed = differing_fields(file.as_programmed, held);
+    std::vector<FieldDifference> differences;
+    for (const FieldDifference& d : differing_fields(file.as_written, held))
+        if (std::any_of(as_programmed.begin(), as_programmed.end(), [&](const auto& p) { return p.name == d.name; }))
+            differences.push_back(d);
+    return differences;
+}
+
+int compare_with_radio(ToolFrame& frame, const std::string& name, const FileToCompare& expected) {
     RadioReading reading;
     if (const int status = read_personality_from_radio(frame, reading)) return status;
+    const std::string device = frame_device(frame);
+    // A damaged reading compares as nonsense: said as the read says it.
+    if (const std::string failure = say_failed_checksum(reading.image); !failure.empty()) {
+        frame.outcome = name + ": the radio on " + device + " was read, but " + failure + "; nothing was compared";
+        return EXIT_CHECKSUM_FAILED;
+    }
     PersonalityRecord held;
     decode_radio_image(reading.image, held);
-    const std::vector<FieldDifference> differences = differing_fields(expected, held);
-    const std::string device = frame_device(frame);
+    const std::vector<FieldDifference> differences = fields_that_differ(expected, held);
     frame.outcome = differences.empty()
                         ? name + ": the radio on " + device + " holds what the file gives"
                         : name + ": the radio on " + device + " differs in " + std::to_string(differences.size()) +
@@ -149,7 +177,7 @@ int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env)
     ToolFrame frame;
     if (const int status = prepare_tool_frame(frame, env, "radioread", options)) return status;
     FileLock lock;
-    PersonalityRecord expected;
+    FileToCompare expected;
     if (const int status = comparing     ? load_file_to_compare(name, expected, env)
                            : identifying ? 0
                                          : check_file_to_write(name, lock, env))
@@ -165,7 +193,7 @@ int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env)
         status = compare_with_radio(frame, name, expected);
     else
         status = read_radio(frame, name);
-    end_tool_frame(frame, env);
+    const bool reported = end_tool_frame(frame, env);
     unlock_file(lock);
-    return status;
+    return reported || status != EXIT_DONE ? status : EXIT_FILE_FAILED;
 }

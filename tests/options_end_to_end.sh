@@ -116,6 +116,15 @@ else
   chmod 620 "$pts_a"
 fi
 check "--list-ports: may not open" grep -q "^$pts_a  pseudo-terminal  may not be opened: " denied.txt
-check "--list-ports: not-a-serial-device left out" bash -c "RADIO_COM2=/dev/null '$read' --list-ports | grep -q /dev/null; [ \$? -eq 1 ]"
+# A device named for a port that cannot be one is listed with the reason.
+mkfifo port.fifo
+for named in "/dev/null  cannot be a port: no serial device" "$work/port.fifo  cannot be a port: a FIFO, no serial device" \
+    "$work  cannot be a port: a folder, no serial device" "$work/gone  cannot be a port: does not exist"; do
+  RADIO_COM2=${named%%  *} "$read" --list-ports >named.txt 2>&1
+  check "--list-ports: ${named%%  *} with its reason" grep -qx "$named  COM2" named.txt
+done
+ln -s "$work/gone" dangling
+RADIO_COM1=$work/dangling "$read" -h >dangling.txt 2>&1
+check "-h: a dangling device said" grep -qx "  $work/dangling: RADIO_COM1 names it, but it does not exist" dangling.txt
 
 finish options-end-to-end

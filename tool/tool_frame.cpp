@@ -13,6 +13,7 @@
 #include "link/trace.h"
 #include "screen/plain_screen.h"
 #include "screen/screen.h"
+#include "tool/standard_output.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ int list_ports(const ToolEnvironment& env) {
     for (int number = 1; number <= 2; ++number) {
         std::string role = "COM" + std::to_string(number);
         if (number == choice.port_number) role += " (the tools' port now)";
-        named.push_back({serial_device_path(device_of_port_number(number)), role});
+        const int device = device_of_port_number(number);
+        named.push_back({serial_device_path(device), role, serial_device_named(device)});
     }
     for (const SerialPortEntry& entry : list_serial_ports(named))
         std::fprintf(env.out, "%s\n", format_serial_port(entry).c_str());
@@ -134,16 +136,16 @@ int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::str
     return 0;
 }
 
-void end_tool_frame(ToolFrame& frame, const ToolEnvironment& env) {
+bool end_tool_frame(ToolFrame& frame, const ToolEnvironment& env) {
     close_radio_port(frame.link, frame.port_number);
     end_trace(frame.link);
     close_screen();
     set_plain_screen_quiet(false);
-    std::fputs(frame.report.c_str(), env.out);
-    std::fflush(env.out);
+    const bool reported = write_standard_output(frame.tool, frame.report, env.out, env.err);
     if (!frame.outcome.empty()) std::fprintf(env.err, "%s: %s\n", frame.tool, frame.outcome.c_str());
     if (frame.trace_in_file && !frame.link.trace_path.empty())
         std::fprintf(env.err, "%s: the trace is in %s\n", frame.tool, frame.link.trace_path.c_str());
+    return reported;
 }
 
 std::string frame_device(ToolFrame& frame) { return port_device_name(frame.link, frame.port_number); }

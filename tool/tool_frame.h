@@ -69,8 +69,10 @@ int open_frame_screen(ToolFrame& frame, const ToolEnvironment& env);
 // port. Returns 0 when the tool can go on, else its exit status (shown, and
 // the port's problem said on standard error once the screen is closed).
 int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::string& personality_path);
-// Restores the port, closes the screen and says the outcome.
-void end_tool_frame(ToolFrame& frame, const ToolEnvironment& env);
+// Restores the port, closes the screen, prints the report and says the
+// outcome. False when the report could not be written (said, but for a
+// closed pipe).
+bool end_tool_frame(ToolFrame& frame, const ToolEnvironment& env);
 
 // The device of the frame's port, for the outcome line.
 std::string frame_device(ToolFrame& frame);
