@@ -7,6 +7,7 @@
 
 #include "common/file_io.h"
 #include "examples/example_records.h"
+#include "tests/closed_pipe.h"
 #include "tests/file_bytes.h"
 #include "tests/temp_dir.h"
 
@@ -116,6 +117,61 @@ TEST_F(Persedit, SetChangesFieldsOrNothing) {
     EXPECT_EQ(run({"set", per, "band"}).status, 2);
     EXPECT_EQ(run({"set", dir.file("NONE.PER"), "band=1"}).status, 2);
     EXPECT_FALSE(file_exists(dir.file("NONE.PER")));
+}
+
+// The file is locked from the read to the save: a run that holds it (another
+// set that read it first) refuses this one instead of having its change saved over.
+TEST_F(Persedit, SetAndImportRefuseAFileHeldFromTheirReadOn) {
+    const std::string per = unit7();
+    write_text(dir.file("ONE.toml"), "band = 2\n");
+    const auto before = read_bytes(per);
+    FileLock held;
+    ASSERT_TRUE(lock_file(held, per, nullptr));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"set", per, "band=3"}, {"import", "--base", per, dir.file("ONE.toml"), per}}) {
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_EQ(r.err, "persedit: " + per + ": in use by another program\n");
+        EXPECT_EQ(read_bytes(per), before);
+    }
+    unlock_file(held);
+    EXPECT_EQ(run({"import", "--base", per, dir.file("ONE.toml"), per}).status, 0);
+    PersonalityRecord r;
+    ASSERT_TRUE(load_personality_file(per, r));
+    EXPECT_EQ(r.band, 2);
+    EXPECT_EQ(r.channels[0].rx_freq_mhz, unit7_record().channels[0].rx_freq_mhz);
+}
+
+TEST_F(Persedit, AFileNameThatIsNoUtf8IsEscapedInTheHeading) {
+    const std::string per = dir.file("caf\xE9 \xC3\xA9.per");
+    ASSERT_EQ(save_personality_file(per, unit7_record()), 1);
+    const std::string toml = dir.file("c.toml");
+    ASSERT_EQ(run({"export", per, toml}).status, 0);
+    const std::string text = read_text(toml);
+    EXPECT_NE(text.find("caf\\xE9 \xC3\xA9.per: persedit import"), std::string::npos) << text.substr(0, 200);
+    EXPECT_EQ(run({"import", toml, dir.file("BACK.PER")}).status, 0);
+    EXPECT_EQ(read_bytes(dir.file("BACK.PER")), read_bytes(per));
+}
+
+// A full device is said with status 2; a closed pipe (head has what it wanted) ends quietly.
+TEST_F(Persedit, FailedWritesToStandardOutputAreSaid) {
+    const std::string per = unit7();
+    write_text(dir.file("OTHER.toml"), "band = 2\n[options]\naudio_alert_beep = 3\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"export", per},
+                                                 {"diff", per, dir.file("OTHER.toml")},
+                                                 {"check", dir.file("OTHER.toml")}}) {
+        for (const bool full : {true, false}) {
+            std::FILE* out = full ? std::fopen("/dev/full", "w") : closed_pipe();
+            ASSERT_NE(out, nullptr);
+            std::FILE* err = std::tmpfile();
+            std::vector<const char*> argv{"persedit"};
+            for (const auto& a : args) argv.push_back(a.c_str());
+            EXPECT_EQ(run_persedit(static_cast<int>(argv.size()), argv.data(), out, err), 2) << args[0];
+            std::fclose(out);
+            EXPECT_EQ(read_stream(err), full ? "persedit: standard output: No space left on device\n" : "") << args[0];
+            std::fclose(err);
+        }
+    }
 }
 
 TEST_F(Persedit, CheckSaysEachProblemOnItsOwnLine) {

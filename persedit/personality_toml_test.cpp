@@ -127,6 +127,11 @@ TEST(PersonalityToml, EachProblemIsSaidWithItsLineAndColumnAndNothingChanges) {
          "t.toml:2:10: radio_text.line_1: expected a text of at most 45 bytes, characters U+0000 to U+00FF\n"},
         {"[reserved]\nreserved_781 = \"00\"\n", "t.toml:2:16: reserved.reserved_781: expected 91 bytes as 182 hexadecimal digits\n"},
         {"band = 7\nbogus = 1\nband2 = [1]\n", "t.toml:2:1: unknown key 'bogus'\nt.toml:3:1: unknown key 'band2'\n"},
+        // A quoted key with a dot is one key of that name, as every TOML reader takes it.
+        {"[\"channel.1\"]\nrx_freq_mhz = 160.0\n", "t.toml:1:2: unknown key '\"channel.1\"'\n"},
+        {"\"channel.1.rx_freq_mhz\" = 160.0\n[channel.1]\nrx_freq_mhz = 150.0\n",
+         "t.toml:1:1: unknown key '\"channel.1.rx_freq_mhz\"'\n"},
+        {"channel.'1.rx_freq_mhz' = 1.0\n", "t.toml:1:9: unknown key 'channel.\"1.rx_freq_mhz\"'\n"},
     };
     for (const auto& c : cases) {
         PersonalityRecord r = unit7_record();
@@ -135,6 +140,43 @@ TEST(PersonalityToml, EachProblemIsSaidWithItsLineAndColumnAndNothingChanges) {
         EXPECT_EQ(problems.rfind(c.problem, 0), 0u) << c.document << " gave: " << problems;
         EXPECT_EQ(bytes_of(r), bytes_of(unit7_record())) << c.document;
     }
+}
+
+// Nesting deep enough to exhaust the parser's stack is refused before it parses.
+TEST(PersonalityToml, ADocumentNestedDeeperThanAnyKeyIsRefusedWithWhere) {
+    std::string dotted;
+    std::string header = "[";
+    for (int i = 0; i < 60000; ++i) {
+        dotted += i ? ".a" : "a";
+        header += i ? ".a" : "a";
+    }
+    const struct {
+        std::string document;
+        const char* where;
+    } cases[] = {
+        {"band = 1\n" + dotted + " = 1\n", "t.toml:2:1: "},
+        {"# [a.a.a.a]\n" + header + "]\nx = 1\n", "t.toml:2:1: "},
+        {"band = " + std::string(60000, '[') + "\n", "t.toml:1:10: "},
+        {"x = { y = { z = { w = 1 } } }\n", "t.toml:1:19: "},
+        {"[channel.1]\nrx_freq_mhz.x = 1\n", "t.toml:2:1: "},
+        {"[channel.1]\nrx_freq_mhz = [1]\n", "t.toml:2:15: "},
+    };
+    for (const auto& c : cases) {
+        PersonalityRecord r;
+        std::string problems;
+        EXPECT_FALSE(read_personality_toml(c.document, "t.toml", r, problems)) << c.where;
+        EXPECT_EQ(problems, std::string(c.where) +
+                                "nested deeper than any key of a personality (3 levels, as channel.1.rx_freq_mhz)\n");
+    }
+    // Brackets and dots inside strings and comments do not count.
+    PersonalityRecord r;
+    std::string problems;
+    EXPECT_TRUE(read_personality_toml("[channel.1] # [[[[a.b.c.d]]]]\nrx_freq_mhz = 1.0\n"
+                                      "[radio_text]\nline_1 = \"[[[[.a.b.c\"\nline_2 = '''x.y.z.[[[['''\n",
+                                      "t.toml", r, problems))
+        << problems;
+    EXPECT_STREQ(r.radio_text[0].data(), "[[[[.a.b.c");
+    EXPECT_FALSE(set_personality_field(r, "band", std::string(60000, '['), problems));
 }
 
 TEST(PersonalityToml, SetTakesOneFieldByName) {
@@ -156,12 +198,40 @@ TEST(PersonalityToml, SetTakesOneFieldByName) {
         {"band", "-1", "band: expected an integer from 0 to 65535"},
         {"band", "1\nx = 2", "band: '1\nx = 2' is no value: "},
         {"channel.2.tx_freq_mhz", "abc", "channel.2.tx_freq_mhz: 'abc' is no value: "},
+        {"channel.2.tx_freq_mhz", "-9223372036854775808", "channel.2.tx_freq_mhz: expected a number"},
     };
     for (const auto& c : refused) {
         EXPECT_FALSE(set_personality_field(r, c.name, c.value, problem)) << c.name;
         EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
     }
     EXPECT_EQ(bytes_of(r), before);
+}
+
+// The shell drops the quotes of a bit pattern: typed either way it is the same double.
+TEST(PersonalityToml, SetTakesADoublesBitPatternQuotedOrNot) {
+    for (const char* typed : {"0x0000000000000010", "\"0x0000000000000010\"", "0x7FF8000000000001", "0xfff0000000000000"}) {
+        PersonalityRecord r;
+        std::string problem;
+        ASSERT_TRUE(set_personality_field(r, "channel.1.rx_freq_mhz", typed, problem)) << typed << ": " << problem;
+        const std::string digits = std::string(typed).substr(typed[0] == '"' ? 3 : 2, 16);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(r.channels[0].rx_freq_mhz), std::stoull(digits, nullptr, 16)) << typed;
+    }
+    PersonalityRecord r;
+    std::string problem;
+    EXPECT_TRUE(set_personality_field(r, "channel.1.rx_freq_mhz", "-9007199254740992", problem)) << problem;
+    EXPECT_EQ(r.channels[0].rx_freq_mhz, -9007199254740992.0);
+}
+
+TEST(PersonalityToml, JsonWritesInfinitiesAndNaNsAsTheTextFormDoes) {
+    PersonalityRecord r;
+    r.tone_tables[0][0] = std::numeric_limits<double>::infinity();
+    r.tone_tables[0][1] = -std::numeric_limits<double>::infinity();
+    r.tone_tables[0][2] = std::numeric_limits<double>::quiet_NaN();
+    r.tone_tables[0][3] = std::bit_cast<double>(std::uint64_t{0xFFF8000000000001});
+    const std::string json = personality_json(r);
+    for (const char* written : {"\"tone_a_hz\" : \"inf\"", "\"tone_b_hz\" : \"-inf\"", "\"tone_c_hz\" : \"nan\"",
+                                "\"tone_d_hz\" : \"0xFFF8000000000001\""})
+        EXPECT_NE(json.find(written), std::string::npos) << written << " in " << json;
 }
 
 TEST(PersonalityToml, JsonHoldsTheSameFields) {
