@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Hostile use of the tools as processes: two persedit set at once, standard
+# output full or closed, a trace that is a FIFO or the personality file.
+# usage: hostile_end_to_end.sh BUILD-DIR EXAMPLES-DIR
+source "$(dirname "$0")/end_to_end_common.sh" "$@"
+edit=$bin/persedit/persedit
+prog=$bin/radioprog/radioprog
+read=$bin/radioread/radioread
+# radioprog's and radioread's status for a run done.
+done_status=1
+
+# Two set at once on different fields: each that says it saved has its change
+# in the file; the other is refused, never silently saved over.
+lost=0
+refused_unsaid=0
+for round in $(seq 40); do
+  cp "$examples/UNIT7.PER" RACE.PER
+  timeout 20 "$edit" set RACE.PER band=2 2>race-a.txt & a=$!
+  timeout 20 "$edit" set RACE.PER options.carrier_control_timer=3 2>race-b.txt & b=$!
+  wait $a; status_a=$?
+  wait $b; status_b=$?
+  "$edit" export RACE.PER >race.toml
+  { [ $status_a -ne 0 ] || grep -q '^band = 2 ' race.toml; } || lost=$((lost + 1))
+  { [ $status_b -ne 0 ] || grep -q '^carrier_control_timer = 3 ' race.toml; } || lost=$((lost + 1))
+  for s in "$status_a:race-a.txt" "$status_b:race-b.txt"; do
+    [ "${s%%:*}" -eq 0 ] || grep -q "in use by another program" "${s#*:}" || refused_unsaid=$((refused_unsaid + 1))
+  done
+done
+check "two set at once: no change lost" [ $lost -eq 0 ]
+check "two set at once: a refusal is said" [ $refused_unsaid -eq 0 ]
+
+# Standard output: a full device is said with status 2, a closed pipe ends quietly.
+cp "$examples/UNIT7.PER" UNIT7.PER
+cp "$examples/UHF460.PER" UHF460.PER
+for command in "persedit/persedit diff UNIT7.PER UHF460.PER" "persedit/persedit export UNIT7.PER" \
+    "persprint/persprint UNIT7.PER"; do
+  tool=${command%% *}
+  tool=${tool#*/}
+  $bin/$command >/dev/full 2>full.txt
+  check "$command >/dev/full: status 2" [ $? -eq 2 ]
+  check "$command >/dev/full: said" grep -qx "$tool: standard output: No space left on device" full.txt
+  $bin/$command 2>pipe.txt | head -c 1 >/dev/null
+  check "$command | head -c 1: quiet" [ ! -s pipe.txt ]
+done
+# A pipe whose reader has gone before anything is written: the write fails for sure.
+mkfifo closed.fifo
+exec 3<>closed.fifo 4>closed.fifo 3<&-
+"$edit" export UNIT7.PER >&4 2>closed.txt
+check "closed pipe: status 2" [ $? -eq 2 ]
+check "closed pipe: quiet" [ ! -s closed.txt ]
+exec 4>&-
+"$prog" -q --check UNIT7.PER </dev/null >/dev/full 2>check-full.txt
+check "radioprog --check >/dev/full: the file's status" [ $? -eq 6 ]
+check "radioprog --check >/dev/full: said" grep -qx "radioprog: standard output: No space left on device" check-full.txt
+
+# The trace: a FIFO without a reader is refused at once, and the trace never
+# makes the personality file it names.
+mkfifo trace.fifo
+RADIO_TRACE=trace.fifo timeout 20 "$read" -q -p /dev/null --identify </dev/null 2>fifo.txt
+check "FIFO trace: no hang" [ $? -ne 124 ]
+check "FIFO trace: said" grep -q "^radio trace trace.fifo: a FIFO without a reader (the run goes on without it)" fifo.txt
+start_sim "$work/radio" --no-line-timing
+RADIO_COM1=$work/radio RADIO_TRACE=NEW.PER "$read" -q NEW.PER </dev/null 2>new.txt
+check "trace named as a new personality: status" [ $? -eq $done_status ]
+check "trace named as a new personality: said" grep -q "^radio trace NEW.PER: is the personality file" new.txt
+check "trace named as a new personality: the personality saved" [ "$(stat -c %s NEW.PER)" -eq 872 ]
+
+finish hostile-end-to-end
