@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -195,6 +196,81 @@ TEST(FileLock, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
     unlock_file(first);
     EXPECT_TRUE(lock_file(second, path, nullptr));
     unlock_file(second);
+}
+
+// A run that saved renamed a new file into place while this one waited to
+// lock the old one: the new file is the one locked and read.
+TEST(LockedFile, LocksTheFileTheNameLeadsToFromTheReadToTheSave) {
+    TempDir dir;
+    const std::string path = dir.file("unit.per");
+    write_bytes(path, OLD_CONTENT);
+    {
+        LockedFile first;
+        ASSERT_TRUE(lock_and_read_file(first, path, 872, nullptr));
+        EXPECT_EQ(first.content, OLD_CONTENT);
+        LockedFile second;
+        std::string reason;
+        EXPECT_FALSE(lock_and_read_file(second, path, 872, &reason));
+        EXPECT_EQ(reason, "in use by another program");
+        ASSERT_TRUE(save_locked_file(first, path, NEW_CONTENT.data(), NEW_CONTENT.size(), nullptr));
+        // The old file's lock no longer keeps anyone off the new one.
+        ASSERT_TRUE(lock_and_read_file(second, path, 872, nullptr));
+        EXPECT_EQ(second.content, NEW_CONTENT);
+    }
+    // Replaced behind the lock's back: not saved over.
+    LockedFile held;
+    ASSERT_TRUE(lock_and_read_file(held, path, 872, nullptr));
+    ASSERT_TRUE(replace(path));
+    std::string reason;
+    EXPECT_FALSE(save_locked_file(held, path, OLD_CONTENT.data(), OLD_CONTENT.size(), &reason));
+    EXPECT_EQ(reason, "another program replaced or removed it meanwhile");
+    EXPECT_EQ(read_bytes(path), NEW_CONTENT);
+    LockedFile missing;
+    EXPECT_TRUE(lock_file_to_replace(missing, dir.file("new.per"), nullptr));
+    EXPECT_FALSE(lock_and_read_file(missing, dir.file("new.per"), 872, &reason));
+    EXPECT_EQ(reason, "No such file or directory");
+}
+
+TEST(NamesSameFile, AlsoForAFileNotMadeYet) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("sub"));
+    write_bytes(dir.file("here.per"), OLD_CONTENT);
+    std::filesystem::create_symlink(dir.file("new.per"), dir.file("link.per"));
+    EXPECT_TRUE(names_same_file(dir.file("here.per"), dir.file("sub/../here.per")));
+    EXPECT_TRUE(names_same_file(dir.file("new.per"), dir.file("sub/../new.per")));
+    EXPECT_TRUE(names_same_file(dir.file("link.per"), dir.file("new.per")));
+    EXPECT_FALSE(names_same_file(dir.file("new.per"), dir.file("here.per")));
+    EXPECT_FALSE(names_same_file(dir.file("new.per"), dir.file("sub/new.per")));
+    EXPECT_FALSE(names_same_file(dir.file("new.per"), ""));
+}
+
+TEST(OpenFileToAppend, NeverWaitsAndTakesOnlyFilesAndReadFifos) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder"));
+    const std::pair<std::string, const char*> refused[] = {
+        {dir.file("fifo"), "a FIFO without a reader"},
+        {dir.file("folder"), "Is a directory"},
+        {"/dev/null", "not a regular file"},
+        {dir.file("no/such"), "No such file or directory"},
+    };
+    for (const auto& [path, why] : refused) {
+        std::string reason;
+        EXPECT_EQ(open_file_to_append(path, &reason), nullptr) << path;
+        EXPECT_EQ(reason, why) << path;
+    }
+    const int reader = ::open(dir.file("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::FILE* fifo = open_file_to_append(dir.file("fifo"), nullptr);
+    EXPECT_NE(fifo, nullptr);
+    if (fifo) std::fclose(fifo);
+    ::close(reader);
+    write_bytes(dir.file("trace"), OLD_CONTENT);
+    std::FILE* file = open_file_to_append(dir.file("trace"), nullptr);
+    ASSERT_NE(file, nullptr);
+    std::fputc(4, file);
+    std::fclose(file);
+    EXPECT_EQ(read_bytes(dir.file("trace")), (std::vector<std::uint8_t>{1, 2, 3, 4}));
 }
 
 TEST(FileExists, TellsMissingFromPresent) {

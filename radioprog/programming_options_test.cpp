@@ -1,5 +1,8 @@
 // radioprog's options: the port, the dry run, the backup, and the usage errors.
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 
 #include "codec/encoder.h"
 #include "common/exit_status.h"
@@ -101,6 +104,15 @@ TEST_F(RadioprogOptions, CheckShowsTheBlocksThatWouldBeSentAndTouchesNothing) {
     EXPECT_NE(text_of(env.err).find("would be written as above"), std::string::npos);
 }
 
+TEST_F(RadioprogOptions, CheckSaysAListingThatDidNotReachStandardOutput) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::fclose(env.out);
+    env.out = full;
+    EXPECT_EQ(run(run_radioprog, {"--check", path}), EXIT_FILE_FAILED);
+    EXPECT_NE(text_of(env.err).find("radioprog: standard output: No space left on device\n"), std::string::npos);
+}
+
 TEST_F(RadioprogOptions, CheckStopsWhereARunWouldStop) {
     PersonalityRecord unpaired = unit7_record();
     unpaired.channels[1].tx_freq_mhz = 460.0125;
@@ -137,6 +149,44 @@ TEST_F(RadioprogOptions, AFailedBackupWritesNothing) {
     EXPECT_EQ(sent_text(line).find("G1"), std::string::npos);
     EXPECT_EQ(read_bytes(path), before);  // not stamped
     EXPECT_NE(text_of(env.err).find(path + " not programmed: nothing was written"), std::string::npos);
+}
+
+// The personality file and the backup are saved after the radio is written:
+// whatever would stop their save stops the run before the port.
+TEST_F(RadioprogOptions, ASaveThatCouldOnlyFailLaterIsRefusedBeforeThePort) {
+    const std::string long_name = dir.file(std::string(250, 'n') + ".PER");  // fits, its temporary does not
+    ASSERT_EQ(save_personality_file(path, unit7_record()), 1);
+    write_bytes(long_name, before);
+    const struct {
+        std::vector<std::string> args;
+        std::string said;
+    } cases[] = {
+        {{long_name}, long_name + ": File name too long\n"},
+        {{"--backup", long_name, "--force", path}, long_name + ": File name too long\n"},
+        {{"--backup", dir.path().string(), path}, dir.path().string() + ": Is a directory\n"},
+        {{"--backup", dir.path().string(), "--force", path}, dir.path().string() + ": Is a directory\n"},
+    };
+    const auto fresh_err = [&] {
+        std::fclose(env.err);
+        env.err = std::tmpfile();
+    };
+    for (const auto& c : cases) {
+        fresh_err();
+        EXPECT_EQ(run(run_radioprog, c.args), EXIT_FILE_FAILED) << c.said;
+        EXPECT_EQ(text_of(env.err), "radioprog: " + c.said);
+        EXPECT_TRUE(nothing_touched()) << c.said;
+    }
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+    const std::string locked_in = dir.file("read-only");
+    std::filesystem::create_directory(locked_in);
+    const std::string unit = locked_in + "/UNIT7.PER";
+    write_bytes(unit, before);
+    ::chmod(locked_in.c_str(), 0555);
+    fresh_err();
+    EXPECT_EQ(run(run_radioprog, {unit}), EXIT_FILE_FAILED);
+    ::chmod(locked_in.c_str(), 0755);
+    EXPECT_EQ(text_of(env.err), "radioprog: " + unit + ": Permission denied\n");
+    EXPECT_TRUE(nothing_touched());
 }
 
 TEST_F(RadioprogOptions, AnExistingBackupIsReplacedOnlyWithForce) {

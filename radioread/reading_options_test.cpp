@@ -5,6 +5,7 @@
 #include "codec/encoder.h"
 #include "common/exit_status.h"
 #include "common/file_io.h"
+#include "common/personality_fields.h"
 #include "examples/example_records.h"
 #include "radioprog/channel_rules.h"
 #include "radioread/reading_run.h"
@@ -65,6 +66,43 @@ TEST_F(RadioreadOptions, CompareListsTheFieldsThatDiffer) {
     EXPECT_NE(text_of(env.err).find("differs in 1 field\n"), std::string::npos);
     EXPECT_EQ(read_bytes(path), changed_bytes);  // nothing saved
     EXPECT_NE(before, changed_bytes);
+}
+
+// A file radioread saved holds what the radio gives, though programming it
+// again would round its tones differently: the same. A difference shows the
+// file's own value.
+TEST_F(RadioreadOptions, AFileJustReadComparesTheSameAndADifferenceShowsTheFilesValue) {
+    ASSERT_EQ(run(run_radioread, {path}), EXIT_DONE);
+    std::rewind(env.err);
+    EXPECT_EQ(run(run_radioread, {"--compare", path}), EXIT_DONE) << text_of(env.err);
+    EXPECT_EQ(text_of(env.out), "");
+
+    PersonalityRecord file;
+    ASSERT_TRUE(load_personality_file(path, file));
+    ASSERT_NE(file.tone_tables[0][0], 0.0);
+    const double radio_tone = file.tone_tables[0][0];
+    file.tone_tables[0][0] = 1234.5;
+    ASSERT_EQ(save_personality_file(path, file), 1);
+    line = SimLine{};
+    encode_radio_image(programmed, line.radio.image);
+    EXPECT_EQ(run(run_radioread, {"--compare", path}), EXIT_VERIFY_FAILED);
+    PersonalityRecord read;
+    read.tone_tables[0][0] = radio_tone;
+    const std::string radio_text = differing_fields(PersonalityRecord{}, read).front().second;
+    EXPECT_EQ(text_of(env.out), "tone_table.1.tone_a_hz: file 1234.5, radio " + radio_text + "\n");
+}
+
+// A reading that fails the radio's checksum compares as nothing: said as a read says it.
+TEST_F(RadioreadOptions, CompareSaysAFailedChecksumAsTheReadDoes) {
+    ASSERT_EQ(save_personality_file(path, programmed), 1);
+    line.radio.image[channel_block_offset(0) + 1] ^= 0x01;
+    EXPECT_EQ(run(run_radioread, {"--compare", path}), EXIT_CHECKSUM_FAILED);
+    EXPECT_EQ(text_of(env.out), "");
+    EXPECT_NE(text_of(env.err).find(path + ": the radio on /dev/simulated was read, but the channel 1 block failed its "
+                                           "checksum (line noise or damaged radio memory); nothing was compared\n"),
+              std::string::npos)
+        << text_of(env.err);
+    EXPECT_EQ(box_texts().back(), "The channel data failed its checksum.");
 }
 
 TEST_F(RadioreadOptions, CompareRefusesAFileBeforeThePort) {
