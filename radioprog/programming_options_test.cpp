@@ -176,13 +176,15 @@ TEST_F(RadioprogOptions, ASaveThatCouldOnlyFailLaterIsRefusedBeforeThePort) {
         EXPECT_EQ(text_of(env.err), "radioprog: " + c.said);
         EXPECT_TRUE(nothing_touched()) << c.said;
     }
+}
+
+TEST_F(RadioprogOptions, AFolderThisUserMayNotWriteIsRefusedBeforeThePort) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
     const std::string locked_in = dir.file("read-only");
     std::filesystem::create_directory(locked_in);
     const std::string unit = locked_in + "/UNIT7.PER";
     write_bytes(unit, before);
     ::chmod(locked_in.c_str(), 0555);
-    fresh_err();
     EXPECT_EQ(run(run_radioprog, {unit}), EXIT_FILE_FAILED);
     ::chmod(locked_in.c_str(), 0755);
     EXPECT_EQ(text_of(env.err), "radioprog: " + unit + ": Permission denied\n");

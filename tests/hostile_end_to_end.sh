@@ -65,4 +65,25 @@ check "trace named as a new personality: status" [ $? -eq $done_status ]
 check "trace named as a new personality: said" grep -q "^radio trace NEW.PER: is the personality file" new.txt
 check "trace named as a new personality: the personality saved" [ "$(stat -c %s NEW.PER)" -eq 872 ]
 
+# A folder this user may not write: both tools and --backup refuse before the
+# port, not after the radio was written.
+mkdir locked
+cp UNIT7.PER locked/UNIT7.PER
+chmod 666 locked/UNIT7.PER
+chmod 555 locked
+mkdir free
+cp UNIT7.PER free/UNIT7.PER
+chmod 777 free
+chmod 666 free/UNIT7.PER
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  chmod 755 "$work"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+for run in "radioprog locked/UNIT7.PER" "radioread locked/NEW.PER" "radioprog --backup locked/OLD.PER free/UNIT7.PER"; do
+  RADIO_COM1=$work/radio "${as_user[@]}" "$bin/${run%% *}/${run%% *}" -q ${run#* } </dev/null 2>locked.txt
+  check "$run: status 6" [ $? -eq 6 ]
+  check "$run: said before the port" grep -q "^${run%% *}: locked/[A-Z7]*\.PER: Permission denied$" locked.txt
+done
+
 finish hostile-end-to-end
