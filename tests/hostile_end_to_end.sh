@@ -6,14 +6,15 @@ source "$(dirname "$0")/end_to_end_common.sh" "$@"
 edit=$bin/persedit/persedit
 prog=$bin/radioprog/radioprog
 read=$bin/radioread/radioread
-# radioprog's and radioread's status for a run done.
+# radioprog's and radioread's statuses: a run done, a file that failed.
 done_status=1
+file_status=6
 
 # Two set at once on different fields: each that says it saved has its change
 # in the file; the other is refused, never silently saved over.
 lost=0
 refused_unsaid=0
-for round in $(seq 40); do
+for round in $(seq 100); do
   cp "$examples/UNIT7.PER" RACE.PER
   timeout 20 "$edit" set RACE.PER band=2 2>race-a.txt & a=$!
   timeout 20 "$edit" set RACE.PER options.carrier_control_timer=3 2>race-b.txt & b=$!
@@ -50,7 +51,7 @@ check "closed pipe: status 2" [ $? -eq 2 ]
 check "closed pipe: quiet" [ ! -s closed.txt ]
 exec 4>&-
 "$prog" -q --check UNIT7.PER </dev/null >/dev/full 2>check-full.txt
-check "radioprog --check >/dev/full: the file's status" [ $? -eq 6 ]
+check "radioprog --check >/dev/full: the file's status" [ $? -eq $file_status ]
 check "radioprog --check >/dev/full: said" grep -qx "radioprog: standard output: No space left on device" check-full.txt
 
 # The trace: a FIFO without a reader is refused at once, and the trace never
@@ -82,7 +83,7 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 for run in "radioprog locked/UNIT7.PER" "radioread locked/NEW.PER" "radioprog --backup locked/OLD.PER free/UNIT7.PER"; do
   RADIO_COM1=$work/radio "${as_user[@]}" "$bin/${run%% *}/${run%% *}" -q ${run#* } </dev/null 2>locked.txt
-  check "$run: status 6" [ $? -eq 6 ]
+  check "$run: the file's status" [ $? -eq $file_status ]
   check "$run: said before the port" grep -q "^${run%% *}: locked/[A-Z7]*\.PER: Permission denied$" locked.txt
 done
 
