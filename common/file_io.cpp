@@ -120,10 +120,12 @@ std::FILE* open_file_to_append(const std::string& path, std::string* reason) {
     // O_NONBLOCK: a FIFO without a reader refuses at once instead of waiting for one.
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) {
-        if (errno == ENXIO) {
+        const int error_number = errno;
+        struct stat st {};
+        if (error_number == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
             if (reason) *reason = "a FIFO without a reader";
         } else {
-            set_reason(reason, errno);
+            set_reason(reason, error_number);
         }
         return nullptr;
     }
@@ -172,7 +174,8 @@ bool can_replace_file(const std::string& requested_path, std::string* reason) {
     }
     // The save's temporary is made and removed: a name too long for it, a
     // read-only folder or one this user may not write fail now, not after the
-    // radio was written.
+    // radio was written. A signal meanwhile waits until it is gone.
+    const SignalsHeld held;
     std::string temp = temporary_name_for(path);
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {

@@ -115,8 +115,7 @@ int write_text(const std::string& path, const std::string& text, const std::stri
     if (!input.empty() && identity_of(path) != FileIdentity{} && identity_of(path) == identity_of(input))
         return fail(err, path, "is the input; it is not written over");
     std::string reason;
-    if (!can_replace_file(path, &reason) ||
-        !replace_file_atomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), &reason))
+    if (!replace_file_atomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), &reason))
         return fail(err, path, reason);
     return EXIT_SAME;
 }
