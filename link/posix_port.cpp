@@ -238,10 +238,8 @@ void posix_wait_input(void* state, int device, std::int32_t deadline_cs) {
     pollfd p{d.fd, POLLIN, 0};
     const timespec span = span_of_ns(left_ns);
     const int ready = wait_for_descriptors(&p, 1, &span);
-    if (ready > 0 && !(p.revents & POLLIN) && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-        mark_gone(d, "hung up");
-        sleep_until_ns(deadline_ns);
-    }
+    // A hang-up (an adapter pulled out) ends the wait at once; the caller sees the loss.
+    if (ready > 0 && !(p.revents & POLLIN) && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) mark_gone(d, "hung up");
 }
 
 void posix_wait_transmitter(void* state, int device) {
