@@ -1,7 +1,6 @@
 #include "link/posix_port.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -17,6 +16,7 @@
 
 #include "common/run_cleanup.h"
 #include "common/signal_wait.h"
+#include "link/posix_port_diagnosis.h"
 #include "link/protocol.h"
 #include "link/receive_ring.h"
 #include "common/serial_speeds.h"
@@ -28,23 +28,23 @@ void sleep_until_ns(std::int64_t when_ns) { sleep_until_monotonic_ns(when_ns); }
 
 timespec span_of_ns(std::int64_t ns) { return {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)}; }
 
-std::string group_hint(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return "";
-    const group* g = ::getgrgid(st.st_gid);
-    if (!g || st.st_gid == 0) return "";
-    return "; join group " + std::string(g->gr_name);
-}
-
 }  // namespace
 
 std::string describe_open_failure(const std::string& path, int error_number) {
+    const PortMachine machine = this_port_machine();
     switch (error_number) {
         case ENOENT:
         case ENXIO:
-        case ENODEV: return path + ": no such device";
+        case ENODEV: {
+            // The adapter may be there without its device: say what took it.
+            const std::vector<std::string> missing = missing_adapter_advice(machine);
+            return path + ": no such device" + (missing.empty() ? "" : "; " + missing.front());
+        }
         case EACCES:
-        case EPERM: return path + ": permission denied" + group_hint(path);
+        case EPERM: {
+            const std::string advice = group_advice(machine, path);
+            return path + ": permission denied" + (advice.empty() ? "" : "; " + advice);
+        }
         case EBUSY:
         case EWOULDBLOCK: return path + ": in use by another program (a modem manager or braille daemon?)";
         default: return path + ": " + std::strerror(error_number);

@@ -46,7 +46,8 @@ TEST(PosixPort, OpenFailuresSayWhatToDo) {
     write_bytes(device, {});
     const group* dialout = ::getgrnam("dialout");
     if (!dialout || ::chown(device.c_str(), 0, dialout->gr_gid) != 0) GTEST_SKIP() << "no dialout group here";
-    EXPECT_EQ(describe_open_failure(device, EACCES), device + ": permission denied; join group dialout");
+    ::chmod(device.c_str(), 0660);
+    EXPECT_EQ(describe_open_failure(device, EACCES), device + ": permission denied; join group dialout, then log in again");
 }
 
 // A pseudo-terminal whose far end reads only when the test says so.

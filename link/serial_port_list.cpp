@@ -1,8 +1,9 @@
 #include "link/serial_port_list.h"
 
+#include "link/posix_port_diagnosis.h"
+
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -101,9 +102,8 @@ bool describe_named_device(const std::string& path, SerialPortEntry& entry) {
 std::string access_hint(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return "";
-    const group* g = ::getgrgid(st.st_gid);
-    if ((st.st_mode & S_IRGRP) && (st.st_mode & S_IWGRP) && g && st.st_gid != 0)
-        return "join group " + std::string(g->gr_name) + ", then log in again";
+    const std::string advice = group_advice(this_port_machine(), path);
+    if (!advice.empty()) return advice;
     const passwd* owner = ::getpwuid(st.st_uid);
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
