@@ -28,7 +28,7 @@ trap cleanup EXIT
 [ -n "${KEEP_VM_WORK:-}" ] && trap - EXIT
 
 root=$work/root
-vm_make_root "$root" "$build" "$examples" insmod dmesg sed awk cut rm
+vm_make_root "$root" "$build" "$examples" insmod dmesg awk
 mkdir -p "$root/modules"
 for module in common/usb-common core/usbcore host/xhci-hcd host/xhci-pci serial/usbserial serial/ftdi_sio; do
   cp "$modules/$module.ko" "$root/modules/"
@@ -56,11 +56,15 @@ unplug() {
   i=0
   while [ -e $adapter ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done
 }
-# ended_after_pull NAME: how long after the adapter's disconnect the run ended.
+# ended_after_pull NAME: how long after the adapter's disconnect the run
+# ended, both on the kernel log's clock.
 ended_after_pull() {
-  ended=$(cut -d ' ' -f 1 /proc/uptime)
-  pulled=$(dmesg | sed -n 's/^\[ *\([0-9.]*\)\] .*USB disconnect.*/\1/p' | tail -n 1)
-  echo "vm: $1 ended $(awk -v a="$pulled" -v b="$ended" 'BEGIN { printf "%d", (b - a) * 1000 }') ms after the pull"
+  echo "vm: run ended" >/dev/kmsg
+  dmesg | awk -v name="$1" '
+    { gsub(/^\[ */, ""); time = $1 + 0 }
+    /USB disconnect/ { pulled = time }
+    /vm: run ended/ { ended = time }
+    END { printf "vm: %s ended %d ms after the pull\n", name, (ended - pulled) * 1000 }'
 }
 
 plug normal
