@@ -26,6 +26,18 @@ namespace {
 
 void sleep_until_ns(std::int64_t when_ns) { sleep_until_monotonic_ns(when_ns); }
 
+// A USB adapter gets the bytes of a write(2) a little later (the bus's frames,
+// a busy host) and acts on a control request at once, while the line's clock
+// counts from write(2): a speed change and the close's restoring of the
+// settings and modem lines wait this much past that clock.
+constexpr std::int64_t DELIVERY_MARGIN_NS = 10000000;
+
+// When the line has certainly gone quiet: the line's clock plus that margin,
+// or now when nothing was sent.
+std::int64_t line_quiet_ns(std::int64_t transmitter_free_ns) {
+    return transmitter_free_ns == 0 ? 0 : transmitter_free_ns + DELIVERY_MARGIN_NS;
+}
+
 timespec span_of_ns(std::int64_t ns) { return {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)}; }
 
 }  // namespace
@@ -77,7 +89,7 @@ void apply_line(PosixDevice& d, unsigned baud, std::uint8_t line_control) {
     // A speed change waits until what was sent has left at the old speed: by
     // the line's own clock (an adapter reports a byte sent before it is on the
     // wire), then by the driver's.
-    sleep_until_ns(d.transmitter_free_ns);
+    sleep_until_ns(line_quiet_ns(d.transmitter_free_ns));
     if (::tcsetattr(d.fd, TCSADRAIN, &t) != 0) mark_gone(d, std::strerror(errno));
     d.character_ns = character_time_ns(baud);
 }
@@ -136,7 +148,7 @@ bool output_queue_empty(const PosixDevice& d) {
 // line's own clock first, then the driver's queue and the UART, waited for at
 // most a second past that clock so that a stuck device cannot hang the close.
 void drain_output(PosixDevice& d) {
-    sleep_until_ns(d.transmitter_free_ns);
+    sleep_until_ns(line_quiet_ns(d.transmitter_free_ns));
     const std::int64_t give_up_ns = monotonic_ns() + 1000000000;
     while (!output_queue_empty(d) && monotonic_ns() < give_up_ns)
         sleep_until_ns(std::min(monotonic_ns() + std::max<std::int64_t>(d.character_ns, 1000000), give_up_ns));

@@ -1,8 +1,8 @@
 #include "link/serial_port_list.h"
 
+#include "link/posix_files.h"
 #include "link/posix_port_diagnosis.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 
 namespace {
@@ -23,26 +22,9 @@ namespace {
 const char* const SYS_TTY = "/sys/class/tty";
 const char* const BY_ID = "/dev/serial/by-id";
 
-std::vector<std::string> folder_entries(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return names;
-    while (const dirent* e = ::readdir(dir))
-        if (e->d_name[0] != '.') names.emplace_back(e->d_name);
-    ::closedir(dir);
-    return names;
-}
-
 std::string resolved(const std::string& path) {
     char buffer[PATH_MAX];
     return ::realpath(path.c_str(), buffer) ? buffer : "";
-}
-
-std::string file_line(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return line;
 }
 
 std::string base_name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }

@@ -13,19 +13,9 @@
 # or RTS came before the bytes sent would have left a real adapter.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$(cd "${1:-build}" && pwd)
-examples=$(pwd)/examples
-
 . scripts/vm_common.sh
-vm_packages
-kernel=$(vm_kernel)
+vm_prepare "${1:-build}"
 modules=/lib/modules/$(vm_kernel_version)/kernel/drivers/usb
-
-work=$(mktemp -d)
-qemu=
-cleanup() { [ -n "$qemu" ] && kill "$qemu" 2>/dev/null; vm_stop_radiosims; rm -rf "$work"; }
-trap cleanup EXIT
-[ -n "${KEEP_VM_WORK:-}" ] && trap - EXIT
 
 root=$work/root
 vm_make_root "$root" "$build" "$examples" insmod dmesg awk
@@ -110,7 +100,7 @@ wait_for() {
   local _
   for _ in $(seq 3000); do
     grep -q "$2" "$1" 2>/dev/null && return 0
-    kill -0 "$qemu" 2>/dev/null || break
+    kill -0 "$vm_qemu_pid" 2>/dev/null || break
     sleep 0.1
   done
   echo "test-vm-usb: no \"$2\" in $(basename "$1")" >&2
@@ -139,11 +129,11 @@ echo "== booting the virtual machine"
 start=$(date +%s)
 vm_qemu "$kernel" "$work/initrd.gz" "$work/console.txt" -device qemu-xhci,id=xhci \
   -chardev pipe,id=monitor,path="$work/monitor" -mon chardev=monitor,mode=readline &
-qemu=$!
-cat "$work/monitor.out" >"$work/monitor.txt" &
-stages_in_turn || kill "$qemu"
-wait "$qemu" || true
-qemu=
+vm_qemu_pid=$!
+timeout 900 cat "$work/monitor.out" >"$work/monitor.txt" &
+stages_in_turn || monitor quit
+wait "$vm_qemu_pid" || true
+vm_qemu_pid=
 echo "== the virtual machine ran $(( $(date +%s) - start )) s"
 grep '^vm:\|^radioprog:\|^radioread:' "$work/console.txt" | tr -d '\r' | tee "$work/results.txt"
 

@@ -9,17 +9,8 @@
 # Runs under software emulation (about a minute).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$(cd "${1:-build}" && pwd)
-examples=$(pwd)/examples
-
 . scripts/vm_common.sh
-vm_packages
-kernel=$(vm_kernel)
-
-work=$(mktemp -d)
-cleanup() { vm_stop_radiosims; rm -rf "$work"; }
-trap cleanup EXIT
-[ -n "${KEEP_VM_WORK:-}" ] && trap - EXIT
+vm_prepare "${1:-build}"
 
 # The guest: busybox, the two tools with the libraries they load, a personality.
 root=$work/root

@@ -10,6 +10,25 @@ STATUS_RADIO_FAILED=4  # the radio did not answer, or the device was lost
 
 vm_packages() { scripts/install-packages.sh qemu-system-x86 linux-image-amd64 busybox-static cpio gzip python3; }
 
+# vm_prepare BUILD-DIR: the packages, then build, examples, kernel and a work
+# folder that goes, with radiosim and the guest, when the test ends (kept with
+# KEEP_VM_WORK set).
+vm_qemu_pid=
+vm_prepare() {
+  vm_packages
+  build=$(cd "$1" && pwd)
+  examples=$(pwd)/examples
+  kernel=$(vm_kernel)
+  work=$(mktemp -d)
+  trap vm_cleanup EXIT
+  [ -z "${KEEP_VM_WORK:-}" ] || trap - EXIT
+}
+vm_cleanup() {
+  [ -z "$vm_qemu_pid" ] || kill "$vm_qemu_pid" 2>/dev/null || true
+  vm_stop_radiosims
+  rm -rf "$work"
+}
+
 vm_kernel_version() { basename "$(ls -d /lib/modules/* | sort -V | tail -n 1)"; }
 vm_kernel() { echo "/boot/vmlinuz-$(vm_kernel_version)"; }
 
