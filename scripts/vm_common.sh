@@ -29,8 +29,9 @@ vm_cleanup() {
   rm -rf "$work"
 }
 
-vm_kernel_version() { basename "$(ls -d /lib/modules/* | sort -V | tail -n 1)"; }
-vm_kernel() { echo "/boot/vmlinuz-$(vm_kernel_version)"; }
+# The newest kernel of this machine, and its version (its modules' folder).
+vm_kernel() { ls /boot/vmlinuz-* | sort -V | tail -n 1; }
+vm_kernel_version() { local kernel; kernel=$(vm_kernel); echo "${kernel#/boot/vmlinuz-}"; }
 
 # vm_make_root ROOT BUILD EXAMPLES APPLET...: busybox with those applets, the
 # two tools with the libraries they load, and UHF460.PER in /work.
