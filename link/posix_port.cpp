@@ -1,7 +1,6 @@
 #include "link/posix_port.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -17,6 +16,7 @@
 
 #include "common/run_cleanup.h"
 #include "common/signal_wait.h"
+#include "link/posix_port_diagnosis.h"
 #include "link/protocol.h"
 #include "link/receive_ring.h"
 #include "common/serial_speeds.h"
@@ -26,25 +26,37 @@ namespace {
 
 void sleep_until_ns(std::int64_t when_ns) { sleep_until_monotonic_ns(when_ns); }
 
-timespec span_of_ns(std::int64_t ns) { return {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)}; }
+// A USB adapter gets the bytes of a write(2) a little later (the bus's frames,
+// a busy host) and acts on a control request at once, while the line's clock
+// counts from write(2): a speed change and the close's restoring of the
+// settings and modem lines wait this much past that clock.
+constexpr std::int64_t DELIVERY_MARGIN_NS = 10000000;
 
-std::string group_hint(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return "";
-    const group* g = ::getgrgid(st.st_gid);
-    if (!g || st.st_gid == 0) return "";
-    return "; join group " + std::string(g->gr_name);
+// When the line has certainly gone quiet: the line's clock plus that margin,
+// or now when nothing was sent.
+std::int64_t line_quiet_ns(std::int64_t transmitter_free_ns) {
+    return transmitter_free_ns == 0 ? 0 : transmitter_free_ns + DELIVERY_MARGIN_NS;
 }
+
+timespec span_of_ns(std::int64_t ns) { return {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)}; }
 
 }  // namespace
 
 std::string describe_open_failure(const std::string& path, int error_number) {
+    const PortMachine machine = this_port_machine();
     switch (error_number) {
         case ENOENT:
         case ENXIO:
-        case ENODEV: return path + ": no such device";
+        case ENODEV: {
+            // The adapter may be there without its device: say what took it.
+            const std::vector<std::string> missing = missing_adapter_advice(machine);
+            return path + ": no such device" + (missing.empty() ? "" : "; " + missing.front());
+        }
         case EACCES:
-        case EPERM: return path + ": permission denied" + group_hint(path);
+        case EPERM: {
+            const std::string advice = group_advice(machine, path);
+            return path + ": permission denied" + (advice.empty() ? "" : "; " + advice);
+        }
         case EBUSY:
         case EWOULDBLOCK: return path + ": in use by another program (a modem manager or braille daemon?)";
         default: return path + ": " + std::strerror(error_number);
@@ -77,7 +89,7 @@ void apply_line(PosixDevice& d, unsigned baud, std::uint8_t line_control) {
     // A speed change waits until what was sent has left at the old speed: by
     // the line's own clock (an adapter reports a byte sent before it is on the
     // wire), then by the driver's.
-    sleep_until_ns(d.transmitter_free_ns);
+    sleep_until_ns(line_quiet_ns(d.transmitter_free_ns));
     if (::tcsetattr(d.fd, TCSADRAIN, &t) != 0) mark_gone(d, std::strerror(errno));
     d.character_ns = character_time_ns(baud);
 }
@@ -136,7 +148,7 @@ bool output_queue_empty(const PosixDevice& d) {
 // line's own clock first, then the driver's queue and the UART, waited for at
 // most a second past that clock so that a stuck device cannot hang the close.
 void drain_output(PosixDevice& d) {
-    sleep_until_ns(d.transmitter_free_ns);
+    sleep_until_ns(line_quiet_ns(d.transmitter_free_ns));
     const std::int64_t give_up_ns = monotonic_ns() + 1000000000;
     while (!output_queue_empty(d) && monotonic_ns() < give_up_ns)
         sleep_until_ns(std::min(monotonic_ns() + std::max<std::int64_t>(d.character_ns, 1000000), give_up_ns));
@@ -238,10 +250,8 @@ void posix_wait_input(void* state, int device, std::int32_t deadline_cs) {
     pollfd p{d.fd, POLLIN, 0};
     const timespec span = span_of_ns(left_ns);
     const int ready = wait_for_descriptors(&p, 1, &span);
-    if (ready > 0 && !(p.revents & POLLIN) && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-        mark_gone(d, "hung up");
-        sleep_until_ns(deadline_ns);
-    }
+    // A hang-up (an adapter pulled out) ends the wait at once; the caller sees the loss.
+    if (ready > 0 && !(p.revents & POLLIN) && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) mark_gone(d, "hung up");
 }
 
 void posix_wait_transmitter(void* state, int device) {

@@ -46,7 +46,8 @@ TEST(PosixPort, OpenFailuresSayWhatToDo) {
     write_bytes(device, {});
     const group* dialout = ::getgrnam("dialout");
     if (!dialout || ::chown(device.c_str(), 0, dialout->gr_gid) != 0) GTEST_SKIP() << "no dialout group here";
-    EXPECT_EQ(describe_open_failure(device, EACCES), device + ": permission denied; join group dialout");
+    ::chmod(device.c_str(), 0660);
+    EXPECT_EQ(describe_open_failure(device, EACCES), device + ": permission denied; join group dialout, then log in again");
 }
 
 // A pseudo-terminal whose far end reads only when the test says so.
@@ -65,7 +66,13 @@ public:
         before_ = t;
         ::close(slave);
     }
-    ~LateReader() { ::close(master_); }
+    ~LateReader() {
+        if (master_ >= 0) ::close(master_);
+    }
+    void hang_up() {
+        ::close(master_);
+        master_ = -1;
+    }
     const std::string& path() const { return path_; }
     std::string read_now() {
         ::fcntl(master_, F_SETFL, O_NONBLOCK);
@@ -121,6 +128,18 @@ TEST_F(PosixPortOnPty, ASpeedChangeWaitsUntilTheLastByteHasLeftTheLine) {
     EXPECT_GE(took, std::chrono::microseconds(2 * 8333));  // both characters at 1200 baud
     close_radio_port(link, 1);
     EXPECT_EQ(far_end.read_now(), "G9");
+}
+
+// A device that hangs up (an adapter pulled out) ends a wait for the radio at
+// once instead of after the character time-out, and says why.
+TEST_F(PosixPortOnPty, AHangUpEndsAWaitAtOnce) {
+    constexpr std::int16_t TIMEOUT_CS = 500;
+    const std::int32_t start = clock_cs(link);
+    far_end.hang_up();
+    EXPECT_EQ(receive_byte(link, 0, TIMEOUT_CS), -1);
+    EXPECT_LT(clock_cs(link) - start, TIMEOUT_CS);
+    EXPECT_NE(port_lost_reason(link, 0), "");
+    close_radio_port(link, 1);
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ std::int16_t receive_byte(Link& link, ComPort port, std::int16_t timeout_cs) {
     const std::int32_t start = clock_cs(link);
     for (;;) {
         if (rx_count(link, port) > 0) return rx_take(link, port);
+        // A device that is gone sends nothing more: no use waiting out the time-out.
+        if (!port_lost_reason(link, port).empty()) return -1;
         if (elapsed_since(link, start) >= timeout_cs) {
             trace_event(link, "time-out after %d cs", timeout_cs);
             return -1;

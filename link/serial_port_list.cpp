@@ -1,8 +1,9 @@
 #include "link/serial_port_list.h"
 
-#include <dirent.h>
+#include "link/posix_files.h"
+#include "link/posix_port_diagnosis.h"
+
 #include <fcntl.h>
-#include <grp.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -23,26 +24,9 @@ namespace {
 const char* const SYS_TTY = "/sys/class/tty";
 const char* const BY_ID = "/dev/serial/by-id";
 
-std::vector<std::string> folder_entries(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return names;
-    while (const dirent* e = ::readdir(dir))
-        if (e->d_name[0] != '.') names.emplace_back(e->d_name);
-    ::closedir(dir);
-    return names;
-}
-
 std::string resolved(const std::string& path) {
     char buffer[PATH_MAX];
     return ::realpath(path.c_str(), buffer) ? buffer : "";
-}
-
-std::string file_line(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return line;
 }
 
 std::string base_name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
@@ -112,9 +96,8 @@ std::string why_unusable(const std::string& path) {
 std::string access_hint(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return "";
-    const group* g = ::getgrgid(st.st_gid);
-    if ((st.st_mode & S_IRGRP) && (st.st_mode & S_IWGRP) && g && st.st_gid != 0)
-        return "join group " + std::string(g->gr_name) + ", then log in again";
+    const std::string advice = group_advice(this_port_machine(), path);
+    if (!advice.empty()) return advice;
     const passwd* owner = ::getpwuid(st.st_uid);
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));

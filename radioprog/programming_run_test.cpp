@@ -224,7 +224,9 @@ TEST_F(Radioprog, ADeviceLostDuringTheWriteStopsIt) {
     EXPECT_EQ(program(path), EXIT_RADIO_FAILED);
     EXPECT_EQ(screen.progress_updates, 0);
     EXPECT_EQ(line.radio.blocks_written, 0);
-    EXPECT_NE(text_of(env.err).find("radioprog: /dev/simulated: the device was lost: Input/output error"),
+    // The simulated device is no file of this machine: gone, as an adapter pulled out.
+    EXPECT_NE(text_of(env.err).find("radioprog: /dev/simulated: the device was lost: unplugged or reset "
+                                    "(Input/output error)"),
               std::string::npos);
 }
 

@@ -14,7 +14,7 @@ declare -A group=(
   [test]="libgtest-dev libgmock-dev libmpfr-dev procps bc util-linux groff-base"
   [bench]="libbenchmark-dev"
   [fuzz]="clang libclang-rt-dev"
-  [package]="dpkg-dev file"
+  [package]="dpkg-dev file lintian bash-completion"
 )
 # Without x87 extended arithmetic the tools themselves are built on MPFR.
 case $arch in amd64 | i386) ;; *) group[build]+=" libmpfr-dev" ;; esac

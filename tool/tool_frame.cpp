@@ -9,6 +9,7 @@
 #include "link/handshake.h"
 #include "link/port.h"
 #include "link/posix_port.h"
+#include "link/posix_port_diagnosis.h"
 #include "link/serial_port_list.h"
 #include "link/trace.h"
 #include "screen/plain_screen.h"
@@ -53,8 +54,15 @@ int list_ports(const ToolEnvironment& env) {
         const int device = device_of_port_number(number);
         named.push_back({serial_device_path(device), role, serial_device_named(device)});
     }
-    for (const SerialPortEntry& entry : list_serial_ports(named))
+    const PortMachine machine = this_port_machine();
+    std::vector<std::string> notes;
+    for (const SerialPortEntry& entry : list_serial_ports(named)) {
         std::fprintf(env.out, "%s\n", format_serial_port(entry).c_str());
+        if (const std::string warning = modem_manager_warning(machine, entry.path); !warning.empty())
+            notes.push_back(warning);
+    }
+    for (const std::string& advice : missing_adapter_advice(machine)) notes.push_back(advice);
+    for (const std::string& note : notes) std::fprintf(env.out, "Note: %s\n", note.c_str());
     return 0;
 }
 
@@ -152,7 +160,9 @@ std::string frame_device(ToolFrame& frame) { return port_device_name(frame.link,
 
 std::string radio_failure_outcome(ToolFrame& frame, std::int16_t link_result) {
     const std::string lost = port_lost_reason(frame.link, frame.port);
-    if (!lost.empty()) return frame_device(frame) + ": the device was lost: " + lost;
+    if (!lost.empty())
+        return frame_device(frame) + ": the device was lost: " +
+               lost_device_reason(this_port_machine(), frame_device(frame), lost);
     if (link_result == LINK_WRONG_TYPE) return frame_device(frame) + ": the radio is of another type";
     return frame_device(frame) + ": the radio did not answer";
 }
