@@ -23,6 +23,11 @@ bool read_file_prefix(const std::string& path, std::size_t max_bytes, FileOpenMo
 bool replace_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size,
                              std::string* reason);
 
+// The same for a new file: refused ("File exists") when one of that name is
+// there, also one that appears during the write; never replaces a file.
+bool create_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size,
+                            std::string* reason);
+
 // Whether a file of that name can be made or replaced now: the folder exists
 // and may be written, the name fits, and an existing file is a regular file.
 // (Whether this user may write an existing file is checked by the save.)
