@@ -199,10 +199,7 @@ int program_from_file(ToolFrame& frame, const std::string& name, FileLock& lock,
     }
     PersonalityRecord record;
     std::string reason;
-    std::vector<std::uint8_t> content;
     // Without a save the file is only read: a read-only master works.
-    const FileOpenMode mode = plan.save ? FileOpenMode::read_write : FileOpenMode::read;
-    if (read_file_prefix(name, PERSONALITY_FILE_SIZE, mode, content, &reason)) set_log_file(frame, name, content);
     if (!load_personality_file(name, record, plan.save ? PersonalityAccess::read_write : PersonalityAccess::read,
                                &reason)) {
         // Never program a radio from a record that was not read.
@@ -210,6 +207,8 @@ int program_from_file(ToolFrame& frame, const std::string& name, FileLock& lock,
         frame.outcome = name + ": " + reason;
         return EXIT_FILE_FAILED;
     }
+    const PersonalityBytes loaded = serialize_personality(record);  // the file's bytes (an 871-byte one with its 0)
+    set_log_file(frame, name, std::vector<std::uint8_t>(loaded.begin(), loaded.end()));
     return program_radio(frame, name, record, lock, plan, env);
 }
 
@@ -330,7 +329,9 @@ int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env)
         if (const int status = load_image_file(name, image, env)) return status;
         set_log_file(frame, name, std::vector<std::uint8_t>(image.begin(), image.end()));
     } else if (file_exists(name)) {
-        if (const int status = check_personality_file("radioprog", name, &lock, env)) return status;
+        // A file that is only read is not held: stations on other ports may program from the same master.
+        if (const int status = check_personality_file("radioprog", name, plan.save ? &lock : nullptr, env))
+            return status;
     }
     FileLock backup_lock;
     int status = plan.backup.empty() ? 0 : check_backup_file(plan.backup, line.has("force"), backup_lock, env);
