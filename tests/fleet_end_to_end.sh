@@ -115,12 +115,17 @@ if [ ! -e "$EDIT_WORK/edited-once" ]; then
   sed -i '0,/^rx_freq_mhz = .*/s//rx_freq_mhz = "fast"/' "$document"
 else
   sed -i '0,/^rx_freq_mhz = .*/s//rx_freq_mhz = 155.5/' "$document"
+  "$PERSEDIT" set "$EDIT_WORK/EDIT.PER" band=2 2>"$EDIT_WORK/held.txt" || true  # refused while open
 fi
 SCRIPT
 chmod +x editor.sh
 cp "$examples/UNIT7.PER" EDIT.PER
+mkdir edit-tmp
+export TMPDIR=$work/edit-tmp PERSEDIT=$edit
 printf 'e\n' | EDIT_WORK=$work VISUAL="$work/editor.sh --ignored-argument" "$edit" edit EDIT.PER >edit.txt 2>edit-err.txt
 check "edit: status 0" [ $? -eq 0 ]
+check "edit: the file held while open" grep -q "EDIT.PER: in use by another program" held.txt
+check "edit: no document left behind" [ -z "$(ls edit-tmp)" ]
 check "edit: the error with its line and column" grep -q "persedit: .*persedit-.*\.toml:[0-9]*:[0-9]*: channel.1.rx_freq_mhz: expected a number" edit-err.txt
 check "edit: asked" grep -q "(e)dit again, (d)iscard the changes? " edit-err.txt
 "$edit" diff "$examples/UNIT7.PER" EDIT.PER >edit-diff.txt
