@@ -192,6 +192,7 @@ int program_radio(ToolFrame& frame, const std::string& name, PersonalityRecord& 
 
 int program_from_file(ToolFrame& frame, const std::string& name, FileLock& lock, const ProgrammingPlan& plan,
                       const ToolEnvironment& env) {
+    set_log_file(frame, name, {});  // named in the log also when it cannot be read
     if (!file_exists(name)) {
         frame.outcome = name + ": does not exist";
         frame.report = "\n File does not exist - Cannot Continue.";

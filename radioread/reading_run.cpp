@@ -274,6 +274,8 @@ int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env)
                                             : std::max(check_file_to_write(targets.personality, &lock, env),
                                                        check_file_to_write(targets.image, nullptr, env)))
         return status;
+    if (folder.empty() && !identifying)  // the file is named in the log also when nothing was saved
+        set_log_file(frame, name.empty() ? targets.image : name, {});
     int status = open_tool_frame(frame, env, identifying ? "" : name);
     if (status == 0) {
         if (identifying)

@@ -173,7 +173,7 @@ void begin_log_entry(ToolFrame& frame) {
 
 void set_log_file(ToolFrame& frame, const std::string& name, const std::vector<std::uint8_t>& bytes) {
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+    const std::filesystem::path absolute = name.empty() ? "" : std::filesystem::absolute(name, error);
     frame.entry.file = error ? name : absolute.string();
     frame.entry.file_sha256 = bytes.empty() ? "" : digest_of(bytes);
 }
