@@ -1,6 +1,7 @@
 #include "codec/radio_image.h"
 
 #include "common/byte_order.h"
+#include "common/personality.h"
 
 std::uint32_t pack_synth_word(const SynthWord& w) {
     return ((w.r & 0x3FFFu) << 18) | ((w.m & 0x3FFu) << 8) | ((w.a & 0x7Fu) << 1) | (w.e & 1u);
@@ -18,4 +19,12 @@ std::uint8_t block_checksum(const std::uint8_t* bytes, std::size_t count) {
     unsigned sum = 0;
     for (std::size_t i = 0; i < count; ++i) sum += bytes[i];
     return static_cast<std::uint8_t>((256u - (sum & 0xFFu)) & 0xFFu);
+}
+
+int failed_channel_block(const RadioImage& image) {
+    for (std::size_t i = 0; i < CHANNEL_COUNT; ++i) {
+        const std::uint8_t* block = image.data() + channel_block_offset(i);
+        if (block_checksum(block, ChannelBlock::CHECKSUM) != block[ChannelBlock::CHECKSUM]) return static_cast<int>(i);
+    }
+    return -1;
 }

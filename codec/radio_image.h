@@ -89,3 +89,6 @@ SynthWord get_synth_word(const std::uint8_t* bytes);
 
 // Two's complement of the byte sum: the block then adds up to 0 modulo 256.
 std::uint8_t block_checksum(const std::uint8_t* bytes, std::size_t count);
+// The channel blocks carry the radio's own checksums (nothing else of the
+// image does). Returns the first block that fails its checksum, or -1.
+int failed_channel_block(const RadioImage& image);

@@ -187,12 +187,35 @@ bool can_replace_file(const std::string& requested_path, std::string* reason) {
     return true;
 }
 
-bool replace_file_atomically(const std::string& requested_path, const std::uint8_t* data, std::size_t size,
-                             std::string* reason) {
+namespace {
+
+// A file that is not there yet takes the temporary's place by a hard link,
+// which fails if one appeared meanwhile; a file system without hard links
+// gets a rename after a last look.
+int put_in_place_of_nothing(const std::string& temp, const std::string& path) {
+    if (::link(temp.c_str(), path.c_str()) == 0) {
+        ::unlink(temp.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) return -1;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(temp.c_str(), path.c_str());
+}
+
+bool write_file_atomically(const std::string& requested_path, const std::uint8_t* data, std::size_t size,
+                           bool may_replace, std::string* reason) {
     if (!can_replace_file(requested_path, reason)) return false;
     const std::string path = resolve_links(requested_path);
     struct stat existing {};
     const bool target_exists = ::stat(path.c_str(), &existing) == 0;
+    if (target_exists && !may_replace) {
+        set_reason(reason, EEXIST);
+        return false;
+    }
     // The rename would ignore the file's own permission: a file this user may
     // not write is not replaced, as opening it for writing would fail.
     if (target_exists && !may_write(path)) {
@@ -218,7 +241,7 @@ bool replace_file_atomically(const std::string& requested_path, const std::uint8
         ok = false;
         error_number = errno;
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok && (may_replace ? ::rename(temp.c_str(), path.c_str()) : put_in_place_of_nothing(temp, path)) != 0) {
         ok = false;
         error_number = errno;
     }
@@ -234,6 +257,16 @@ bool replace_file_atomically(const std::string& requested_path, const std::uint8
         ::close(dir);
     }
     return true;
+}
+
+}  // namespace
+
+bool replace_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size, std::string* reason) {
+    return write_file_atomically(path, data, size, true, reason);
+}
+
+bool create_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size, std::string* reason) {
+    return write_file_atomically(path, data, size, false, reason);
 }
 
 namespace {

@@ -29,6 +29,11 @@ std::FILE* open_file_to_append(const std::string& path, std::string* reason);
 bool replace_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size,
                              std::string* reason);
 
+// The same for a new file: refused ("File exists") when one of that name is
+// there, also one that appears during the write; never replaces a file.
+bool create_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size,
+                            std::string* reason);
+
 // Whether a file of that name can be made or replaced now: an existing file
 // is a regular file, and the save's temporary can be made beside it (it is
 // made and removed again). (Whether this user may write an existing file is

@@ -151,6 +151,18 @@ TEST(AtomicReplace, ASignalDuringTheSaveLeavesNoTemporary) {
     }
 }
 
+TEST(AtomicCreate, MakesANewFileButNeverReplacesOne) {
+    TempDir dir;
+    const std::string path = dir.file("001_12-24-26.PER");
+    ASSERT_TRUE(create_file_atomically(path, NEW_CONTENT.data(), NEW_CONTENT.size(), nullptr));
+    EXPECT_EQ(read_bytes(path), NEW_CONTENT);
+    std::string reason;
+    EXPECT_FALSE(create_file_atomically(path, OLD_CONTENT.data(), OLD_CONTENT.size(), &reason));
+    EXPECT_NE(reason.find("File exists"), std::string::npos) << reason;
+    EXPECT_EQ(read_bytes(path), NEW_CONTENT);
+    EXPECT_EQ(entries_in(dir), 1u);  // no temporary left behind
+}
+
 TEST(CanReplaceFile, RefusesWhatCannotBeSavedBeforeAnyWork) {
     TempDir dir;
     std::filesystem::create_directory(dir.file("folder"));

@@ -50,8 +50,8 @@ void add_channel(std::vector<PersonalityField>& f, std::size_t index, ChannelEnt
     add(f, g, "decode_qck", "0 or 1; shown with an alternate-format table", &c.decode_qck);
     add(f, g, "talk_around_tx_freq_mhz", "MHz; radioprog sets it from rx or tx before writing", &c.talk_around_tx_freq_mhz);
     add(f, g, "talk_around_tx_step_5khz", "radioprog sets it from rx or tx before writing", &c.talk_around_tx_step_5khz);
-    add(f, g, "reserved_24", "reserved, 36 bytes in hexadecimal", std::span<std::uint8_t>(c.reserved_24));
-    add(f, g, "reserved_74", "reserved, 2 bytes in hexadecimal", std::span<std::uint8_t>(c.reserved_74));
+    add(f, g, "reserved_24", "reserved, 36 bytes in hexadecimal; in the file only", std::span<std::uint8_t>(c.reserved_24));
+    add(f, g, "reserved_74", "reserved, 2 bytes in hexadecimal; in the file only", std::span<std::uint8_t>(c.reserved_74));
 }
 
 // The shortest decimal that reads back to the same double, as a TOML float.
@@ -120,14 +120,15 @@ std::vector<PersonalityField> personality_fields(PersonalityRecord& r) {
     add(f, "", "software_version", "the radio's, as radioread reads it (up to 4 characters)",
         std::span<char>(r.software_version));
     for (std::size_t line = 0; line < RADIO_TEXT_LINES; ++line)
-        add(f, "radio_text", "line_" + std::to_string(line + 1), "up to 44 characters", std::span<char>(r.radio_text[line]));
+        add(f, "radio_text", "line_" + std::to_string(line + 1), "up to 44 characters; in the file only, not in the radio",
+            std::span<char>(r.radio_text[line]));
     add(f, "options", "audio_alert_beep", FLAG, &r.audio_alert_beep);
     add(f, "options", "standard_ref_osc", "1 = standard reference oscillator, 0 = alternate", &r.standard_ref_osc);
     add(f, "options", "standard_prescaler", "1 = standard prescaler, 0 = modified", &r.standard_prescaler);
     add(f, "options", "carrier_control_timer", "units of 15 s: 0 = off, 1 to 15 = 15 to 225 s", &r.carrier_control_timer);
     add(f, "options", "option_bit5", "0 or 1; radioread copies the radio's option bit 5, radioprog writes channel 1's bsy",
         &r.option_bit5);
-    add(f, "options", "reserved_9", "reserved, 0 to 255", &r.reserved_9);
+    add(f, "options", "reserved_9", "reserved, 0 to 255; in the file only", &r.reserved_9);
     for (std::size_t t = 0; t < TONE_TABLE_COUNT; ++t) {
         const std::string g = "tone_table." + std::to_string(t + 1);
         add(f, g, "tone_table_format", "0 = QX format (tones A to D), 1 = alternate format (A to C)", &r.tone_table_format[t]);
@@ -138,8 +139,8 @@ std::vector<PersonalityField> personality_fields(PersonalityRecord& r) {
                 &r.tone_tables[t][k]);
     }
     for (std::size_t i = 0; i < CHANNEL_COUNT; ++i) add_channel(f, i, r.channels[i], r.band);
-    add(f, "reserved", "reserved_198", "reserved, 184 bytes in hexadecimal", std::span<std::uint8_t>(r.reserved_198));
-    add(f, "reserved", "reserved_781", "reserved, 91 bytes in hexadecimal", std::span<std::uint8_t>(r.reserved_781));
+    add(f, "reserved", "reserved_198", "reserved, 184 bytes in hexadecimal; in the file only, not in the radio", std::span<std::uint8_t>(r.reserved_198));
+    add(f, "reserved", "reserved_781", "reserved, 91 bytes in hexadecimal; in the file only, not in the radio", std::span<std::uint8_t>(r.reserved_781));
     return f;
 }
 

@@ -43,6 +43,8 @@ std::int16_t query_radio_id(Link& link, std::uint8_t answer[2], ComPort port, st
         if (low < 0) return -3;
         answer[i] = byte_from_hex_digits(high, low);
     }
+    link.identification = {answer[0], answer[1]};
+    link.identified = true;
     return 2;
 }
 

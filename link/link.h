@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -20,6 +21,9 @@ struct Link {
     std::string trace_path;        // the trace's file; empty when it goes to standard error
     bool trace_started = false;
     bool loss_traced = false;
+    // The radio's last complete "G2" answer (type code, software version), for the run log.
+    std::array<std::uint8_t, 2> identification{};
+    bool identified = false;
 };
 
 // A link over that driver, its state kept by the caller.

@@ -139,7 +139,22 @@ void fill_state(SerialPortEntry& entry) {
     entry.held = entry.may_open && refused_as_held(entry.path);
 }
 
+// Each name under /dev/serial/by-id with the device it leads to.
+std::vector<std::pair<std::string, std::string>> stable_names() {
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const std::string& name : folder_entries(BY_ID))
+        names.emplace_back(resolved(std::string(BY_ID) + "/" + name), std::string(BY_ID) + "/" + name);
+    return names;
+}
+
 }  // namespace
+
+std::string stable_serial_name(const std::string& device_path) {
+    const std::string device = resolved(device_path);
+    for (const auto& [target, stable_name] : stable_names())
+        if (!device.empty() && target == device) return stable_name;
+    return "";
+}
 
 std::vector<SerialPortEntry> list_serial_ports(const std::vector<NamedPort>& named) {
     std::vector<SerialPortEntry> ports = hardware_ports();
@@ -167,9 +182,9 @@ std::vector<SerialPortEntry> list_serial_ports(const std::vector<NamedPort>& nam
         }
         ports[by_device[device]].roles.push_back(n.role);
     }
-    for (const std::string& name : folder_entries(BY_ID)) {
-        const auto found = by_device.find(resolved(std::string(BY_ID) + "/" + name));
-        if (found != by_device.end()) ports[found->second].stable_name = std::string(BY_ID) + "/" + name;
+    for (const auto& [device, stable_name] : stable_names()) {
+        const auto found = by_device.find(device);
+        if (found != by_device.end()) ports[found->second].stable_name = stable_name;
     }
     for (SerialPortEntry& entry : ports)
         if (entry.unusable.empty()) fill_state(entry);

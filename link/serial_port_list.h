@@ -31,3 +31,6 @@ std::vector<SerialPortEntry> list_serial_ports(const std::vector<NamedPort>& nam
 
 // One line of the list: path, stable name, kind, access, holder, roles.
 std::string format_serial_port(const SerialPortEntry& entry);
+
+// The name under /dev/serial/by-id that leads to the device, or empty.
+std::string stable_serial_name(const std::string& device_path);

@@ -1,6 +1,7 @@
 #include "persedit/persedit_run.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "common/personality.h"
 #include "common/personality_fields.h"
 #include "persedit/personality_check.h"
+#include "persedit/personality_edit.h"
 #include "persedit/personality_toml.h"
 #include "tool/command_line.h"
 #include "tool/standard_output.h"
@@ -17,14 +19,13 @@ namespace {
 constexpr int EXIT_SAME = 0;
 constexpr int EXIT_FOUND = 1;
 constexpr int EXIT_FAILED = 2;
-// A text document longer than this is no personality.
-constexpr std::size_t MAX_DOCUMENT_SIZE = 1 << 20;
 
 const ToolInfo INFO = {
     "persedit",
     "export [--json] FILE.PER [OUT.toml]\n"
-    "import [--base FILE.PER] IN.toml OUT.PER\n"
+    "import [--base FILE.PER] [--force] IN.toml OUT.PER\n"
     "set FILE.PER KEY=VALUE...\n"
+    "edit FILE.PER\n"
     "check FILE.PER|IN.toml\n"
     "diff A B\n"
     "template [--json] [OUT.toml]",
@@ -34,18 +35,22 @@ const ToolInfo INFO = {
     "whose name ends in .toml is a document, any other a personality file.\n"
     "  export    the document of a personality file (standard output by default)\n"
     "  import    a personality file from a document; fields it leaves out take the\n"
-    "            values of an empty personality, or of --base FILE.PER\n"
+    "            values of an empty personality, or of --base FILE.PER; an existing\n"
+    "            OUT.PER is replaced only with --force\n"
     "  set       changes fields of a personality file in place\n"
+    "  edit      the document of a personality file in $VISUAL, $EDITOR or vi;\n"
+    "            saved when it is right and changed, the file locked meanwhile\n"
     "  check     each value the radio cannot hold exactly, each channel rule\n"
     "            radioprog would refuse, one a line\n"
     "  diff      the fields in which two personalities differ\n"
     "  template  a commented document for a new personality\n",
     {{"json", '\0', nullptr, "export and template: JSON instead of TOML, for scripts"},
-     {"base", '\0', "FILE.PER", "import: the values of the fields the document leaves out"}},
+     {"base", '\0', "FILE.PER", "import: the values of the fields the document leaves out"},
+     {"force", '\0', nullptr, "import: replace an existing OUT.PER"}},
     nullptr,
     "Exit status:\n"
-    "  0  done; check: nothing found; diff: the same\n"
-    "  1  check: something found; diff: they differ\n"
+    "  0  done; check: nothing found; diff: the same; edit: saved, or nothing changed\n"
+    "  1  check: something found; diff: they differ; edit: the changes were discarded\n"
     "  2  a wrong command line, a file that cannot be read, parsed or written\n"
     "     (nothing is written then) or that another program holds, or standard\n"
     "     output that cannot be written\n",
@@ -143,6 +148,7 @@ int import_command(const CommandLine& line, const std::vector<std::string>& args
     if (args.size() != 2) return usage_error(INFO, err, "import takes IN.toml and OUT.PER");
     if (identity_of(args[1]) != FileIdentity{} && identity_of(args[1]) == identity_of(args[0]))
         return fail(err, args[1], "is the input; it is not written over");
+    if (file_exists(args[1]) && !line.has("force")) return fail(err, args[1], "exists (give --force to replace it)");
     // Locked before the base is read: the base may be the file written.
     LockedFile output;
     std::string reason;
@@ -170,6 +176,48 @@ int set_command(const std::vector<std::string>& args, std::FILE* err) {
             return fail(err, args[0], problem);
     }
     return save_record(file, args[0], record, err);
+}
+
+// Reads the personality file, lets change work on its record and saves it
+// when it changed, with the file locked from before the read until after the
+// save, so that no other tool's save falls in between. change returns
+// EXIT_SAME to save a changed record, anything else to leave the file alone.
+int update_locked_personality(const std::string& path, std::FILE* err,
+                              const std::function<int(PersonalityRecord&)>& change) {
+    LockedFile file;
+    std::string reason;
+    if (!lock_and_read_file(file, path, PERSONALITY_FILE_SIZE + 1, &reason)) return fail(err, path, reason);
+    PersonalityRecord record;
+    if (!personality_of(path, file.content, record, err)) return EXIT_FAILED;
+    const PersonalityBytes before = serialize_personality(record);
+    const int status = change(record);
+    if (status != EXIT_SAME || serialize_personality(record) == before) return status;
+    return save_record(file, path, record, err);
+}
+
+int edit_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    if (args.size() != 1) return usage_error(INFO, err, "edit takes one FILE.PER");
+    const std::string& path = args[0];
+    return update_locked_personality(path, err, [&](PersonalityRecord& record) {
+        const std::string heading = "Personality " + path + ": save and quit, and persedit checks it and saves it.";
+        switch (edit_personality_text(record, heading, stdin, err)) {
+        case EditOutcome::unchanged:
+            std::fprintf(err, "persedit: %s: nothing changed; the file was left as it was\n", path.c_str());
+            return EXIT_SAME;
+        case EditOutcome::discarded:
+            std::fprintf(err, "persedit: %s: the changes were discarded; the file was left as it was\n", path.c_str());
+            return EXIT_FOUND;
+        case EditOutcome::failed:
+            std::fprintf(err, "persedit: %s: the file was left as it was\n", path.c_str());
+            return EXIT_FAILED;
+        case EditOutcome::changed:
+            break;
+        }
+        // What the radio cannot hold or radioprog would refuse is said, as check says it.
+        for (const FieldProblem& p : check_personality(record))
+            std::fprintf(out, "%s: %s\n", p.name.c_str(), p.problem.c_str());
+        return EXIT_SAME;
+    });
 }
 
 int check_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
@@ -217,9 +265,11 @@ int run_persedit(int argc, const char* const* argv, std::FILE* out, std::FILE* e
     if (line.has("json") && command != "export" && command != "template")
         return usage_error(INFO, err, "--json goes with export and template");
     if (line.has("base") && command != "import") return usage_error(INFO, err, "--base goes with import");
+    if (line.has("force") && command != "import") return usage_error(INFO, err, "--force goes with import");
     if (command == "export") return export_command(line, args, out, err);
     if (command == "import") return import_command(line, args, err);
     if (command == "set") return set_command(args, err);
+    if (command == "edit") return edit_command(args, out, err);
     if (command == "check") return check_command(args, out, err);
     if (command == "diff") return diff_command(args, out, err);
     if (command == "template") return template_command(line, args, out, err);

@@ -80,8 +80,20 @@ TEST_F(Persedit, ImportProblemsWriteNothing) {
     // An existing file stays as it was.
     const std::string per = unit7();
     const auto before = read_bytes(per);
-    EXPECT_EQ(run({"import", dir.file("BAD.toml"), per}).status, 2);
+    EXPECT_EQ(run({"import", "--force", dir.file("BAD.toml"), per}).status, 2);
     EXPECT_EQ(read_bytes(per), before);
+}
+
+TEST_F(Persedit, ImportReplacesAnExistingFileOnlyWithForce) {
+    const std::string per = unit7();
+    const auto before = read_bytes(per);
+    write_text(dir.file("ONE.toml"), "channel.2.rx_freq_mhz = 155.5\n");
+    const Result refused = run({"import", dir.file("ONE.toml"), per});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("UNIT7.PER: exists (give --force to replace it)\n"), std::string::npos) << refused.err;
+    EXPECT_EQ(read_bytes(per), before);
+    EXPECT_EQ(run({"import", "--force", "--base", per, dir.file("ONE.toml"), per}).status, 0);
+    EXPECT_NE(read_bytes(per), before);
 }
 
 TEST_F(Persedit, ImportTakesTheFieldsLeftOutFromTheBase) {

@@ -219,7 +219,9 @@ std::string heading_comment(std::string_view heading) {
     text +=
         "# Every field of the personality, under its own name; a field left out takes\n"
         "# the value of an empty personality (or of --base FILE.PER). Texts: \\u00XX for\n"
-        "# each byte outside printable ASCII; reserved bytes in hexadecimal.\n";
+        "# each byte outside printable ASCII; reserved bytes in hexadecimal. The radio\n"
+        "# text and the reserved bytes live only in this file, not in the radio: a read\n"
+        "# gives them back empty.\n";
     return text;
 }
 

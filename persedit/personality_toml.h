@@ -8,6 +8,9 @@
 
 #include "common/personality.h"
 
+// A text document longer than this is no personality.
+inline constexpr std::size_t MAX_DOCUMENT_SIZE = 1 << 20;
+
 // The commented TOML document of the record, under a first comment line.
 std::string personality_toml(const PersonalityRecord& record, const std::string& heading);
 // The same fields as a JSON document, for scripts.

@@ -12,7 +12,9 @@
 #include "radioprog/channel_rules.h"
 #include "radioread/radio_reading.h"
 #include "common/run_cleanup.h"
+#include "common/sha256.h"
 #include "screen/screen.h"
+#include "tool/radio_series.h"
 
 namespace {
 
@@ -20,6 +22,8 @@ const char* const SYNOPSIS =
     "[OPTION]... PERSONALITY-FILE\n"
     "--check [OPTION]... PERSONALITY-FILE\n"
     "--backup OLD-FILE [--force] [OPTION]... PERSONALITY-FILE\n"
+    "--repeat [OPTION]... PERSONALITY-FILE\n"
+    "--image RADIO.img [--repeat] [OPTION]...\n"
     "--list-ports";
 
 const char* const DESCRIPTION =
@@ -29,23 +33,29 @@ const char* const DESCRIPTION =
 const char* const EXIT_STATUSES =
     "Exit status:\n"
     "  0  a hardware question was answered N, or a channel rule refused the file\n"
-    "  1  the radio was programmed and verified; --check: the file would be written\n"
+    "  1  the radio was programmed and verified (--repeat: every radio of the series);\n"
+    "     --check: the file would be written\n"
     "  2  the personality file does not exist, no file name was given, or a wrong command line\n"
     "  3  the serial port could not be opened\n"
     "  4  the radio did not answer or is of another type; --backup: the radio could not be read\n"
     "  5  the verification found a difference or could not read the radio\n"
     "  6  the file is no personality, is held by another tool, or could not be opened or saved\n"
-    "     (also its folder refusing the save, said before the port); --backup: OLD-FILE exists\n"
-    "     (without --force) or could not be saved; --check: standard output could not be written\n"
+    "     (also its folder refusing the save, said before the port); --image: the image is not\n"
+    "     256 bytes or a channel block fails its checksum; --backup: OLD-FILE exists (without\n"
+    "     --force) or could not be saved; --check: standard output could not be written\n"
     "  7  the terminal cannot show the message boxes\n"
-    "  8  --backup: saved as read, but a channel block failed its checksum; nothing was written\n";
+    "  8  --backup: saved as read, but a channel block failed its checksum; nothing was written\n"
+    "--repeat ends with the status of the first radio that failed, if one did.\n";
 
 ToolInfo radioprog_info(const ToolEnvironment& env) {
     return radio_tool_info(
         "radioprog", SYNOPSIS, DESCRIPTION,
         {{"check", '\0', nullptr, "a dry run: the questions and rules, then the write blocks on standard output"},
          {"backup", '\0', "OLD-FILE", "read the radio into OLD-FILE first; if that fails nothing is written"},
-         {"force", '\0', nullptr, "--backup may replace an existing OLD-FILE"}},
+         {"force", '\0', nullptr, "--backup may replace an existing OLD-FILE"},
+         {"no-save", '\0', nullptr, "program and verify, but leave the file as it is (a read-only master)"},
+         {"repeat", '\0', nullptr, "one radio after another until Esc; implies --no-save"},
+         {"image", '\0', "RADIO.img", "write these 256 bytes exactly as they are, instead of a personality file"}},
         EXIT_STATUSES, env);
 }
 
@@ -92,32 +102,37 @@ int ready_record(ToolFrame& frame, const std::string& name, PersonalityRecord& r
 int back_up_radio(ToolFrame& frame, const std::string& name, const std::string& backup) {
     RadioReading reading;
     int status = read_personality_from_radio(frame, reading);
-    if (status == 0) status = save_reading(frame, backup, reading);
+    if (status == 0) status = save_reading(frame, {backup, "", false}, reading);
     if (status == EXIT_DONE) return 0;
     frame.outcome += "; " + name + " not programmed: nothing was written";
     return status;
 }
 
-int program_radio(ToolFrame& frame, const std::string& name, PersonalityRecord& record, FileLock& lock,
-                  const std::string& backup, const ToolEnvironment& env) {
-    if (const int status = ready_record(frame, name, record, env); status != GO_ON) return status;
-    if (!backup.empty())
-        if (const int status = back_up_radio(frame, name, backup)) return status;
+// The personality file's save between the write and the verification; null
+// with --no-save, --repeat and --image.
+struct SaveStep {
+    const PersonalityRecord& record;
+    FileLock& lock;
+};
 
-    RadioImage image{};
+// One radio: the write, the save (when there is one), the verification and
+// "G9". Returns its status with frame.outcome and the series' short failure.
+int program_one_radio(ToolFrame& frame, const std::string& name, const RadioImage& image, const SaveStep* save,
+                      std::string& failure) {
     RadioImage read_back{};
-    encode_radio_image(record, image);
+    frame.entry.image_sha256 = sha256_hex(image.data(), image.size());
     const std::int16_t written = write_radio_image(frame.link, image.data(), frame.port);
     if (written < 0) {
-        frame.outcome = radio_failure_outcome(frame, written);
+        failure = radio_failure_reason(frame, written);
+        frame.outcome = frame_device(frame) + ": " + failure;
         send_closing(frame);
         return EXIT_RADIO_FAILED;
     }
     std::string not_saved_reason;
-    if (!lock_still_holds(lock, name))
+    if (save && !lock_still_holds(save->lock, name))
         not_saved_reason = "another program replaced or removed it during the run";
-    else if (save_personality_file(name, record, &not_saved_reason))
-        lock_file(lock, name, nullptr);  // the saved file is a new one: hold it too
+    else if (save && save_personality_file(name, save->record, &not_saved_reason))
+        lock_file(save->lock, name, nullptr);  // the saved file is a new one: hold it too
     message_box(MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
     const bool verified = verify_radio_image(frame.link, image.data(), read_back.data(), image.size(), frame.port) == 1;
     if (!verified) message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
@@ -128,21 +143,57 @@ int program_radio(ToolFrame& frame, const std::string& name, PersonalityRecord& 
 
     const std::string where = " on " + frame_device(frame);
     if (!verified) {
+        failure = "the verification failed";
         frame.outcome = name + ": written" + where + ", but the verification failed";
         if (!not_saved_reason.empty()) frame.outcome += "; not saved: " + not_saved_reason;
         return EXIT_VERIFY_FAILED;
     }
     if (!not_saved_reason.empty()) {
+        failure = "not saved: " + not_saved_reason;
         frame.outcome = name + ": programmed and verified" + where + ", but not saved: " + not_saved_reason;
         return EXIT_FILE_FAILED;
     }
     frame.outcome = name + ": programmed and verified" + where;
-    if (!backup.empty()) frame.outcome += "; what it held is in " + backup;
     return EXIT_DONE;
 }
 
-int program_from_file(ToolFrame& frame, const std::string& name, FileLock& lock, const std::string& backup,
+// How the run goes on from the image: one radio, or a series.
+struct ProgrammingPlan {
+    std::string backup;
+    bool save = true;  // the stamped record saved into the file
+    bool repeat = false;
+    bool from_image = false;
+};
+
+int program_image(ToolFrame& frame, const std::string& name, const RadioImage& image, const SaveStep* save,
+                  const ProgrammingPlan& plan, const ToolEnvironment& env) {
+    if (plan.repeat) {
+        return run_radio_series(frame, env, name, "programmed and verified", [&](int, std::string& failure) {
+            return program_one_radio(frame, name, image, nullptr, failure);
+        });
+    }
+    if (!plan.backup.empty())
+        if (const int status = back_up_radio(frame, name, plan.backup)) return status;
+    std::string failure;
+    const int status = program_one_radio(frame, name, image, save, failure);
+    if (status != EXIT_DONE) return status;
+    if (!plan.save && !plan.from_image) frame.outcome += "; the file was left as it was";
+    if (!plan.backup.empty()) frame.outcome += "; what it held is in " + plan.backup;
+    return status;
+}
+
+int program_radio(ToolFrame& frame, const std::string& name, PersonalityRecord& record, FileLock& lock,
+                  const ProgrammingPlan& plan, const ToolEnvironment& env) {
+    if (const int status = ready_record(frame, name, record, env); status != GO_ON) return status;
+    RadioImage image{};
+    encode_radio_image(record, image);
+    const SaveStep save{record, lock};
+    return program_image(frame, name, image, plan.save ? &save : nullptr, plan, env);
+}
+
+int program_from_file(ToolFrame& frame, const std::string& name, FileLock& lock, const ProgrammingPlan& plan,
                       const ToolEnvironment& env) {
+    set_log_file(frame, name, {});  // named in the log also when it cannot be read
     if (!file_exists(name)) {
         frame.outcome = name + ": does not exist";
         frame.report = "\n File does not exist - Cannot Continue.";
@@ -150,20 +201,52 @@ int program_from_file(ToolFrame& frame, const std::string& name, FileLock& lock,
     }
     PersonalityRecord record;
     std::string reason;
-    if (!load_personality_file(name, record, PersonalityAccess::read_write, &reason)) {
+    // Without a save the file is only read: a read-only master works.
+    if (!load_personality_file(name, record, plan.save ? PersonalityAccess::read_write : PersonalityAccess::read,
+                               &reason)) {
         // Never program a radio from a record that was not read.
         message_box(MSG_ATTR, "The personality file cannot be opened.", MB_WAIT, reason.c_str());
         frame.outcome = name + ": " + reason;
         return EXIT_FILE_FAILED;
     }
-    return program_radio(frame, name, record, lock, backup, env);
+    const PersonalityBytes loaded = serialize_personality(record);  // the file's bytes (an 871-byte one with its 0)
+    set_log_file(frame, name, std::vector<std::uint8_t>(loaded.begin(), loaded.end()));
+    return program_radio(frame, name, record, lock, plan, env);
+}
+
+// --image: 256 bytes whose channel blocks pass their checksums, read before
+// anything is touched. Returns 0, or the exit status (said on standard error).
+int load_image_file(const std::string& name, RadioImage& image, const ToolEnvironment& env) {
+    if (!file_exists(name)) {
+        std::fprintf(env.err, "radioprog: %s: does not exist\n", name.c_str());
+        return EXIT_NO_FILE;
+    }
+    std::vector<std::uint8_t> content;
+    std::string reason;
+    if (read_file_prefix(name, image.size() + 1, FileOpenMode::read, content, &reason)) {
+        if (content.size() == image.size()) std::copy(content.begin(), content.end(), image.begin());
+        const int block = failed_channel_block(image);
+        if (content.size() != image.size())
+            reason = "is no radio image (" + std::to_string(content.size()) + " bytes, not 256)";
+        else if (block >= 0)
+            reason = "is no image a radio held: the channel " + std::to_string(block + 1) + " block fails its checksum";
+    }
+    if (reason.empty()) return 0;
+    std::fprintf(env.err, "radioprog: %s: %s\n", name.c_str(), reason.c_str());
+    return EXIT_FILE_FAILED;
 }
 
 // The combinations of options that make no sense, said before anything is touched.
 std::string misused_options(const CommandLine& line, const std::string& name, const std::string& backup) {
+    if (line.has("image") && line.value("image").empty()) return "--image needs the image's name";
+    if (line.has("image") && !name.empty()) return "--image takes the place of the personality file";
+    if (line.has("image") && line.has("check")) return "--check goes with a personality file, not --image";
+    if (line.has("image") && line.has("no-save")) return "--image saves nothing: no --no-save";
+    if (line.has("repeat") && line.has("backup")) return "--backup goes with one radio, not --repeat";
+    if (line.has("check") && (line.has("repeat") || line.has("no-save"))) return "--check sends nothing: no --repeat or --no-save";
     if (line.has("check") && line.has("backup")) return "--check sends nothing: no --backup";
     if (line.has("force") && !line.has("backup")) return "--force goes with --backup";
-    if (line.has("backup") && (backup.empty() || name.empty()))
+    if (line.has("backup") && (backup.empty() || (name.empty() && !line.has("image"))))
         return "--backup needs the backup's name and the personality file";
     if (line.has("check") && name.empty()) return "a personality file name is needed";
     if (!backup.empty() && (backup == name || (identity_of(backup) != FileIdentity{} && identity_of(backup) == identity_of(name))))
@@ -244,29 +327,42 @@ int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env)
     if (const int status = parse_radio_command_line(argc, argv, info, env, line, options); status != GO_ON)
         return status;
     // Without a name the run goes on as for a file that does not exist.
-    const std::string name = line.operands.empty() ? "" : line.operands.front();
-    const std::string backup = line.value("backup");
-    if (const std::string problem = misused_options(line, name, backup); !problem.empty())
+    const std::string image_name = line.value("image");
+    const std::string name = !image_name.empty() ? image_name : line.operands.empty() ? "" : line.operands.front();
+    ProgrammingPlan plan;
+    plan.backup = line.value("backup");
+    plan.repeat = line.has("repeat");
+    plan.from_image = line.has("image");
+    plan.save = !line.has("no-save") && !plan.repeat && !plan.from_image;
+    if (const std::string problem = misused_options(line, line.operands.empty() ? "" : line.operands.front(), plan.backup);
+        !problem.empty())
         return usage_error(info, env.err, problem);
     if (line.has("check")) return check_run(name, options, env);
 
     ToolFrame frame;
     if (const int status = prepare_tool_frame(frame, env, "radioprog", options)) return status;
     FileLock lock;
-    if (file_exists(name))
-        if (const int status = check_file_to_program(name, lock, env)) return status;
+    RadioImage image{};
+    if (plan.from_image) {
+        if (const int status = load_image_file(name, image, env)) return status;
+        set_log_file(frame, name, std::vector<std::uint8_t>(image.begin(), image.end()));
+    } else if (file_exists(name)) {
+        // A file that is only read is not held: stations on other ports may program from the same master.
+        if (const int status = plan.save ? check_file_to_program(name, lock, env)
+                                         : check_personality_file("radioprog", name, nullptr, env))
+            return status;
+    }
     FileLock backup_lock;
-    if (const int status = backup.empty() ? 0 : check_backup_file(backup, line.has("force"), backup_lock, env)) {
-        unlock_file(lock);
-        return status;
+    int status = plan.backup.empty() ? 0 : check_backup_file(plan.backup, line.has("force"), backup_lock, env);
+    if (status == 0) {
+        status = open_tool_frame(frame, env, name);
+        if (status == 0) {
+            status = plan.from_image ? program_image(frame, name, image, nullptr, plan, env)
+                                     : program_from_file(frame, name, lock, plan, env);
+            end_tool_frame(frame, env);
+        }
+        write_run_log_entry(frame, env, status);
     }
-    if (const int status = open_tool_frame(frame, env, name)) {
-        unlock_file(lock);
-        unlock_file(backup_lock);
-        return status;
-    }
-    const int status = program_from_file(frame, name, lock, backup, env);
-    end_tool_frame(frame, env);
     unlock_file(lock);
     unlock_file(backup_lock);
     return status;

@@ -1,6 +1,7 @@
 #include "radioread/radio_reading.h"
 
 #include "common/exit_status.h"
+#include "common/file_io.h"
 #include "link/handshake.h"
 #include "link/transfer.h"
 #include "radioread/decoder.h"
@@ -14,16 +15,6 @@ void take_software_version(PersonalityRecord& record, std::uint8_t version) {
     record.software_version[0] = static_cast<char>(0x30 | (version >> 4));
     record.software_version[1] = static_cast<char>(version | 0x30);
     record.software_version[2] = '\0';
-}
-
-// The channel blocks carry the radio's own checksums; the decoder does not
-// look at them, so the reading does. Returns the first block that fails, or -1.
-int failed_channel_block(const RadioImage& image) {
-    for (std::size_t i = 0; i < CHANNEL_COUNT; ++i) {
-        const std::uint8_t* block = image.data() + channel_block_offset(i);
-        if (block_checksum(block, ChannelBlock::CHECKSUM) != block[ChannelBlock::CHECKSUM]) return static_cast<int>(i);
-    }
-    return -1;
 }
 
 }  // namespace
@@ -63,19 +54,32 @@ std::string say_failed_checksum(const RadioImage& image) {
            " block failed its checksum (line noise or damaged radio memory)";
 }
 
-int save_reading(ToolFrame& frame, const std::string& name, const RadioReading& reading) {
-    const std::string read_from = name + ": read from the radio on " + frame_device(frame);
+int save_reading(ToolFrame& frame, const ReadingTargets& targets, const RadioReading& reading) {
+    const std::string& first = targets.personality.empty() ? targets.image : targets.personality;
+    const std::string read_from = first + ": read from the radio on " + frame_device(frame);
+    const auto save = [&](const std::string& path, const std::uint8_t* data, std::size_t size, std::string* reason) {
+        return targets.new_files_only ? create_file_atomically(path, data, size, reason)
+                                      : replace_file_atomically(path, data, size, reason);
+    };
+    const PersonalityBytes bytes = serialize_personality(reading.record);
     std::string reason;
-    if (!save_personality_file(name, reading.record, &reason)) {
+    std::string unsaved;
+    if (!targets.personality.empty() && !save(targets.personality, bytes.data(), bytes.size(), &reason))
+        unsaved = targets.personality;
+    else if (!targets.image.empty() && !save(targets.image, reading.image.data(), reading.image.size(), &reason))
+        unsaved = targets.image;
+    if (!unsaved.empty()) {
         message_box(MSG_ATTR, "Could not save record. ", MB_WAIT, reason.c_str());
-        frame.outcome = read_from + ", but not saved: " + reason;
+        frame.outcome = read_from + ", but " + (unsaved == first ? "" : unsaved + " was ") + "not saved: " + reason;
         return EXIT_FILE_FAILED;
     }
+    const std::string image_too =
+        targets.image.empty() || targets.personality.empty() ? "" : "; the image is in " + targets.image;
     // What was read is saved all the same: nothing is lost.
     if (const std::string failure = say_failed_checksum(reading.image); !failure.empty()) {
-        frame.outcome = read_from + " and saved as read, but " + failure;
+        frame.outcome = read_from + " and saved as read" + image_too + ", but " + failure;
         return EXIT_CHECKSUM_FAILED;
     }
-    frame.outcome = read_from + " and saved";
+    frame.outcome = read_from + " and saved" + image_too;
     return EXIT_DONE;
 }

@@ -28,7 +28,15 @@ int read_personality_from_radio(ToolFrame& frame, RadioReading& reading);
 // noise or damaged radio memory)"); empty when every block passes.
 std::string say_failed_checksum(const RadioImage& image);
 
-// Saves what was read into the file. Returns EXIT_DONE, EXIT_FILE_FAILED (not
-// saved), or EXIT_CHECKSUM_FAILED (saved as read, but a channel block failed
-// the radio's checksum); frame.outcome says which.
-int save_reading(ToolFrame& frame, const std::string& name, const RadioReading& reading);
+// Where what was read is saved: the personality file, the image's 256 bytes,
+// or both; with new_files_only a file of either name is never replaced.
+struct ReadingTargets {
+    std::string personality;  // empty: none
+    std::string image;        // empty: none
+    bool new_files_only = false;
+};
+
+// Saves what was read. Returns EXIT_DONE, EXIT_FILE_FAILED (not saved), or
+// EXIT_CHECKSUM_FAILED (saved as read, but a channel block failed the radio's
+// checksum); frame.outcome says which.
+int save_reading(ToolFrame& frame, const ReadingTargets& targets, const RadioReading& reading);

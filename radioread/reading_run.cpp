@@ -1,6 +1,8 @@
 #include "radioread/reading_run.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 
 #include "codec/encoder.h"
 #include "common/exit_status.h"
@@ -11,7 +13,9 @@
 #include "radioprog/channel_rules.h"
 #include "radioread/decoder.h"
 #include "radioread/radio_reading.h"
+#include "common/sha256.h"
 #include "screen/screen.h"
+#include "tool/radio_series.h"
 
 namespace {
 
@@ -19,6 +23,8 @@ const char* const SYNOPSIS =
     "[OPTION]... PERSONALITY-FILE\n"
     "--compare [OPTION]... PERSONALITY-FILE\n"
     "--identify [OPTION]...\n"
+    "--image RADIO.img [OPTION]... [PERSONALITY-FILE]\n"
+    "--repeat FOLDER [OPTION]...\n"
     "--list-ports";
 
 const char* const DESCRIPTION =
@@ -27,7 +33,8 @@ const char* const DESCRIPTION =
 
 const char* const EXIT_STATUSES =
     "Exit status:\n"
-    "  1  the personality was read and saved, or overwriting was declined;\n"
+    "  1  the personality was read and saved (--repeat: every radio of the series),\n"
+    "     or overwriting was declined;\n"
     "     --compare: the radio holds what the file gives; --identify: the radio answered\n"
     "  2  no file name was given, a wrong command line, or (--compare) no such file\n"
     "  3  the serial port could not be opened\n"
@@ -37,12 +44,15 @@ const char* const EXIT_STATUSES =
     "     --compare, --identify: standard output could not be written\n"
     "  7  the terminal cannot show the message boxes\n"
     "  8  saved, but a channel block failed the radio's checksum (line noise or damaged memory);\n"
-    "     --compare: a channel block failed it, nothing was compared\n";
+    "     --compare: a channel block failed it, nothing was compared\n"
+    "--repeat ends with the status of the first radio that failed, if one did.\n";
 
 ToolInfo radioread_info(const ToolEnvironment& env) {
     return radio_tool_info("radioread", SYNOPSIS, DESCRIPTION,
                            {{"compare", '\0', nullptr, "compare the radio with the file, field by field; nothing is saved"},
-                            {"identify", '\0', nullptr, "show the radio's type and software version; nothing is saved"}},
+                            {"identify", '\0', nullptr, "show the radio's type and software version; nothing is saved"},
+                            {"image", '\0', "RADIO.img", "save the 256 bytes the radio holds into RADIO.img too (or alone)"},
+                            {"repeat", '\0', "FOLDER", "read radio after radio until Esc, each into a new file in FOLDER"}},
                            EXIT_STATUSES, env);
 }
 
@@ -52,15 +62,96 @@ bool may_overwrite(const std::string& name) {
     return ask_yes_no();
 }
 
-int read_radio(ToolFrame& frame, const std::string& name) {
-    frame.outcome = name + ": not overwritten";
-    if (!may_overwrite(name)) return EXIT_DONE;
-    const FileIdentity answered_for = identity_of(name);
+// The log's file: the personality file as saved, else the image.
+void log_reading(ToolFrame& frame, const ReadingTargets& targets, const RadioReading& reading) {
+    frame.entry.image_sha256 = sha256_hex(reading.image.data(), reading.image.size());
+    if (!targets.personality.empty()) {
+        const PersonalityBytes bytes = serialize_personality(reading.record);
+        set_log_file(frame, targets.personality, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    } else {
+        set_log_file(frame, targets.image, std::vector<std::uint8_t>(reading.image.begin(), reading.image.end()));
+    }
+}
+
+// Each file that exists is asked about, before the radio is read and again
+// if it appeared or was replaced during the read.
+bool may_overwrite_targets(const ReadingTargets& targets) {
+    for (const std::string* name : {&targets.personality, &targets.image})
+        if (!name->empty() && !may_overwrite(*name)) return false;
+    return true;
+}
+
+int read_radio(ToolFrame& frame, const ReadingTargets& targets) {
+    frame.outcome = (targets.personality.empty() ? targets.image : targets.personality) + ": not overwritten";
+    if (!may_overwrite_targets(targets)) return EXIT_DONE;
+    const FileIdentity personality_was = identity_of(targets.personality);
+    const FileIdentity image_was = identity_of(targets.image);
     RadioReading reading;
     if (const int status = read_personality_from_radio(frame, reading)) return status;
     // A file made or replaced by another program meanwhile is asked about again.
-    if (identity_of(name) != answered_for && !may_overwrite(name)) return EXIT_DONE;
-    return save_reading(frame, name, reading);
+    const bool changed = identity_of(targets.personality) != personality_was || identity_of(targets.image) != image_was;
+    if (changed && !may_overwrite_targets(targets)) return EXIT_DONE;
+    const int status = save_reading(frame, targets, reading);
+    if (status != EXIT_FILE_FAILED) log_reading(frame, targets, reading);
+    return status;
+}
+
+// --repeat: the first number above those the folder's files begin with, so
+// that a second series into the same folder goes on counting.
+int next_series_number(const std::string& folder) {
+    int highest = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        const std::size_t digits = name.find_first_not_of("0123456789");
+        if (digits == 0 || digits == std::string::npos || digits > 6 || name[digits] != '_') continue;
+        highest = std::max(highest, std::stoi(name.substr(0, digits)));
+    }
+    return highest + 1;
+}
+
+// "007_12-24-26.PER": the order, then the radio's date stamp (characters
+// that do not belong in a file name left out), or "undated".
+std::string series_file_name(int number, const PersonalityRecord& record) {
+    std::string date;
+    for (const char c : record.last_programmed) {
+        if (c == '\0') break;
+        if (c == '/') date += '-';
+        else if (std::isalnum(static_cast<unsigned char>(c))) date += c;
+    }
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%03d_", number);
+    return prefix + (date.empty() ? std::string("undated") : date) + ".PER";
+}
+
+// One radio of a --repeat series into a new file of the folder.
+int read_series_radio(ToolFrame& frame, const std::string& folder, int& number, std::string& failure) {
+    RadioReading reading;
+    if (const int status = read_personality_from_radio(frame, reading)) {
+        failure = frame.outcome.substr(std::min(frame.outcome.size(), frame_device(frame).size() + 2));
+        return status;
+    }
+    ReadingTargets targets;
+    targets.new_files_only = true;
+    int status = EXIT_FILE_FAILED;
+    // A file of the next number made by another program meanwhile: the one after.
+    for (int tries = 0; tries < 100 && status == EXIT_FILE_FAILED; ++tries) {
+        targets.personality = folder + "/" + series_file_name(number++, reading.record);
+        status = save_reading(frame, targets, reading);
+        if (status == EXIT_FILE_FAILED && file_exists(targets.personality)) continue;
+        break;
+    }
+    if (status == EXIT_FILE_FAILED) failure = "not saved";
+    if (status == EXIT_CHECKSUM_FAILED) failure = "a channel block failed its checksum (saved as read)";
+    if (status != EXIT_FILE_FAILED) log_reading(frame, targets, reading);
+    return status;
+}
+
+int read_series(ToolFrame& frame, const std::string& folder, const ToolEnvironment& env) {
+    int number = next_series_number(folder);
+    return run_radio_series(frame, env, folder, "read and saved", [&](int, std::string& failure) {
+        return read_series_radio(frame, folder, number, failure);
+    });
 }
 
 int identify(ToolFrame& frame) {
@@ -115,12 +206,38 @@ int load_file_to_compare(const std::string& name, FileToCompare& expected, const
     return record_as_programmed(name, expected, env) ? 0 : EXIT_FILE_FAILED;
 }
 
-// Said before the radio is read: a file that cannot be written, or one another tool holds.
-int check_file_to_write(const std::string& name, FileLock& lock, const ToolEnvironment& env) {
+// Said before the radio is read: a file that cannot be written, or one another
+// tool holds (only personality files are held).
+int check_file_to_write(const std::string& name, FileLock* lock, const ToolEnvironment& env) {
     std::string reason;
-    if (can_replace_file(name, &reason) && (!file_exists(name) || lock_file(lock, name, &reason))) return 0;
+    if (name.empty() || (can_replace_file(name, &reason) && (!lock || !file_exists(name) || lock_file(*lock, name, &reason))))
+        return 0;
     std::fprintf(env.err, "radioread: %s: %s\n", name.c_str(), reason.c_str());
     return EXIT_FILE_FAILED;
+}
+
+// --repeat's folder: one this user may make files in.
+int check_series_folder(const std::string& folder, const ToolEnvironment& env) {
+    std::string reason;
+    if (can_replace_file(folder + "/000_undated.PER", &reason)) return 0;
+    std::fprintf(env.err, "radioread: %s: %s\n", folder.c_str(), reason.c_str());
+    return EXIT_FILE_FAILED;
+}
+
+// The combinations of options that make no sense, said before anything is touched.
+std::string misused_options(const CommandLine& line, const std::string& name) {
+    const bool comparing = line.has("compare");
+    const bool identifying = line.has("identify");
+    if (comparing && identifying) return "--compare and --identify exclude each other";
+    if (line.has("image") && line.value("image").empty()) return "--image needs the image's name";
+    if (line.has("repeat") && line.value("repeat").empty()) return "--repeat needs a folder";
+    if (line.has("repeat") && (comparing || identifying || line.has("image") || !name.empty()))
+        return "--repeat reads into its folder: no file name, --image, --compare or --identify";
+    if (line.has("image") && (comparing || identifying)) return "--image saves what --compare and --identify do not";
+    if (line.has("image") && line.value("image") == name) return "the image cannot be the personality file itself";
+    if (name.empty() && !identifying && !line.has("image") && !line.has("repeat"))
+        return "a personality file name is needed";  // said before the radio is read, not after
+    return "";
 }
 
 // A field is the same when the file holds what a read of the radio gives
@@ -165,35 +282,42 @@ int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env)
     RadioToolOptions options;
     if (const int status = parse_radio_command_line(argc, argv, info, env, line, options); status != GO_ON)
         return status;
+    const std::string name = line.operands.empty() ? "" : line.operands.front();
+    if (const std::string problem = misused_options(line, name); !problem.empty())
+        return usage_error(info, env.err, problem);
     const bool comparing = line.has("compare");
     const bool identifying = line.has("identify");
-    if (comparing && identifying) return usage_error(info, env.err, "--compare and --identify exclude each other");
-    const std::string name = line.operands.empty() ? "" : line.operands.front();
-    if (name.empty() && !identifying) {
-        // Said before the radio is read, not after.
-        return usage_error(info, env.err, "a personality file name is needed");
-    }
+    const std::string folder = line.value("repeat");
+    const ReadingTargets targets{name, line.value("image"), false};
 
     ToolFrame frame;
     if (const int status = prepare_tool_frame(frame, env, "radioread", options)) return status;
     FileLock lock;
     FileToCompare expected;
-    if (const int status = comparing     ? load_file_to_compare(name, expected, env)
-                           : identifying ? 0
-                                         : check_file_to_write(name, lock, env))
-        return status;
-    if (const int status = open_tool_frame(frame, env, identifying ? "" : name)) {
+    if (const int status = comparing        ? load_file_to_compare(name, expected, env)
+                           : identifying    ? 0
+                           : !folder.empty() ? check_series_folder(folder, env)
+                                            : std::max(check_file_to_write(targets.personality, &lock, env),
+                                                       check_file_to_write(targets.image, nullptr, env))) {
         unlock_file(lock);
         return status;
     }
-    int status = 0;
-    if (identifying)
-        status = identify(frame);
-    else if (comparing)
-        status = compare_with_radio(frame, name, expected);
-    else
-        status = read_radio(frame, name);
-    const bool reported = end_tool_frame(frame, env);
+    if (folder.empty() && !identifying)  // the file is named in the log also when nothing was saved
+        set_log_file(frame, name.empty() ? targets.image : name, {});
+    int status = open_tool_frame(frame, env, identifying ? "" : name);
+    bool reported = true;
+    if (status == 0) {
+        if (identifying)
+            status = identify(frame);
+        else if (comparing)
+            status = compare_with_radio(frame, name, expected);
+        else if (!folder.empty())
+            status = read_series(frame, folder, env);
+        else
+            status = read_radio(frame, targets);
+        reported = end_tool_frame(frame, env);
+    }
+    write_run_log_entry(frame, env, status);
     unlock_file(lock);
     return reported || status != EXIT_DONE ? status : EXIT_FILE_FAILED;
 }

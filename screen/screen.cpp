@@ -87,6 +87,12 @@ bool ask_yes_no() {
     }
 }
 
+std::int16_t read_answer_key() {
+    const std::int16_t key = read_key();
+    if (key != KEY_END_OF_INPUT && key != 0) current()->end_answer();  // Enter ended its line already
+    return key;
+}
+
 void speaker_beep() { current()->beep(); }
 
 void show_progress(int done, int total, std::int32_t elapsed_cs) { current()->show_progress(done, total, elapsed_cs); }

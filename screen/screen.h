@@ -88,6 +88,9 @@ bool screen_draws_boxes();
 int message_box(std::uint8_t attribute, const char* text, std::int16_t mode, const char* second_line);
 std::int16_t read_key();
 bool ask_yes_no();
+// Any key as an answer, with the rest of its line where input comes in lines:
+// Enter gives 0, Esc 27, the end of input KEY_END_OF_INPUT.
+std::int16_t read_answer_key();
 void speaker_beep();
 void show_progress(int done, int total, std::int32_t elapsed_cs);
 

@@ -7,6 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$root/build
 [ -x "$bin/radioprog/radioprog" ] || "$root/scripts/build.sh" "$bin" >/dev/null
 work=$(mktemp -d)
+export XDG_STATE_HOME=$work/state  # the simulated radio's runs stay out of the technician's log
 trap 'kill "$sim" 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 cp "$root/examples/UNIT7.PER" .

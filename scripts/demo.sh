@@ -10,6 +10,7 @@ RADIO_BUILD_TARGETS="radioprog radioread persprint radiosim" "$root/scripts/buil
 echo "Built."
 bin=$root/build
 work=$(mktemp -d)
+export XDG_STATE_HOME=$work/state  # the simulated radio's runs stay out of the technician's log
 trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$root/examples/UNIT7.PER" "$work/"
 cd "$work"

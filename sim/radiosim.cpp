@@ -53,6 +53,7 @@ const ToolInfo INFO = {
         {"no-read-end", '\0', nullptr, "no character after the 512 digits of G7"},
         {"lowercase", '\0', nullptr, "hexadecimal letters in lower case"},
         {"corrupt-write", '\0', "N", "store image byte N inverted when it is written"},
+        {"corrupt-conversation", '\0', "K", "--corrupt-write only in the K-th conversation (from 1)"},
         {"hang-up-after", '\0', "N", "close the line after N bytes received"},
     },
 };
@@ -106,6 +107,7 @@ int parse_options(int argc, char** argv, Options& o) {
         else if (name == "no-read-end") o.radio.faults.omit_read_end = true;
         else if (name == "lowercase") o.radio.faults.lowercase_digits = true;
         else if (name == "corrupt-write") ok = number(0, 255, 10, o.radio.faults.corrupt_write_offset);
+        else if (name == "corrupt-conversation") ok = number(1, 1000000, 10, o.radio.faults.corrupt_conversation);
         else if (name == "hang-up-after") ok = number(0, 100000000, 10, o.radio.faults.hang_up_after_bytes);
         if (!ok) return usage_error(INFO, stderr, "--" + name + ": not a value it takes: '" + value + "'");
     }

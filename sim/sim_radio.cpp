@@ -54,7 +54,9 @@ void store_block(SimRadio& radio, const std::string& block) {
         const long value = parse_hex(block, BLOCK_HEADER + 2 * static_cast<std::size_t>(i), 2);
         if (value < 0) return;
         std::uint8_t byte = static_cast<std::uint8_t>(value);
-        if (offset + i == radio.faults.corrupt_write_offset) byte = static_cast<std::uint8_t>(~byte);
+        const bool corrupting = radio.faults.corrupt_conversation == 0 ||
+                                radio.faults.corrupt_conversation == radio.conversations_ended + 1;
+        if (offset + i == radio.faults.corrupt_write_offset && corrupting) byte = static_cast<std::uint8_t>(~byte);
         radio.image[static_cast<std::size_t>(offset + i)] = byte;
     }
     ++radio.blocks_written;

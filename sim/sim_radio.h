@@ -16,6 +16,7 @@ struct SimFaults {
     bool omit_read_end = false;     // no character after the 512 digits
     bool lowercase_digits = false;  // hexadecimal letters in lower case
     int corrupt_write_offset = -1;  // the image byte a write stores inverted
+    int corrupt_conversation = 0;   // only in this conversation (counted from 1); 0: in every one
     long hang_up_after_bytes = -1;  // hangs up once this many bytes went either way
 };
 

@@ -5,6 +5,8 @@ set -uo pipefail
 bin=$(cd "$1" && pwd)
 examples=$(cd "$2" && pwd)
 work=$(mktemp -d)
+# Every run writes the radio log: into the work folder, never into the home.
+export XDG_STATE_HOME=$work/state
 sims=()
 passed=0
 failed=0

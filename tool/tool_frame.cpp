@@ -1,9 +1,12 @@
 #include "tool/tool_frame.h"
 
 #include <ctime>
+#include <filesystem>
 
 #include "codec/extended.h"
 #include "common/exit_status.h"
+#include "common/locked_append.h"
+#include "common/timestamp.h"
 #include "common/personality.h"
 #include "common/run_cleanup.h"
 #include "link/handshake.h"
@@ -72,6 +75,7 @@ ToolEnvironment environment_over(const PortDriver& driver, void* driver_state) {
     ToolEnvironment env;
     env.port_driver = &driver;
     env.port_state = driver_state;
+    env.run_log_path = default_run_log_path();
     return env;
 }
 
@@ -82,6 +86,8 @@ ToolInfo radio_tool_info(const char* name, const char* synopsis, const char* des
     info.options.push_back({"list-ports", '\0', nullptr, "list the serial devices of this machine and exit"});
     info.options.push_back({"verbose", 'v', nullptr, "trace every byte on the line (standard error, or a file named at the end)"});
     info.options.push_back({"quiet", 'q', nullptr, "without the boxes: only questions, failures and the last line"});
+    info.options.push_back({"log", '\0', "FILE", "append each radio's line to FILE instead of the default log"});
+    info.options.push_back({"no-log", '\0', nullptr, "write no line in any log"});
     info.environment = RADIO_ENVIRONMENT;
     info.exit_statuses = exit_statuses;
     info.version_detail = EXTENDED_IMPLEMENTATION;
@@ -98,6 +104,10 @@ int parse_radio_command_line(int argc, const char* const* argv, const ToolInfo& 
     options.port_device = line.value("port");
     if (options.verbose && options.quiet) return usage_error(info, env.err, "--verbose and --quiet exclude each other");
     if (line.has("port") && options.port_device.empty()) return usage_error(info, env.err, "--port needs a device");
+    options.log_path = line.value("log");
+    options.no_log = line.has("no-log");
+    if (line.has("log") && options.log_path.empty()) return usage_error(info, env.err, "--log needs a file");
+    if (line.has("log") && options.no_log) return usage_error(info, env.err, "--log and --no-log exclude each other");
     return GO_ON;
 }
 
@@ -115,6 +125,11 @@ int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char*
     frame.port = frame.config.com_port;
     frame.port_number = frame.port + 1;
     if (!options.port_device.empty()) choose_port_device(frame.link, frame.port_number, options.port_device);
+    if (!options.no_log) {
+        frame.log.path = options.log_path.empty() ? env.run_log_path : options.log_path;
+        frame.log.make_folders = options.log_path.empty();
+    }
+    begin_log_entry(frame);
     return 0;
 }
 
@@ -156,15 +171,65 @@ bool end_tool_frame(ToolFrame& frame, const ToolEnvironment& env) {
     return reported;
 }
 
+void begin_log_entry(ToolFrame& frame) {
+    RunLogEntry next;  // a series' radios all come from (or go to) the same file
+    next.file = frame.entry.file;
+    next.file_sha256 = frame.entry.file_sha256;
+    frame.entry = next;
+    frame.entry.time = iso8601_local_time();
+    frame.entry_started = std::chrono::steady_clock::now();
+    frame.link.identified = false;
+}
+
+void set_log_file(ToolFrame& frame, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    std::error_code error;
+    const std::filesystem::path absolute = name.empty() ? "" : std::filesystem::absolute(name, error);
+    frame.entry.file = error ? name : absolute.string();
+    frame.entry.file_sha256 = bytes.empty() ? "" : digest_of(bytes);
+}
+
+void write_log_entry(ToolFrame& frame, const ToolEnvironment& env, int status) {
+    ++frame.entries_logged;
+    if (frame.log.path.empty() || frame.log.failed) return;
+    RunLogEntry& entry = frame.entry;
+    entry.tool = frame.tool;
+    entry.version = RADIO_SUITE_VERSION;
+    entry.device = frame_device(frame);
+    entry.device_by_id = stable_serial_name(entry.device);
+    if (frame.link.identified) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", frame.link.identification[0]);
+        entry.radio_type = digits;
+        std::snprintf(digits, sizeof digits, "%02X", frame.link.identification[1]);
+        entry.software_version = digits;
+    }
+    entry.outcome = frame.outcome;
+    entry.status = status;
+    entry.duration_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - frame.entry_started).count();
+    std::string reason;
+    if (!append_line_locked(frame.log.path, run_log_line(entry), frame.log.make_folders, &reason)) {
+        frame.log.failed = true;
+        std::fprintf(env.err, "%s: warning: the log %s cannot be written (%s); the run goes on without it\n",
+                     frame.tool, frame.log.path.c_str(), reason.c_str());
+    }
+}
+
+void write_run_log_entry(ToolFrame& frame, const ToolEnvironment& env, int status) {
+    if (frame.entries_logged == 0) write_log_entry(frame, env, status);
+}
+
 std::string frame_device(ToolFrame& frame) { return port_device_name(frame.link, frame.port_number); }
 
-std::string radio_failure_outcome(ToolFrame& frame, std::int16_t link_result) {
+std::string radio_failure_reason(ToolFrame& frame, std::int16_t link_result) {
     const std::string lost = port_lost_reason(frame.link, frame.port);
     if (!lost.empty())
-        return frame_device(frame) + ": the device was lost: " +
-               lost_device_reason(this_port_machine(), frame_device(frame), lost);
-    if (link_result == LINK_WRONG_TYPE) return frame_device(frame) + ": the radio is of another type";
-    return frame_device(frame) + ": the radio did not answer";
+        return "the device was lost: " + lost_device_reason(this_port_machine(), frame_device(frame), lost);
+    if (link_result == LINK_WRONG_TYPE) return "the radio is of another type";
+    return "the radio did not answer";
+}
+
+std::string radio_failure_outcome(ToolFrame& frame, std::int16_t link_result) {
+    return frame_device(frame) + ": " + radio_failure_reason(frame, link_result);
 }
 
 int check_personality_file(const char* tool, const std::string& name, FileLock* lock, const ToolEnvironment& env) {

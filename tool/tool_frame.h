@@ -10,6 +10,7 @@
 #include "common/file_io.h"
 #include "link/port.h"
 #include "tool/command_line.h"
+#include "tool/run_log.h"
 
 struct ToolEnvironment {
     std::FILE* out = stdout;
@@ -20,6 +21,8 @@ struct ToolEnvironment {
     // host in the tools, the simulated radio in tests.
     const PortDriver* port_driver = nullptr;
     void* port_state = nullptr;
+    // The run log when no --log names one; empty: none (the tests' default).
+    std::string run_log_path;
 };
 
 // The standard streams and zel.ovr, with that driver behind the port.
@@ -30,6 +33,8 @@ struct RadioToolOptions {
     std::string port_device;  // --port: this device instead of the configured one
     bool verbose = false;     // -v: the trace on standard error, or in a file named after the run
     bool quiet = false;       // -q: only questions, failures and the last line
+    std::string log_path;     // --log: this run log instead of the default
+    bool no_log = false;      // --no-log: no line in any log
 };
 
 struct ToolFrame {
@@ -45,6 +50,11 @@ struct ToolFrame {
     std::string outcome;
     // What the tool prints on standard output once the screen is closed.
     std::string report;
+    // The log, and the line of the radio at hand.
+    RunLog log;
+    RunLogEntry entry;
+    std::chrono::steady_clock::time_point entry_started;
+    int entries_logged = 0;
 };
 
 // The help, version and shared options of radioprog and radioread: their own
@@ -74,11 +84,26 @@ int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::str
 // closed pipe).
 bool end_tool_frame(ToolFrame& frame, const ToolEnvironment& env);
 
+// A radio's line of the log begins: its time and the clock of its duration.
+void begin_log_entry(ToolFrame& frame);
+// The file of the line: its absolute path and the SHA-256 of its bytes (none
+// when empty).
+void set_log_file(ToolFrame& frame, const std::string& name, const std::vector<std::uint8_t>& bytes);
+// Ends the radio's line with the device, the radio's identification, the
+// outcome and the status, and appends it. A log that cannot be written is
+// said once on standard error and changes nothing else.
+void write_log_entry(ToolFrame& frame, const ToolEnvironment& env, int status);
+// The run's one line when it ended before a radio's line was written (the
+// port could not be opened, say).
+void write_run_log_entry(ToolFrame& frame, const ToolEnvironment& env, int status);
+
 // The device of the frame's port, for the outcome line.
 std::string frame_device(ToolFrame& frame);
 // The outcome of a conversation that failed with that link result: the
 // device lost, a radio of another type, or no answer.
 std::string radio_failure_outcome(ToolFrame& frame, std::int16_t link_result);
+// The same without the device: "the radio did not answer".
+std::string radio_failure_reason(ToolFrame& frame, std::int16_t link_result);
 
 // Refuses, before anything is touched, a file that cannot be a personality
 // (not a regular file, or a length no personality has: 872 bytes, or 871 with

@@ -1,0 +1,15 @@
+// The technician's editor on a file of its own, for persedit edit.
+#pragma once
+
+#include <string>
+
+// Writes the text into a new file of this user alone in $TMPDIR (else /tmp),
+// named persedit-XXXXXX.toml so that the editor knows the syntax. False with
+// the reason when it cannot be made.
+bool make_edit_file(const std::string& text, std::string& path, std::string* reason);
+
+// Runs $VISUAL, else $EDITOR, else vi on the file, through the shell as
+// git and crontab do, so the variable may hold arguments ("emacs -nw").
+// Ctrl-C and Ctrl-\ go to the editor alone while it runs. True when the
+// editor ended with status 0; else false with the reason.
+bool run_editor(const std::string& path, std::string* reason);

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Fleet work end to end against radiosims on pseudo-terminals: a series of
+# radios from a read-only master, the log of every radio (read with jq), two
+# series on two ports into one log, an exact copy through an image, and
+# persedit edit with editor scripts.
+# usage: fleet_end_to_end.sh BUILD-DIR EXAMPLES-DIR
+source "$(dirname "$0")/end_to_end_common.sh" "$@"
+prog=$bin/radioprog/radioprog
+read=$bin/radioread/radioread
+edit=$bin/persedit/persedit
+# The tools' exit statuses, by name.
+DONE=1
+VERIFY_FAILED=5
+FILE_FAILED=6
+
+# Radio A stores one byte wrong in its second conversation: the second radio of a series.
+start_sim "$work/radioA" --no-line-timing --image A.img --corrupt-write 40 --corrupt-conversation 2
+start_sim "$work/radioB" --no-line-timing --image B.img
+export RADIO_COM1=$work/radioA RADIO_COM2=$work/radioB
+cp "$examples/UNIT7.PER" MASTER.PER
+chmod 444 MASTER.PER
+cp -p MASTER.PER MASTER.orig
+master_digest=$(sha256sum MASTER.PER | cut -d' ' -f1)
+
+# Three radios: a key after the first, Enter for the second's "Error in verify."
+# and a key after it, then the end of input.
+printf '\n\n\n' | "$prog" --repeat --log series.jsonl MASTER.PER >/dev/null 2>series.txt
+check "series: the first failed radio's status" [ $? -eq $VERIFY_FAILED ]
+check "series: the summary" grep -qx \
+  "radioprog: MASTER.PER: 2 radios programmed and verified, 1 failed (radio 2: the verification failed)" series.txt
+check "series: each radio's outcome" [ "$(grep -c "^radioprog: radio [123]: MASTER.PER: " series.txt)" -eq 3 ]
+check "series: asked for the next radio after each" [ "$(grep -c "Connect the next radio, then press a key. Esc ends." series.txt)" -eq 3 ]
+check "series: the master unchanged" cmp -s MASTER.PER MASTER.orig
+check "series: the master still read-only" [ "$(stat -c %a MASTER.PER)" = 444 ]
+
+# The log: one line per radio, field by field.
+image_digest=$(sha256sum A.img | cut -d' ' -f1)
+field() { jq -r "$1" series.jsonl | tr '\n' ' '; }
+check "log: three lines of JSON" [ "$(jq -s length series.jsonl)" = 3 ]
+check "log: time with its offset" [ "$(jq -r '.time | test("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}$")' series.jsonl | sort -u)" = true ]
+check "log: tool and version" [ "$(field '.tool + " " + .version')" = "radioprog 1.0.0 radioprog 1.0.0 radioprog 1.0.0 " ]
+check "log: device" [ "$(field .device)" = "$work/radioA $work/radioA $work/radioA " ]
+check "log: no by-id name for a pseudo-terminal" [ "$(field .device_by_id)" = "null null null " ]
+check "log: radio type and version" [ "$(field '.radio_type + "/" + .software_version')" = "35/12 35/12 35/12 " ]
+check "log: the file's path" [ "$(field .file)" = "$work/MASTER.PER $work/MASTER.PER $work/MASTER.PER " ]
+check "log: the file's digest" [ "$(field .file_sha256)" = "$master_digest $master_digest $master_digest " ]
+check "log: the image's digest is what the radio holds" [ "$(field .image_sha256)" = "$image_digest $image_digest $image_digest " ]
+check "log: statuses" [ "$(field .status)" = "$DONE $VERIFY_FAILED $DONE " ]
+check "log: the radios' order" [ "$(field .series_radio)" = "1 2 3 " ]
+check "log: the second one's outcome" [ "$(jq -r 'select(.series_radio == 2) | .outcome' series.jsonl)" = \
+  "MASTER.PER: written on $work/radioA, but the verification failed" ]
+check "log: durations" [ "$(jq -r '.duration_s > 0' series.jsonl | sort -u)" = true ]
+
+# Two series on two ports at once, into one log: whole lines only.
+printf '\n\n' | "$prog" --repeat --log shared.jsonl -p "$work/radioA" MASTER.PER >/dev/null 2>shared-a.txt &
+series_a=$!
+printf '\n\n' | "$prog" --repeat --log shared.jsonl -p "$work/radioB" MASTER.PER >/dev/null 2>shared-b.txt
+status_b=$?
+wait $series_a
+status_a=$?
+check "two series: both succeeded" [ "$status_a $status_b" = "$DONE $DONE" ]
+check "two series: six lines, each JSON" [ "$(jq -c . shared.jsonl | wc -l)" = 6 ] && [ "$(wc -l <shared.jsonl)" = 6 ]
+check "two series: three of each port" [ "$(jq -r .device shared.jsonl | sort | uniq -c | awk '{print $1}' | tr '\n' ' ')" = "3 3 " ]
+
+# A log that cannot be written: one warning, the run as it would be.
+"$prog" --no-save --log "$work/no-such-folder/log.jsonl" MASTER.PER </dev/null >/dev/null 2>unwritable.txt
+check "unwritable log: the run's status" [ $? -eq $DONE ]
+check "unwritable log: one warning" [ "$(grep -c "^radioprog: warning: the log $work/no-such-folder/log.jsonl cannot be written" unwritable.txt)" -eq 1 ]
+check "--no-save: said" grep -qx "radioprog: MASTER.PER: programmed and verified on $work/radioA; the file was left as it was" unwritable.txt
+# The default log: made with its folder under XDG_STATE_HOME; --no-log writes none.
+"$prog" --no-save MASTER.PER </dev/null >/dev/null 2>&1
+check "default log: in XDG_STATE_HOME" [ "$(jq -r .tool "$XDG_STATE_HOME/radioprog/log.jsonl" | tail -n 1)" = radioprog ]
+lines=$(wc -l <"$XDG_STATE_HOME/radioprog/log.jsonl")
+"$read" --no-log NOLOG.PER </dev/null >/dev/null 2>&1
+check "--no-log: no line" [ "$(wc -l <"$XDG_STATE_HOME/radioprog/log.jsonl")" = "$lines" ]
+
+# An exact copy: radio A into an image, the image into radio B.
+"$read" --log copy.jsonl --image RADIO-A.img COPY.PER </dev/null >/dev/null 2>copy-read.txt
+check "radioread --image: status" [ $? -eq $DONE ]
+check "radioread --image: the radio's bytes" cmp -s RADIO-A.img A.img
+check "radioread --image: the file too" [ "$(stat -c %s COPY.PER)" = 872 ]
+"$prog" --log copy.jsonl --image RADIO-A.img -p "$work/radioB" </dev/null >/dev/null 2>copy-prog.txt
+check "radioprog --image: status" [ $? -eq $DONE ]
+check "radioprog --image: B byte for byte A" cmp -s B.img A.img
+check "radioprog --image: the log's digests" [ "$(jq -r '.image_sha256' copy.jsonl | sort -u)" = "$image_digest" ]
+head -c 255 A.img >SHORT.img
+cp A.img BROKEN.img
+printf '\x01' | dd of=BROKEN.img bs=1 seek=20 conv=notrunc 2>/dev/null
+for bad in SHORT.img BROKEN.img; do
+  "$prog" --image "$bad" </dev/null >/dev/null 2>bad.txt
+  check "radioprog --image $bad: refused" [ $? -eq $FILE_FAILED ]
+done
+check "radioprog --image: the checksum named" grep -q "BROKEN.img: is no image a radio held: the channel 1 block fails its checksum" bad.txt
+
+# radioread --repeat: radio after radio into new files, never over one.
+mkdir fleet
+: >fleet/001_old.PER
+printf '\n' | "$read" --repeat fleet --log read.jsonl </dev/null >/dev/null 2>repeat.txt
+printf '\n' | "$read" --repeat fleet --log read.jsonl >/dev/null 2>repeat.txt
+check "radioread --repeat: status" [ $? -eq $DONE ]
+date_stamp=$(dd if=A.img bs=1 skip=2 count=8 2>/dev/null | tr / -)
+check "radioread --repeat: the files by order and date" [ "$(ls fleet | tr '\n' ' ')" = \
+  "001_old.PER 002_$date_stamp.PER 003_$date_stamp.PER 004_$date_stamp.PER " ]
+check "radioread --repeat: the old file untouched" [ ! -s fleet/001_old.PER ]
+check "radioread --repeat: the summary" grep -qx "radioread: fleet: 2 radios read and saved" repeat.txt
+
+# persedit edit: an editor that makes an error first, then a good change.
+cat >editor.sh <<'SCRIPT'
+#!/bin/sh
+# First call: a value of the wrong type; second call: a good frequency. The
+# document is the last argument.
+for document; do :; done
+if [ ! -e "$EDIT_WORK/edited-once" ]; then
+  : >"$EDIT_WORK/edited-once"
+  sed -i '0,/^rx_freq_mhz = .*/s//rx_freq_mhz = "fast"/' "$document"
+else
+  sed -i '0,/^rx_freq_mhz = .*/s//rx_freq_mhz = 155.5/' "$document"
+  "$PERSEDIT" set "$EDIT_WORK/EDIT.PER" band=2 2>"$EDIT_WORK/held.txt" || true  # refused while open
+fi
+SCRIPT
+chmod +x editor.sh
+cp "$examples/UNIT7.PER" EDIT.PER
+mkdir edit-tmp
+export TMPDIR=$work/edit-tmp PERSEDIT=$edit
+printf 'e\n' | EDIT_WORK=$work VISUAL="$work/editor.sh --ignored-argument" "$edit" edit EDIT.PER >edit.txt 2>edit-err.txt
+check "edit: status 0" [ $? -eq 0 ]
+check "edit: the file held while open" grep -q "EDIT.PER: in use by another program" held.txt
+check "edit: no document left behind" [ -z "$(ls edit-tmp)" ]
+check "edit: the error with its line and column" grep -q "persedit: .*persedit-.*\.toml:[0-9]*:[0-9]*: channel.1.rx_freq_mhz: expected a number" edit-err.txt
+check "edit: asked" grep -q "(e)dit again, (d)iscard the changes? " edit-err.txt
+"$edit" diff "$examples/UNIT7.PER" EDIT.PER >edit-diff.txt
+check "edit: the one change saved" grep -qx "channel.1.rx_freq_mhz: [0-9.]* -> 155.5" edit-diff.txt
+check "edit: one change only" [ "$(wc -l <edit-diff.txt)" = 1 ]
+# An editor that changes nothing, and one whose error is discarded.
+cp -p EDIT.PER EDIT.before
+inode=$(stat -c %i EDIT.PER)
+EDITOR=true VISUAL= "$edit" edit EDIT.PER </dev/null 2>same.txt
+check "edit unchanged: status 0" [ $? -eq 0 ]
+check "edit unchanged: said" grep -qx "persedit: EDIT.PER: nothing changed; the file was left as it was" same.txt
+check "edit unchanged: the file alone" [ "$(stat -c %i EDIT.PER)" = "$inode" ]
+rm -f edited-once
+printf 'd\n' | EDIT_WORK=$work EDITOR="$work/editor.sh" "$edit" edit EDIT.PER >/dev/null 2>discard.txt
+check "edit discarded: status 1" [ $? -eq 1 ]
+check "edit discarded: the file as it was" cmp -s EDIT.PER EDIT.before
+
+finish fleet-end-to-end

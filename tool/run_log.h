@@ -1,0 +1,46 @@
+// The log of every radio the tools programmed or read: one JSON line per
+// radio, appended to $XDG_STATE_HOME/radioprog/log.jsonl unless --log names
+// another file or --no-log asks for none.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One radio's line of the log. Empty texts and absent values are null.
+struct RunLogEntry {
+    std::string time;              // when the radio's run began, ISO 8601 with the offset
+    std::string tool;
+    std::string version;
+    std::string device;            // the path the tool opened
+    std::string device_by_id;      // its name under /dev/serial/by-id
+    std::string radio_type;        // from the radio's identification, two hexadecimal digits
+    std::string software_version;
+    std::string file;              // the personality file or image, as an absolute path
+    std::string file_sha256;       // of the file as read (radioprog) or as saved (radioread)
+    std::string image_sha256;      // of the 256 bytes written or read
+    std::string outcome;           // the outcome line without the tool's name
+    int status = 0;
+    double duration_s = 0;
+    std::optional<int> series_radio;  // the radio's number in a --repeat series
+};
+
+// The entry as one line of JSON, ending in '\n'. Texts that are not UTF-8
+// keep every byte: each one above 0x7F becomes \u00XX.
+std::string run_log_line(const RunLogEntry& entry);
+
+// $XDG_STATE_HOME/radioprog/log.jsonl, or ~/.local/state/radioprog/log.jsonl
+// when XDG_STATE_HOME is unset or not an absolute path; empty without either.
+std::string default_run_log_path();
+
+// Where a run's lines go, and whether a failure has been said already.
+struct RunLog {
+    std::string path;           // empty: no log
+    bool make_folders = false;  // the default log's folders are made when missing
+    bool failed = false;        // said once on standard error; no further lines tried
+};
+
+// The SHA-256 of those bytes as hexadecimal digits.
+std::string digest_of(const std::vector<std::uint8_t>& bytes);
