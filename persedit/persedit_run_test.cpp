@@ -140,14 +140,14 @@ TEST_F(Persedit, SetAndImportRefuseAFileHeldFromTheirReadOn) {
     FileLock held;
     ASSERT_TRUE(lock_file(held, per, nullptr));
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"set", per, "band=3"}, {"import", "--base", per, dir.file("ONE.toml"), per}}) {
+         {std::vector<std::string>{"set", per, "band=3"}, {"import", "--force", "--base", per, dir.file("ONE.toml"), per}}) {
         const Result r = run(args);
         EXPECT_EQ(r.status, 2) << args[0];
         EXPECT_EQ(r.err, "persedit: " + per + ": in use by another program\n");
         EXPECT_EQ(read_bytes(per), before);
     }
     unlock_file(held);
-    EXPECT_EQ(run({"import", "--base", per, dir.file("ONE.toml"), per}).status, 0);
+    EXPECT_EQ(run({"import", "--force", "--base", per, dir.file("ONE.toml"), per}).status, 0);
     PersonalityRecord r;
     ASSERT_TRUE(load_personality_file(per, r));
     EXPECT_EQ(r.band, 2);
