@@ -106,8 +106,8 @@ TEST_F(RadioprogOptions, CheckStopsWhereARunWouldStop) {
     unpaired.channels[1].tx_freq_mhz = 460.0125;
     unpaired.channels[1].rx_freq_mhz = 0.0;
     ASSERT_EQ(save_personality_file(path, unpaired), 1);
-    EXPECT_EQ(run(run_radioprog, {"--check", path}), EXIT_DECLINED);
-    EXPECT_EQ(text_of(env.out), "");
+    EXPECT_EQ(run(run_radioprog, {"--check", path}), EXIT_REFUSED);
+    EXPECT_EQ(text_of(env.out), "refused: Invalid TX/RX frequency pair. Please enter RX frequency.\n");
     EXPECT_NE(text_of(env.err).find("not programmed: Invalid TX/RX frequency pair."), std::string::npos);
     EXPECT_EQ(line.opened_device, -1);
 

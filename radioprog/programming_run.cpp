@@ -9,7 +9,7 @@
 #include "link/handshake.h"
 #include "link/primitives.h"
 #include "link/transfer.h"
-#include "radioprog/channel_rules.h"
+#include "radioprog/radio_holds.h"
 #include "radioread/radio_reading.h"
 #include "common/run_cleanup.h"
 #include "screen/screen.h"
@@ -28,8 +28,8 @@ const char* const DESCRIPTION =
 
 const char* const EXIT_STATUSES =
     "Exit status:\n"
-    "  0  a hardware question was answered N, or a channel rule refused the file\n"
-    "  1  the radio was programmed and verified; --check: the file would be written\n"
+    "  0  the radio was programmed and verified; --check: the file would be written\n"
+    "  1  a hardware question was answered N: nothing was done\n"
     "  2  the personality file does not exist, no file name was given, or a wrong command line\n"
     "  3  the serial port could not be opened\n"
     "  4  the radio did not answer or is of another type; --backup: the radio could not be read\n"
@@ -37,7 +37,8 @@ const char* const EXIT_STATUSES =
     "  6  the file is no personality, is held by another tool, or could not be opened or saved;\n"
     "     --backup: OLD-FILE exists (without --force) or could not be saved\n"
     "  7  the terminal cannot show the message boxes\n"
-    "  8  --backup: saved as read, but a channel block failed its checksum; nothing was written\n";
+    "  8  --backup: saved as read, but a channel block failed its checksum; nothing was written\n"
+    "  9  refused: a channel rule, or a value the radio would not hold as the file says\n";
 
 ToolInfo radioprog_info(const ToolEnvironment& env) {
     return radio_tool_info(
@@ -67,19 +68,22 @@ void send_closing(ToolFrame& frame) {
 }
 
 // The hardware questions, the channel rules with the talk-around fields they
-// derive, and the date stamp. Returns GO_ON, or EXIT_DECLINED with
-// frame.outcome saying why.
-int ready_record(ToolFrame& frame, const std::string& name, PersonalityRecord& record, const ToolEnvironment& env) {
+// derive, what the radio would not hold, and the date stamp. Returns GO_ON,
+// or EXIT_DECLINED or EXIT_REFUSED with frame.outcome saying why and, when
+// refused, refusal the reason.
+int ready_record(ToolFrame& frame, const std::string& name, PersonalityRecord& record, const ToolEnvironment& env,
+                 std::string& refusal) {
     frame.outcome = name + ": not programmed: declined";
     if (!record.standard_ref_osc && !confirm("Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", nullptr))
         return EXIT_DECLINED;
     if (!record.standard_prescaler &&
         !confirm("Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", "Refer to SVC-47120."))
         return EXIT_DECLINED;
-    if (const char* refusal = apply_channel_rules(record)) {
-        message_box(MSG_ATTR, refusal, MB_WAIT, nullptr);
+    if (RecordRefusal refused; record_refused(record, refused)) {
+        message_box(MSG_ATTR, refused.text.c_str(), MB_WAIT, refused.second_line.empty() ? nullptr : refused.second_line.c_str());
+        refusal = refused.reason;
         frame.outcome = name + ": not programmed: " + refusal;
-        return EXIT_DECLINED;
+        return EXIT_REFUSED;
     }
     stamp_date(record, env.today ? env.today() : local_date_stamp());
     frame.outcome.clear();
@@ -99,7 +103,8 @@ int back_up_radio(ToolFrame& frame, const std::string& name, const std::string& 
 
 int program_radio(ToolFrame& frame, const std::string& name, PersonalityRecord& record, FileLock& lock,
                   const std::string& backup, const ToolEnvironment& env) {
-    if (const int status = ready_record(frame, name, record, env); status != GO_ON) return status;
+    std::string refusal;
+    if (const int status = ready_record(frame, name, record, env, refusal); status != GO_ON) return status;
     if (!backup.empty())
         if (const int status = back_up_radio(frame, name, backup)) return status;
 
@@ -201,7 +206,9 @@ int check_run(const std::string& name, const RadioToolOptions& options, const To
     frame.options = options;
     install_cleanup_signal_handlers();
     if (const int status = open_frame_screen(frame, env)) return status;
-    const int status = ready_record(frame, name, record, env);
+    std::string refusal;
+    const int status = ready_record(frame, name, record, env, refusal);
+    if (status == EXIT_REFUSED) frame.report = "refused: " + refusal + "\n";
     if (status == GO_ON) {
         RadioImage image{};
         encode_radio_image(record, image);

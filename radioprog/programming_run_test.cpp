@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -106,11 +107,62 @@ TEST_F(Radioprog, ChannelRulesRefuseTheRecord) {
     for (const auto& [record, message] : cases) {
         screen = RecordingScreen{};
         line = SimLine{};
-        EXPECT_EQ(program(write_record(record)), EXIT_DECLINED);
+        EXPECT_EQ(program(write_record(record)), EXIT_REFUSED);
         ASSERT_EQ(screen.boxes.size(), 1u);
         EXPECT_EQ(screen.boxes[0].text, message);
         EXPECT_EQ(screen.boxes[0].mode, MB_WAIT);
         EXPECT_TRUE(line.sent.empty());
+    }
+}
+
+// Each kind of value the radio would not hold as the file says: refused with
+// the field, the file's value and what the radio would hold, before the port.
+TEST_F(Radioprog, ValuesTheRadioWouldNotHoldAreRefused) {
+    const struct {
+        const char* what;
+        std::function<void(PersonalityRecord&)> change;
+        const char* text;
+        const char* held;
+    } cases[] = {
+        {"band", [](PersonalityRecord& r) { r.band = 5; }, "Band 5 is not a band of the radio.",
+         "The radio has bands 0 to 4."},
+        {"count wraps", [](PersonalityRecord& r) { r.channels[0].tx_freq_mhz = r.channels[0].rx_freq_mhz = 462.5625; },
+         "Channel 1 RX frequency 462.5625 MHz is outside band 1.", "The radio would hold 52.9625 MHz."},
+        {"off the step", [](PersonalityRecord& r) { r.channels[0].tx_freq_mhz = 154.43; },
+         "Channel 1 TX frequency 154.43 MHz is off the 6.25 kHz step of band 1.", "The radio would hold 154.425 MHz."},
+        {"no frequency", [](PersonalityRecord& r) { r.channels[1].rx_freq_mhz = -155.0; },
+         "Channel 2 RX frequency -155 MHz is no frequency.", "The radio would hold 254.60625 MHz."},
+        {"talk-around word", [](PersonalityRecord& r) { r.band = 4; r.channels[1].rx_freq_mhz = 850.0; },
+         "Channel 2 talk-around TX frequency 850 MHz is outside band 4.", "The radio would hold 30.8 MHz."},
+        {"squelch type", [](PersonalityRecord& r) { r.channels[0].tx_squelch_type = 4; },
+         "Channel 1 TX squelch type 4 with value 1000 is not one the radio holds.",
+         "The radio would hold type 2 with value 1000."},
+        {"squelch width", [](PersonalityRecord& r) { r.channels[1].rx_squelch_value = 0x1375; },
+         "Channel 2 RX squelch type 2 with value 4981 is not one the radio holds.",
+         "The radio would hold type 2 with value 885."},
+        {"type 0 with a value", [](PersonalityRecord& r) { r.channels[1].tx_squelch_value = 5; },
+         "Channel 2 TX squelch type 0 with value 5 is not one the radio holds.",
+         "The radio would hold type 2 with value 5."},
+        {"tone wraps", [](PersonalityRecord& r) { r.tone_tables[0][1] = 440.0; },
+         "Tone table 1 tone B 440 Hz is not one the radio can time.", "The radio would hold 44000.998 Hz."},
+        {"tone read as none", [](PersonalityRecord& r) { r.tone_tables[1][2] = 445.0; },
+         "Tone table 2 tone C 445 Hz is not one the radio can time.", "The radio would hold no tone."},
+        {"no tone", [](PersonalityRecord& r) { r.tone_tables[0][3] = std::nan(""); }, "Tone table 1 tone D nan Hz is no tone.",
+         "The radio would hold no tone."},
+    };
+    for (const auto& c : cases) {
+        PersonalityRecord record = unit7_record();
+        c.change(record);
+        screen = RecordingScreen{};
+        line = SimLine{};
+        std::rewind(env.err);
+        EXPECT_EQ(program(write_record(record)), EXIT_REFUSED) << c.what;
+        ASSERT_EQ(screen.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(screen.boxes[0].text, c.text) << c.what;
+        EXPECT_EQ(screen.boxes[0].second_line, c.held) << c.what;
+        EXPECT_EQ(screen.boxes[0].mode, MB_WAIT) << c.what;
+        EXPECT_TRUE(line.sent.empty()) << c.what;  // no "G1", nothing at all
+        EXPECT_NE(text_of(env.err).find(std::string(c.text) + " " + c.held + "\n"), std::string::npos) << c.what;
     }
 }
 
@@ -179,7 +231,7 @@ TEST_F(Radioprog, EveryRunEndsWithALineThatSaysWhatHappened) {
         {"verify", [](SimLine& l) { l.radio.faults.corrupt_write_offset = 3; }, path, EXIT_VERIFY_FAILED,
          path + ": written on /dev/simulated, but the verification failed"},
         {"no port", [](SimLine& l) { l.refuse_open = true; }, path, EXIT_PORT_FAILED, "/dev/simulated: no such device"},
-        {"channel rule", [](SimLine&) {}, unpaired_path, EXIT_DECLINED,
+        {"channel rule", [](SimLine&) {}, unpaired_path, EXIT_REFUSED,
          unpaired_path + ": not programmed: Invalid TX/RX frequency pair. Please enter RX frequency."},
     };
     for (const auto& c : cases) {

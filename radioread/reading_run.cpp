@@ -6,7 +6,7 @@
 #include "common/personality.h"
 #include "common/personality_fields.h"
 #include "link/handshake.h"
-#include "radioprog/channel_rules.h"
+#include "radioprog/radio_holds.h"
 #include "radioread/decoder.h"
 #include "radioread/radio_reading.h"
 #include "screen/screen.h"
@@ -25,15 +25,17 @@ const char* const DESCRIPTION =
 
 const char* const EXIT_STATUSES =
     "Exit status:\n"
-    "  1  the personality was read and saved, or overwriting was declined;\n"
-    "     --compare: the radio holds what the file gives; --identify: the radio answered\n"
+    "  0  the personality was read and saved; --compare: the radio holds what the file\n"
+    "     gives; --identify: the radio answered\n"
+    "  1  overwriting was declined: the file is as it was\n"
     "  2  no file name was given, a wrong command line, or (--compare) no such file\n"
     "  3  the serial port could not be opened\n"
     "  4  the radio did not answer, is of another type, or could not be read\n"
     "  5  --compare: the radio differs from the file\n"
     "  6  the personality file could not be saved (--compare: is no personality), or another tool holds it\n"
     "  7  the terminal cannot show the message boxes\n"
-    "  8  saved, but a channel block failed the radio's checksum (line noise or damaged memory)\n";
+    "  8  saved, but a channel block failed the radio's checksum (line noise or damaged memory)\n"
+    "  9  --compare: radioprog would refuse the file\n";
 
 ToolInfo radioread_info(const ToolEnvironment& env) {
     return radio_tool_info("radioread", SYNOPSIS, DESCRIPTION,
@@ -50,12 +52,12 @@ bool may_overwrite(const std::string& name) {
 
 int read_radio(ToolFrame& frame, const std::string& name) {
     frame.outcome = name + ": not overwritten";
-    if (!may_overwrite(name)) return EXIT_DONE;
+    if (!may_overwrite(name)) return EXIT_DECLINED;
     const FileIdentity answered_for = identity_of(name);
     RadioReading reading;
     if (const int status = read_personality_from_radio(frame, reading)) return status;
     // A file made or replaced by another program meanwhile is asked about again.
-    if (identity_of(name) != answered_for && !may_overwrite(name)) return EXIT_DONE;
+    if (identity_of(name) != answered_for && !may_overwrite(name)) return EXIT_DECLINED;
     return save_reading(frame, name, reading);
 }
 
@@ -76,25 +78,26 @@ int identify(ToolFrame& frame) {
     return ours ? EXIT_DONE : EXIT_RADIO_FAILED;
 }
 
-// What a radio programmed from the file holds, decoded as a read would decode it.
-bool record_as_programmed(const std::string& name, PersonalityRecord& expected, const ToolEnvironment& env) {
+// What a radio programmed from the file holds, decoded as a read would decode
+// it. Returns 0, or the exit status (said on standard error).
+int record_as_programmed(const std::string& name, PersonalityRecord& expected, const ToolEnvironment& env) {
     PersonalityRecord record;
     std::string reason;
     if (!load_personality_file(name, record, PersonalityAccess::read, &reason)) {
         std::fprintf(env.err, "radioread: %s: %s\n", name.c_str(), reason.c_str());
-        return false;
+        return EXIT_FILE_FAILED;
     }
-    if (const char* refusal = apply_channel_rules(record)) {
-        std::fprintf(env.err, "radioread: %s: radioprog would not write it: %s\n", name.c_str(), refusal);
-        return false;
+    if (RecordRefusal refused; record_refused(record, refused)) {
+        std::fprintf(env.err, "radioread: %s: radioprog would refuse it: %s\n", name.c_str(), refused.reason.c_str());
+        return EXIT_REFUSED;
     }
     RadioImage image{};
     encode_radio_image(record, image);
     decode_radio_image(image, expected);
-    return true;
+    return 0;
 }
 
-// --compare's file: it must exist, be a personality and pass the channel rules.
+// --compare's file: it must exist, be a personality and be one radioprog writes.
 // Returns 0 with the record a radio programmed from it holds, or the exit status.
 int load_file_to_compare(const std::string& name, PersonalityRecord& expected, const ToolEnvironment& env) {
     if (!file_exists(name)) {
@@ -102,7 +105,7 @@ int load_file_to_compare(const std::string& name, PersonalityRecord& expected, c
         return EXIT_NO_FILE;
     }
     if (const int status = check_personality_file("radioread", name, nullptr, env)) return status;
-    return record_as_programmed(name, expected, env) ? 0 : EXIT_FILE_FAILED;
+    return record_as_programmed(name, expected, env);
 }
 
 // Said before the radio is read: a file that cannot be written, or one another tool holds.

@@ -59,7 +59,7 @@ TEST_F(Radioread, OverwriteQuestion) {
     const std::string path = dir.file("OLD.PER");
     write_bytes(path, {1, 2, 3});
     keys("xN");
-    EXPECT_EQ(run(run_radioread, {path}), EXIT_DONE);
+    EXPECT_EQ(run(run_radioread, {path}), EXIT_DECLINED);
     EXPECT_EQ(read_bytes(path), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_TRUE(line.sent.empty());
     EXPECT_EQ(box_texts(), std::vector<std::string>{"File exists. Press 'Y' to overwrite, 'N' to quit. "});
@@ -118,7 +118,7 @@ TEST_F(Radioread, AFileMadeDuringTheReadIsAskedAboutAgain) {
         if (box.text == "Reading radio personality.") write_bytes(path, {4, 5, 6});
     };
     keys("n");
-    EXPECT_EQ(run(run_radioread, {path}), EXIT_DONE);
+    EXPECT_EQ(run(run_radioread, {path}), EXIT_DECLINED);
     EXPECT_EQ(read_bytes(path), (std::vector<std::uint8_t>{4, 5, 6}));
     EXPECT_EQ(box_texts().back(), "File exists. Press 'Y' to overwrite, 'N' to quit. ");
 }

@@ -94,8 +94,8 @@ check() {  # check NAME CONDITION...
   if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name"; fi
 }
 check "the virtual machine finished" grep -q "^vm: done$" "$work/results.txt"
-check "radioprog in the VM: programmed and verified" grep -q "^vm: radioprog status 1$" "$work/results.txt"
-check "radioread in the VM: read and saved" grep -q "^vm: radioread status 1$" "$work/results.txt"
+check "radioprog in the VM: programmed and verified" grep -q "^vm: radioprog status 0$" "$work/results.txt"
+check "radioread in the VM: read and saved" grep -q "^vm: radioread status 0$" "$work/results.txt"
 check "radioread in the VM: 872 bytes" grep -q "^vm: read file 872 bytes$" "$work/results.txt"
 check "the port's settings the same after the runs" grep -q "^vm: settings kept$" "$work/results.txt"
 check "a second tool on the port refused" grep -q "^vm: second tool status 3$" "$work/results.txt"

@@ -28,9 +28,9 @@ check "check: the pair rule" grep -q "^channel.2: radioprog refuses it: Invalid 
 
 start_sim "$work/radio" --no-line-timing
 RADIO_COM1=$work/radio "$bin/radioprog/radioprog" -q EDITED.PER </dev/null 2>prog.txt
-check "radioprog: status 1" [ $? -eq 1 ]
+check "radioprog: status 0" [ $? -eq 0 ]
 RADIO_COM1=$work/radio "$bin/radioread/radioread" -q READ.PER </dev/null 2>read.txt
-check "radioread: status 1" [ $? -eq 1 ]
+check "radioread: status 0" [ $? -eq 0 ]
 "$edit" diff EDITED.PER READ.PER >diff.txt
 check "diff: status 1" [ $? -eq 1 ]
 check "diff: only what a read changes" [ "$(cut -d: -f1 diff.txt | tr '\n' ' ')" = \
