@@ -106,10 +106,13 @@ std::vector<UnheldValue> values_radio_would_not_hold(const PersonalityRecord& r)
     for (std::size_t i = 0; i < CHANNEL_COUNT; ++i) {
         const ChannelEntry& c = r.channels[i];
         const ChannelEntry& b = back.channels[i];
+        const std::size_t said = found.size();
         check_frequency(found, r, i, RX, c.rx_freq_mhz, c.rx_step_5khz, b.rx_freq_mhz);
         check_frequency(found, r, i, TX, c.tx_freq_mhz, c.tx_step_5khz, b.tx_freq_mhz);
-        check_frequency(found, r, i, TALK_AROUND, c.talk_around_tx_freq_mhz, c.talk_around_tx_step_5khz,
-                        talk_around_back.channels[i].tx_freq_mhz);
+        // The talk-around word carries one of the two: looked at once they pass.
+        if (found.size() == said)
+            check_frequency(found, r, i, TALK_AROUND, c.talk_around_tx_freq_mhz, c.talk_around_tx_step_5khz,
+                            talk_around_back.channels[i].tx_freq_mhz);
         check_squelch(found, i, "rx", "RX", c.rx_squelch_type, c.rx_squelch_value, b.rx_squelch_type, b.rx_squelch_value);
         check_squelch(found, i, "tx", "TX", c.tx_squelch_type, c.tx_squelch_value, b.tx_squelch_type, b.tx_squelch_value);
     }

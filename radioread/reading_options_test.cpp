@@ -1,5 +1,6 @@
 // radioread's options: the identification, the comparison, the usage errors.
 #include <algorithm>
+#include <functional>
 #include <cstring>
 
 #include "codec/encoder.h"
@@ -67,6 +68,13 @@ TEST_F(RadioreadOptions, CompareListsTheFieldsThatDiffer) {
     EXPECT_NE(before, changed_bytes);
 }
 
+std::vector<std::uint8_t> bytes_with(const std::function<void(PersonalityRecord&)>& change) {
+    PersonalityRecord r = unit7_record();
+    change(r);
+    const PersonalityBytes bytes = serialize_personality(r);
+    return {bytes.begin(), bytes.end()};
+}
+
 TEST_F(RadioreadOptions, CompareRefusesAFileBeforeThePort) {
     const struct {
         std::vector<std::uint8_t> content;
@@ -75,6 +83,11 @@ TEST_F(RadioreadOptions, CompareRefusesAFileBeforeThePort) {
     } cases[] = {
         {{}, EXIT_NO_FILE, "does not exist"},
         {std::vector<std::uint8_t>(100, 0), EXIT_FILE_FAILED, "File is not a correct Personality (100 bytes, not 872)"},
+        {bytes_with([](PersonalityRecord& r) { r.channels[0].tx_freq_mhz = 462.5625; }), EXIT_REFUSED,
+         "radioprog would refuse it: channel.1.tx_freq_mhz: Channel 1 TX frequency 462.5625 MHz is outside band 1. "
+         "The radio would hold 52.9625 MHz.\n"},
+        {bytes_with([](PersonalityRecord& r) { r.channels[1].tx_freq_mhz = 155.0; r.channels[1].rx_freq_mhz = 0.0; }),
+         EXIT_REFUSED, "radioprog would refuse it: Invalid TX/RX frequency pair."},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(path);
