@@ -20,6 +20,7 @@ struct Link {
     std::string trace_path;        // the trace's file; empty when it goes to standard error
     bool trace_started = false;
     bool loss_traced = false;
+    int write_blocks_sent = 0;     // "G1" blocks of the current write that went out whole
 };
 
 // A link over that driver, its state kept by the caller.

@@ -113,8 +113,15 @@ int program_radio(ToolFrame& frame, const std::string& name, PersonalityRecord& 
     encode_radio_image(record, image);
     const std::int16_t written = write_radio_image(frame.link, image.data(), frame.port);
     if (written < 0) {
-        frame.outcome = radio_failure_outcome(frame, written);
         send_closing(frame);
+        if (frame.link.write_blocks_sent == 0) {
+            frame.outcome = radio_failure_outcome(frame, written) + "; " + name + ": the radio was not changed";
+            return EXIT_RADIO_FAILED;
+        }
+        const std::string blocks = std::to_string(frame.link.write_blocks_sent) + " of " +
+                                   std::to_string(WRITE_BLOCK_COUNT) + " blocks written: program it again before use.";
+        message_box(MSG_ATTR, "The radio now holds a partial personality.", MB_WAIT, blocks.c_str());
+        frame.outcome = name + ": " + partial_write_outcome(frame, radio_failure_cause(frame, written));
         return EXIT_RADIO_FAILED;
     }
     std::string not_saved_reason;
@@ -242,6 +249,7 @@ int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env)
 
     ToolFrame frame;
     if (const int status = prepare_tool_frame(frame, env, "radioprog", options)) return status;
+    frame.work = FrameWork::programming;
     FileLock lock;
     if (file_exists(name))
         if (const int status = check_personality_file("radioprog", name, &lock, env)) return status;

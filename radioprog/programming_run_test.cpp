@@ -225,9 +225,9 @@ TEST_F(Radioprog, EveryRunEndsWithALineThatSaysWhatHappened) {
     } cases[] = {
         {"programmed", [](SimLine&) {}, path, EXIT_DONE, path + ": programmed and verified on /dev/simulated"},
         {"silent", [](SimLine& l) { l.radio.faults.silent = true; }, path, EXIT_RADIO_FAILED,
-         "/dev/simulated: the radio did not answer"},
+         "/dev/simulated: the radio did not answer; " + path + ": the radio was not changed"},
         {"other type", [](SimLine& l) { l.radio.type_code = 0x36; }, path, EXIT_RADIO_FAILED,
-         "/dev/simulated: the radio is of another type"},
+         "/dev/simulated: the radio is of another type; " + path + ": the radio was not changed"},
         {"verify", [](SimLine& l) { l.radio.faults.corrupt_write_offset = 3; }, path, EXIT_VERIFY_FAILED,
          path + ": written on /dev/simulated, but the verification failed"},
         {"no port", [](SimLine& l) { l.refuse_open = true; }, path, EXIT_PORT_FAILED, "/dev/simulated: no such device"},
@@ -268,16 +268,39 @@ TEST_F(Radioprog, ZelOvrChoosesThePortForTheWholeRun) {
     }
 }
 
-TEST_F(Radioprog, ADeviceLostDuringTheWriteStopsIt) {
+// Lost before the first block, the radio is as it was; lost after it, the
+// radio holds part of the personality, and the box and the line say so.
+TEST_F(Radioprog, ADeviceLostDuringTheWriteStopsItAndSaysWhatItLeft) {
     const std::string path = write_record(unit7_record());
-    screen.on_box = [&](const ShownBox& box) {
-        if (box.text == WRITING) line.lost_reason = "Input/output error";
+    const auto before = read_bytes(path);
+    const struct {
+        int lost_after_blocks;
+        std::string line;
+        std::vector<std::string> last_box;
+    } cases[] = {
+        {0, "radioprog: /dev/simulated: the device was lost: Input/output error; " + path + ": the radio was not changed\n",
+         {WRITING, ""}},
+        {3, "radioprog: " + path + ": stopped on /dev/simulated with 3 of 8 blocks written (the device was lost: "
+            "Input/output error): the radio now holds a partial personality; program it again before use\n",
+         {"The radio now holds a partial personality.", "3 of 8 blocks written: program it again before use."}},
     };
-    EXPECT_EQ(program(path), EXIT_RADIO_FAILED);
-    EXPECT_EQ(screen.progress_updates, 0);
-    EXPECT_EQ(line.radio.blocks_written, 0);
-    EXPECT_NE(text_of(env.err).find("radioprog: /dev/simulated: the device was lost: Input/output error"),
-              std::string::npos);
+    for (const auto& c : cases) {
+        line = SimLine{};
+        screen = RecordingScreen{};
+        std::rewind(env.err);
+        screen.on_box = [&](const ShownBox& box) {
+            if (box.text == WRITING && c.lost_after_blocks == 0) line.lost_reason = "Input/output error";
+        };
+        screen.on_progress = [&](int done) {
+            if (done == c.lost_after_blocks) line.lost_reason = "Input/output error";
+        };
+        EXPECT_EQ(program(path), EXIT_RADIO_FAILED);
+        EXPECT_EQ(line.radio.blocks_written, c.lost_after_blocks);
+        EXPECT_EQ(screen.boxes.back().text, c.last_box[0]);
+        EXPECT_EQ(screen.boxes.back().second_line, c.last_box[1]);
+        EXPECT_NE(text_of(env.err).find(c.line), std::string::npos) << text_of(env.err);
+        EXPECT_EQ(read_bytes(path), before);
+    }
 }
 
 TEST_F(Radioprog, FailedSaveKeepsTheOldFileAndIsShownOnceTheRadioIsReleased) {

@@ -55,7 +55,10 @@ int read_radio(ToolFrame& frame, const std::string& name) {
     if (!may_overwrite(name)) return EXIT_DECLINED;
     const FileIdentity answered_for = identity_of(name);
     RadioReading reading;
-    if (const int status = read_personality_from_radio(frame, reading)) return status;
+    if (const int status = read_personality_from_radio(frame, reading)) {
+        frame.outcome += "; " + name + (file_exists(name) ? ": the file was not changed" : ": nothing was saved");
+        return status;
+    }
     // A file made or replaced by another program meanwhile is asked about again.
     if (identity_of(name) != answered_for && !may_overwrite(name)) return EXIT_DECLINED;
     return save_reading(frame, name, reading);
@@ -151,6 +154,7 @@ int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env)
 
     ToolFrame frame;
     if (const int status = prepare_tool_frame(frame, env, "radioread", options)) return status;
+    if (!identifying) frame.work = FrameWork::reading;
     FileLock lock;
     PersonalityRecord expected;
     if (const int status = comparing     ? load_file_to_compare(name, expected, env)

@@ -109,7 +109,16 @@ TEST_F(Radioread, EveryRunEndsWithALineThatSaysWhatHappened) {
     line = SimLine{};
     line.radio.faults.silent = true;
     EXPECT_EQ(run(run_radioread, {dir.file("SILENT.PER")}), EXIT_RADIO_FAILED);
-    EXPECT_NE(text_of(env.err).find("radioread: /dev/simulated: the radio did not answer\n"), std::string::npos);
+    EXPECT_NE(text_of(env.err).find("radioread: /dev/simulated: the radio did not answer; " + dir.file("SILENT.PER") +
+                                    ": nothing was saved\n"),
+              std::string::npos);
+    keys("y");
+    const auto before = read_bytes(path);
+    EXPECT_EQ(run(run_radioread, {path}), EXIT_RADIO_FAILED);
+    EXPECT_NE(text_of(env.err).find("radioread: /dev/simulated: the radio did not answer; " + path +
+                                    ": the file was not changed\n"),
+              std::string::npos);
+    EXPECT_EQ(read_bytes(path), before);
 }
 
 TEST_F(Radioread, AFileMadeDuringTheReadIsAskedAboutAgain) {

@@ -1,5 +1,6 @@
 #include "tool/tool_frame.h"
 
+#include <cstring>
 #include <ctime>
 
 #include "codec/extended.h"
@@ -11,6 +12,7 @@
 #include "link/posix_port.h"
 #include "link/serial_port_list.h"
 #include "link/trace.h"
+#include "link/transfer.h"
 #include "screen/plain_screen.h"
 #include "screen/screen.h"
 
@@ -54,6 +56,29 @@ int list_ports(const ToolEnvironment& env) {
     for (const SerialPortEntry& entry : list_serial_ports(named))
         std::fprintf(env.out, "%s\n", format_serial_port(entry).c_str());
     return 0;
+}
+
+// What a signal that ends the run left behind, said once the screen is closed
+// (this step is registered before the screen, so it runs after it).
+void say_what_the_signal_left(void* context) {
+    ToolFrame& frame = *static_cast<ToolFrame*>(context);
+    const std::string cause = std::string("signal: ") + ::strsignal(ending_signal());
+    const std::string stopped = frame.personality + ": stopped (" + cause + ")";
+    std::string line;
+    if (frame.work == FrameWork::programming) {
+        const int blocks = frame.link.write_blocks_sent;
+        if (blocks == 0)
+            line = stopped + " before the first block was written: the radio was not changed";
+        else if (blocks < WRITE_BLOCK_COUNT)
+            line = frame.personality + ": " + partial_write_outcome(frame, cause);
+        else
+            line = stopped + " on " + frame_device(frame) +
+                   " after the write, before its verification ended: check the radio with radioread --compare";
+    } else if (frame.work == FrameWork::reading) {
+        line = stopped + (identity_of(frame.personality) == frame.personality_before ? ": the file was not changed"
+                                                                                     : " after the file was saved");
+    }
+    if (!line.empty()) std::fprintf(frame.err, "%s: %s\n", frame.tool, line.c_str());
 }
 
 }  // namespace
@@ -120,7 +145,14 @@ int open_frame_screen(ToolFrame& frame, const ToolEnvironment& env) {
 }
 
 int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::string& personality_path) {
-    if (const int status = open_frame_screen(frame, env)) return status;
+    frame.err = env.err;
+    frame.personality = personality_path;
+    frame.personality_before = identity_of(personality_path);
+    add_run_cleanup(say_what_the_signal_left, &frame);
+    if (const int status = open_frame_screen(frame, env)) {
+        remove_run_cleanup(say_what_the_signal_left, &frame);
+        return status;
+    }
     TraceTarget target = TraceTarget::environment;
     if (frame.options.verbose) target = screen_draws_boxes() ? TraceTarget::file : TraceTarget::standard_error;
     frame.trace_in_file = target == TraceTarget::file;
@@ -135,6 +167,7 @@ int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::str
 }
 
 void end_tool_frame(ToolFrame& frame, const ToolEnvironment& env) {
+    remove_run_cleanup(say_what_the_signal_left, &frame);
     close_radio_port(frame.link, frame.port_number);
     end_trace(frame.link);
     close_screen();
@@ -146,13 +179,23 @@ void end_tool_frame(ToolFrame& frame, const ToolEnvironment& env) {
         std::fprintf(env.err, "%s: the trace is in %s\n", frame.tool, frame.link.trace_path.c_str());
 }
 
+std::string partial_write_outcome(ToolFrame& frame, const std::string& cause) {
+    return "stopped on " + frame_device(frame) + " with " + std::to_string(frame.link.write_blocks_sent) + " of " +
+           std::to_string(WRITE_BLOCK_COUNT) + " blocks written" + (cause.empty() ? "" : " (" + cause + ")") +
+           ": the radio now holds a partial personality; program it again before use";
+}
+
 std::string frame_device(ToolFrame& frame) { return port_device_name(frame.link, frame.port_number); }
 
-std::string radio_failure_outcome(ToolFrame& frame, std::int16_t link_result) {
+std::string radio_failure_cause(ToolFrame& frame, std::int16_t link_result) {
     const std::string lost = port_lost_reason(frame.link, frame.port);
-    if (!lost.empty()) return frame_device(frame) + ": the device was lost: " + lost;
-    if (link_result == LINK_WRONG_TYPE) return frame_device(frame) + ": the radio is of another type";
-    return frame_device(frame) + ": the radio did not answer";
+    if (!lost.empty()) return "the device was lost: " + lost;
+    if (link_result == LINK_WRONG_TYPE) return "the radio is of another type";
+    return "the radio did not answer";
+}
+
+std::string radio_failure_outcome(ToolFrame& frame, std::int16_t link_result) {
+    return frame_device(frame) + ": " + radio_failure_cause(frame, link_result);
 }
 
 int check_personality_file(const char* tool, const std::string& name, FileLock* lock, const ToolEnvironment& env) {

@@ -32,6 +32,9 @@ struct RadioToolOptions {
     bool quiet = false;       // -q: only questions, failures and the last line
 };
 
+// What a run changes, for the line said when a signal ends it.
+enum class FrameWork { none, programming, reading };
+
 struct ToolFrame {
     const char* tool = "";
     RadioToolOptions options;
@@ -45,6 +48,12 @@ struct ToolFrame {
     std::string outcome;
     // What the tool prints on standard output once the screen is closed.
     std::string report;
+    std::FILE* err = stderr;
+    // A signal that ends the run says what it left behind: the radio written
+    // in part, or the personality file as it was.
+    FrameWork work = FrameWork::none;
+    std::string personality;
+    FileIdentity personality_before;
 };
 
 // The help, version and shared options of radioprog and radioread: their own
@@ -72,11 +81,18 @@ int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::str
 // Restores the port, closes the screen and says the outcome.
 void end_tool_frame(ToolFrame& frame, const ToolEnvironment& env);
 
+// What a write that stopped after its first block left: "stopped on
+// /dev/ttyUSB0 with 3 of 8 blocks written: the radio now holds a partial
+// personality; program it again before use", the cause in parentheses when given.
+std::string partial_write_outcome(ToolFrame& frame, const std::string& cause);
+
 // The device of the frame's port, for the outcome line.
 std::string frame_device(ToolFrame& frame);
 // The outcome of a conversation that failed with that link result: the
 // device lost, a radio of another type, or no answer.
 std::string radio_failure_outcome(ToolFrame& frame, std::int16_t link_result);
+// The same without the device: "the radio did not answer".
+std::string radio_failure_cause(ToolFrame& frame, std::int16_t link_result);
 
 // Refuses, before anything is touched, a file that cannot be a personality
 // (not a regular file, or a length no personality has: 872 bytes, or 871 with

@@ -25,6 +25,7 @@ struct RecordingScreen {
     bool closed = false;
     bool refuse_start = false;
     std::function<void(const ShownBox&)> on_box;  // what the world does while a box is up
+    std::function<void(int done)> on_progress;    // what the world does as the bar moves
 };
 
 // Installs the fake as the screen for the life of the object, then puts back
