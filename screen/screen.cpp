@@ -20,6 +20,7 @@ const BoxMode MODES[] = {
 
 const ScreenDriver* chosen = nullptr;
 const ScreenDriver* active = nullptr;
+bool answer_yes = false;
 
 const ScreenDriver* current() { return active ? active : &plain_screen_driver; }
 
@@ -70,13 +71,19 @@ int message_box(std::uint8_t attribute, const char* text, std::int16_t mode, con
     const BoxMode& m = box_mode(mode);
     const BoxContent box{attribute, text, second_line != nullptr, second_line ? second_line : "", mode, &m};
     if (!current()->show_box(box)) return 0;
-    if (m.waits) current()->acknowledge();
+    if (m.waits && !answer_yes) current()->acknowledge();
     return 1;
 }
 
 std::int16_t read_key() { return current()->read_key(); }
 
+void set_answer_yes(bool on) { answer_yes = on; }
+
 bool ask_yes_no() {
+    if (answer_yes) {
+        if (current()->show_answer) current()->show_answer("Y (--yes)");
+        return true;
+    }
     for (;;) {
         const std::int16_t key = read_key();
         if (key == KEY_END_OF_INPUT) return false;  // never a yes that nobody gave

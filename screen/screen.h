@@ -57,6 +57,9 @@ struct ScreenDriver {
     // again when it continues; nullptr where there is nothing to give back.
     void (*suspend)();
     void (*resume)();
+    // Shows the answer given for the technician (--yes) under the question;
+    // nullptr where the box itself is enough.
+    void (*show_answer)(const char* answer);
 };
 
 // Chooses the screen for the next start_screen; nullptr means ncurses when
@@ -88,6 +91,8 @@ bool screen_draws_boxes();
 int message_box(std::uint8_t attribute, const char* text, std::int16_t mode, const char* second_line);
 std::int16_t read_key();
 bool ask_yes_no();
+// --yes: every question is answered Y without a key, and no box waits for one.
+void set_answer_yes(bool on);
 void speaker_beep();
 void show_progress(int done, int total, std::int32_t elapsed_cs);
 

@@ -118,13 +118,48 @@ check "terminal overwrite declined: file kept" cmp -s KEEP.PER "$examples/EMPTY.
 start_sim "$work/radio5" --silent --no-line-timing
 device=$(readlink "$work/radio5")
 stty -F "$device" 9600
-RADIO_COM1=$work/radio5 "$bin/radioprog/radioprog" PROG.PER </dev/null 2>/dev/null &
+RADIO_COM1=$work/radio5 "$bin/radioprog/radioprog" PROG.PER </dev/null 2>stopped-handshake.txt &
 tool=$!
 sleep 1
 kill -TERM "$tool"
 wait "$tool"
 check "SIGTERM ends the run by the signal" [ $? -eq 143 ]
 check "SIGTERM restores the port settings" [ "$(stty -F "$device" speed)" = 9600 ]
+check "SIGTERM before the first block: the radio was not changed" grep -q \
+  "^radioprog: PROG.PER: stopped (signal: Terminated) before the first block was written: the radio was not changed$" \
+  stopped-handshake.txt
+
+# A signal at each later stage, at the radio's own pace (a radio of its own
+# each time): once the radio took that command, the tool is stopped and its
+# last line says what it left.
+stages=0
+stage_line() {  # stage_line NAME COMMAND EXPECTED-LINE TOOL ARGUMENTS...
+  local name=$1 command=$2 expected=$3 tool; shift 3
+  stages=$((stages + 1))
+  start_sim "$work/stage$stages" --commands stage$stages.cmd
+  RADIO_COM1=$work/stage$stages "$@" </dev/null >/dev/null 2>stage$stages.txt &
+  tool=$!
+  for _ in $(seq 200); do grep -q "^$command" stage$stages.cmd 2>/dev/null && break; sleep 0.05; done
+  kill -TERM "$tool"
+  wait "$tool"
+  check "$name: ends by the signal" [ $? -eq 143 ]
+  check "$name: says what it left" grep -q "${expected//RADIO/$work/stage$stages}" stage$stages.txt
+}
+cp "$examples/UHF460.PER" STAGE.PER
+stage_line "SIGTERM during the write" G1 \
+  "^radioprog: STAGE.PER: stopped on RADIO with [1-7] of 8 blocks written (signal: Terminated): the radio now holds a partial personality; program it again before use$" \
+  "$bin/radioprog/radioprog" STAGE.PER
+check "SIGTERM during the write: the file not stamped" cmp -s STAGE.PER "$examples/UHF460.PER"
+stage_line "SIGTERM during the verification" G7 \
+  "^radioprog: STAGE.PER: stopped (signal: Terminated) on RADIO after the write, before its verification ended" \
+  "$bin/radioprog/radioprog" STAGE.PER
+cp "$examples/EMPTY.PER" KEPT.PER
+stage_line "SIGTERM during the read" G7 "^radioread: KEPT.PER: stopped (signal: Terminated): the file was not changed$" \
+  "$bin/radioread/radioread" --yes KEPT.PER
+check "SIGTERM during the read: the file kept" cmp -s KEPT.PER "$examples/EMPTY.PER"
+stage_line "SIGTERM during the read's identification" G2 \
+  "^radioread: NEWREAD.PER: stopped (signal: Terminated): the file was not changed$" "$bin/radioread/radioread" NEWREAD.PER
+check "SIGTERM during the read's identification: no file" [ ! -e NEWREAD.PER ]
 
 # The same with the boxes on a terminal: the screen is closed before the tool ends.
 TERM=xterm RADIO_COM1=$work/radio5 script -qfec "$bin/radioprog/radioprog PROG.PER" /dev/null </dev/null >tty-term.txt &

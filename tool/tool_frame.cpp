@@ -97,6 +97,7 @@ ToolInfo radio_tool_info(const char* name, const char* synopsis, const char* des
     info.options.push_back({"list-ports", '\0', nullptr, "list the serial devices of this machine and exit"});
     info.options.push_back({"verbose", 'v', nullptr, "trace every byte on the line (standard error, or a file named at the end)"});
     info.options.push_back({"quiet", 'q', nullptr, "without the boxes: only questions, failures and the last line"});
+    info.options.push_back({"yes", 'y', nullptr, "answer every question Y and wait for no key (for scripts)"});
     info.environment = RADIO_ENVIRONMENT;
     info.exit_statuses = exit_statuses;
     info.version_detail = EXTENDED_IMPLEMENTATION;
@@ -110,6 +111,7 @@ int parse_radio_command_line(int argc, const char* const* argv, const ToolInfo& 
     if (line.has("list-ports")) return list_ports(env);
     options.verbose = line.has("verbose");
     options.quiet = line.has("quiet");
+    options.yes = line.has("yes");
     options.port_device = line.value("port");
     if (options.verbose && options.quiet) return usage_error(info, env.err, "--verbose and --quiet exclude each other");
     if (line.has("port") && options.port_device.empty()) return usage_error(info, env.err, "--port needs a device");
@@ -135,9 +137,15 @@ int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char*
 
 int open_frame_screen(ToolFrame& frame, const ToolEnvironment& env) {
     set_plain_screen_quiet(frame.options.quiet);
+    set_answer_yes(frame.options.yes);
+    // -q keeps to the plain lines on a terminal too.
+    frame.plain_for_quiet = frame.options.quiet && !chosen_screen_driver();
+    if (frame.plain_for_quiet) use_screen_driver(&plain_screen_driver);
     std::string reason;
     if (!start_screen(&reason)) {
         set_plain_screen_quiet(false);
+        set_answer_yes(false);
+        if (frame.plain_for_quiet) use_screen_driver(nullptr);
         std::fprintf(env.err, "%s: %s\n", frame.tool, reason.c_str());
         return EXIT_SCREEN_FAILED;
     }
@@ -172,6 +180,9 @@ void end_tool_frame(ToolFrame& frame, const ToolEnvironment& env) {
     end_trace(frame.link);
     close_screen();
     set_plain_screen_quiet(false);
+    set_answer_yes(false);
+    if (frame.plain_for_quiet) use_screen_driver(nullptr);
+    frame.plain_for_quiet = false;
     std::fputs(frame.report.c_str(), env.out);
     std::fflush(env.out);
     if (!frame.outcome.empty()) std::fprintf(env.err, "%s: %s\n", frame.tool, frame.outcome.c_str());

@@ -30,6 +30,7 @@ struct RadioToolOptions {
     std::string port_device;  // --port: this device instead of the configured one
     bool verbose = false;     // -v: the trace on standard error, or in a file named after the run
     bool quiet = false;       // -q: only questions, failures and the last line
+    bool yes = false;         // -y: every question answered Y, no box waits for a key
 };
 
 // What a run changes, for the line said when a signal ends it.
@@ -43,6 +44,7 @@ struct ToolFrame {
     ComPort port = 0;
     int port_number = 1;
     bool trace_in_file = false;  // -v with the boxes up: the trace's file is named at the end
+    bool plain_for_quiet = false;  // -q chose the plain lines on a terminal for this run
     // What the run came to, in one line ("UNIT7.PER: programmed and verified
     // on /dev/ttyUSB0"): said on standard error once the screen is closed.
     std::string outcome;

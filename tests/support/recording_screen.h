@@ -21,6 +21,8 @@ struct RecordingScreen {
     std::deque<std::int16_t> keys;
     int beeps = 0;
     int progress_updates = 0;
+    int acknowledgements = 0;          // MB_WAIT boxes that waited for a key
+    std::vector<std::string> answers;  // answers given for the technician (--yes)
     bool started = false;
     bool closed = false;
     bool refuse_start = false;
