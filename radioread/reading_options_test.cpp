@@ -120,3 +120,15 @@ TEST_F(RadioreadOptions, UsageErrorsComeBeforeThePort) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RadioreadOptions, YesAnswersTheOverwriteQuestion) {
+    write_bytes(path, {1, 2, 3});
+    EXPECT_EQ(run(run_radioread, {"--yes", path}), EXIT_DONE);
+    EXPECT_EQ(screen.boxes.front().text, "File exists. Press 'Y' to overwrite, 'N' to quit. ");
+    EXPECT_EQ(screen.answers, std::vector<std::string>{"Y (--yes)"});
+    EXPECT_EQ(read_bytes(path).size(), PERSONALITY_FILE_SIZE);
+}
+
+}  // namespace
