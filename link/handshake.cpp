@@ -49,6 +49,7 @@ std::int16_t query_radio_id(Link& link, std::uint8_t answer[2], ComPort port, st
 std::int16_t check_radio_type(Link& link, ComPort port) {
     std::uint8_t answer[2] = {0, 0};
     if (query_radio_id(link, answer, port, ID_CHARACTER_TIMEOUT_CS) <= 0) return 1;
+    link.radio_type_found = answer[0];
     return answer[0] == RADIO_TYPE_CODE ? 1 : 0;
 }
 

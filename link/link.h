@@ -21,6 +21,7 @@ struct Link {
     bool trace_started = false;
     bool loss_traced = false;
     int write_blocks_sent = 0;     // "G1" blocks of the current write that went out whole
+    int radio_type_found = -1;     // the type code the radio last answered, -1 before one came
 };
 
 // A link over that driver, its state kept by the caller.

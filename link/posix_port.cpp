@@ -1,4 +1,5 @@
 #include "link/posix_port.h"
+#include "link/serial_port_list.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -46,7 +47,11 @@ std::string describe_open_failure(const std::string& path, int error_number) {
         case EACCES:
         case EPERM: return path + ": permission denied" + group_hint(path);
         case EBUSY:
-        case EWOULDBLOCK: return path + ": in use by another program (a modem manager or braille daemon?)";
+        case EWOULDBLOCK: {
+            const std::string holders = programs_holding(path);
+            if (!holders.empty()) return path + ": in use by another program: " + holders;
+            return path + ": in use by another program (a modem manager or braille daemon?)";
+        }
         default: return path + ": " + std::strerror(error_number);
     }
 }

@@ -227,7 +227,8 @@ TEST_F(Radioprog, EveryRunEndsWithALineThatSaysWhatHappened) {
         {"silent", [](SimLine& l) { l.radio.faults.silent = true; }, path, EXIT_RADIO_FAILED,
          "/dev/simulated: the radio did not answer; " + path + ": the radio was not changed"},
         {"other type", [](SimLine& l) { l.radio.type_code = 0x36; }, path, EXIT_RADIO_FAILED,
-         "/dev/simulated: the radio is of another type; " + path + ": the radio was not changed"},
+         "/dev/simulated: the radio is of another type (type 36; the tools program type 35); " + path +
+             ": the radio was not changed"},
         {"verify", [](SimLine& l) { l.radio.faults.corrupt_write_offset = 3; }, path, EXIT_VERIFY_FAILED,
          path + ": written on /dev/simulated, but the verification failed"},
         {"no port", [](SimLine& l) { l.refuse_open = true; }, path, EXIT_PORT_FAILED, "/dev/simulated: no such device"},

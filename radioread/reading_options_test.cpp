@@ -108,6 +108,8 @@ TEST_F(RadioreadOptions, UsageErrorsComeBeforeThePort) {
         {{"--compare"}, "a personality file name is needed"},
         {{"--compare", "--identify", path}, "--compare and --identify exclude each other"},
         {{"--port", "", path}, "--port needs a device"},
+        {{"--identify", path}, "--identify takes no file name"},
+        {{"--list-ports", path}, "--list-ports takes no file name"},
     };
     for (const auto& c : cases) {
         std::rewind(env.err);

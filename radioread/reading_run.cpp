@@ -146,6 +146,7 @@ int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env)
     const bool comparing = line.has("compare");
     const bool identifying = line.has("identify");
     if (comparing && identifying) return usage_error(info, env.err, "--compare and --identify exclude each other");
+    if (identifying && !line.operands.empty()) return usage_error(info, env.err, "--identify takes no file name");
     const std::string name = line.operands.empty() ? "" : line.operands.front();
     if (name.empty() && !identifying) {
         // Said before the radio is read, not after.

@@ -26,6 +26,7 @@ sleep 0.3
 RADIO_COM1=$work/radio1 "$bin/radioprog/radioprog" PROG.PER </dev/null 2>busy.txt
 check "port in use: status 3" [ $? -eq 3 ]
 check "port in use: reason" grep -q "in use by another program" busy.txt
+check "port in use: the program and its process number" grep -q "in use by another program: .*flock (pid $locker)" busy.txt
 wait $locker
 
 # A missing device.

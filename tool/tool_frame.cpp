@@ -108,7 +108,8 @@ ToolInfo radio_tool_info(const char* name, const char* synopsis, const char* des
 int parse_radio_command_line(int argc, const char* const* argv, const ToolInfo& info, const ToolEnvironment& env,
                              CommandLine& line, RadioToolOptions& options) {
     if (const int status = parse_command_line(argc, argv, info, env.out, env.err, line); status != GO_ON) return status;
-    if (line.has("list-ports")) return list_ports(env);
+    if (line.has("list-ports"))
+        return line.operands.empty() ? list_ports(env) : usage_error(info, env.err, "--list-ports takes no file name");
     options.verbose = line.has("verbose");
     options.quiet = line.has("quiet");
     options.yes = line.has("yes");
@@ -201,7 +202,12 @@ std::string frame_device(ToolFrame& frame) { return port_device_name(frame.link,
 std::string radio_failure_cause(ToolFrame& frame, std::int16_t link_result) {
     const std::string lost = port_lost_reason(frame.link, frame.port);
     if (!lost.empty()) return "the device was lost: " + lost;
-    if (link_result == LINK_WRONG_TYPE) return "the radio is of another type";
+    if (link_result == LINK_WRONG_TYPE) {
+        char types[80];
+        std::snprintf(types, sizeof types, " (type %02X; the tools program type %02X)",
+                      static_cast<unsigned>(frame.link.radio_type_found & 0xFF), static_cast<unsigned>(RADIO_TYPE_CODE));
+        return "the radio is of another type" + std::string(types);
+    }
     return "the radio did not answer";
 }
 
