@@ -155,8 +155,8 @@ int program_radio(ToolFrame& frame, const std::string& name, PersonalityRecord& 
 int program_from_file(ToolFrame& frame, const std::string& name, FileLock& lock, const std::string& backup,
                       const ToolEnvironment& env) {
     if (!file_exists(name)) {
-        frame.outcome = name + ": does not exist";
-        frame.report = "\n File does not exist - Cannot Continue.";
+        frame.outcome = missing_file_outcome(name);
+        frame.report = "\n File does not exist - Cannot Continue.\n";  // the outcome line starts a line of its own
         return EXIT_NO_FILE;
     }
     PersonalityRecord record;
@@ -198,7 +198,7 @@ int check_backup_file(const std::string& backup, bool force, FileLock& lock, con
 // --check: what a run would send, with nothing sent and nothing changed.
 int check_run(const std::string& name, const RadioToolOptions& options, const ToolEnvironment& env) {
     if (!file_exists(name)) {
-        std::fprintf(env.err, "radioprog: %s: does not exist\n", name.c_str());
+        std::fprintf(env.err, "radioprog: %s\n", missing_file_outcome(name).c_str());
         return EXIT_NO_FILE;
     }
     if (const int status = check_personality_file("radioprog", name, nullptr, env)) return status;

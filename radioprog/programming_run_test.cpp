@@ -321,8 +321,12 @@ TEST_F(Radioprog, FailedSaveKeepsTheOldFileAndIsShownOnceTheRadioIsReleased) {
 }
 
 TEST_F(Radioprog, FilesThatCannotBeUsed) {
+    write_record(unit7_record(), "MISSING.PER");
     EXPECT_EQ(program(dir.file("missing.per")), EXIT_NO_FILE);
-    EXPECT_EQ(text_of(env.out), "\n File does not exist - Cannot Continue.");
+    EXPECT_EQ(text_of(env.out), "\n File does not exist - Cannot Continue.\n");
+    EXPECT_NE(text_of(env.err).find("radioprog: " + dir.file("missing.per") + ": does not exist; there is " +
+                                    dir.file("MISSING.PER") + "\n"),
+              std::string::npos);
     EXPECT_EQ(run(run_radioprog, {}), EXIT_NO_FILE);
 
     screen = RecordingScreen{};
@@ -359,15 +363,20 @@ TEST_F(Radioprog, FilesThatAreNoPersonalityAreRefusedBeforeThePort) {
     write_bytes(big, std::vector<std::uint8_t>(1 << 20, 7));
     const std::string long_one = dir.file("LONG.PER");
     write_bytes(long_one, std::vector<std::uint8_t>(PERSONALITY_FILE_SIZE + 1, 7));
+    const std::string text_form = dir.file("NEW.toml");
+    write_bytes(text_form, {'b', 'a', 'n', 'd', ' ', '=', ' ', '1', '\n'});
+    const std::string made = dir.file("NEW.PER");
     const struct {
         std::string path;
-        const char* says;
+        std::string says;
     } cases[] = {
         {fifo, ": not a regular file\n"},
         {"/dev/zero", ": not a regular file\n"},
         {empty, ": File is not a correct Personality (0 bytes, not 872)\n"},
         {big, ": File is not a correct Personality (more than 872 bytes, not 872)\n"},
         {long_one, ": File is not a correct Personality (more than 872 bytes, not 872)\n"},
+        {text_form, " is a text form of a personality: make a personality file with `persedit import " + text_form +
+                        " " + made + "`\n"},
     };
     for (const auto& c : cases) {
         std::rewind(env.err);

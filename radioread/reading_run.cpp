@@ -104,7 +104,7 @@ int record_as_programmed(const std::string& name, PersonalityRecord& expected, c
 // Returns 0 with the record a radio programmed from it holds, or the exit status.
 int load_file_to_compare(const std::string& name, PersonalityRecord& expected, const ToolEnvironment& env) {
     if (!file_exists(name)) {
-        std::fprintf(env.err, "radioread: %s: does not exist\n", name.c_str());
+        std::fprintf(env.err, "radioread: %s\n", missing_file_outcome(name).c_str());
         return EXIT_NO_FILE;
     }
     if (const int status = check_personality_file("radioread", name, nullptr, env)) return status;

@@ -1,5 +1,7 @@
 #include "tool/tool_frame.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <ctime>
 
@@ -79,6 +81,16 @@ void say_what_the_signal_left(void* context) {
                                                                                      : " after the file was saved");
     }
     if (!line.empty()) std::fprintf(frame.err, "%s: %s\n", frame.tool, line.c_str());
+}
+
+const std::string TEXT_FORM_SUFFIX = ".toml";
+
+// A name that ends in .toml, in any letter case.
+bool is_text_form_name(const std::string& name) {
+    if (name.size() <= TEXT_FORM_SUFFIX.size()) return false;
+    const std::string end = name.substr(name.size() - TEXT_FORM_SUFFIX.size());
+    return std::equal(end.begin(), end.end(), TEXT_FORM_SUFFIX.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 }  // namespace
@@ -226,6 +238,12 @@ int check_personality_file(const char* tool, const std::string& name, FileLock* 
         return 0;
     }
     if (content.size() != PERSONALITY_FILE_SIZE && content.size() != PERSONALITY_FILE_SIZE - 1) {
+        if (is_text_form_name(name)) {
+            const std::string made = name.substr(0, name.size() - TEXT_FORM_SUFFIX.size()) + ".PER";
+            std::fprintf(env.err, "%s: %s is a text form of a personality: make a personality file with `persedit import %s %s`\n",
+                         tool, name.c_str(), name.c_str(), made.c_str());
+            return EXIT_FILE_FAILED;
+        }
         std::fprintf(env.err, "%s: %s: File is not a correct Personality (%s)\n", tool, name.c_str(),
                      personality_length_text(content.size()).c_str());
         return EXIT_FILE_FAILED;
@@ -235,6 +253,12 @@ int check_personality_file(const char* tool, const std::string& name, FileLock* 
         return EXIT_FILE_FAILED;
     }
     return 0;
+}
+
+std::string missing_file_outcome(const std::string& name) {
+    const std::string other = name.empty() ? "" : name_in_other_case(name);
+    return (name.empty() ? "no personality file was named" : name + ": does not exist") +
+           (other.empty() ? "" : "; there is " + other);
 }
 
 std::string local_date_stamp() {

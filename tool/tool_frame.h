@@ -103,5 +103,9 @@ std::string radio_failure_cause(ToolFrame& frame, std::int16_t link_result);
 // says so), else the exit status, said on standard error.
 int check_personality_file(const char* tool, const std::string& name, FileLock* lock, const ToolEnvironment& env);
 
+// "NAME: does not exist", with the file of that name in another letter case
+// when there is one ("; there is unit7.per").
+std::string missing_file_outcome(const std::string& name);
+
 // Today's local date as MM/DD/YY.
 std::string local_date_stamp();
