@@ -102,11 +102,19 @@ std::string format_progress_bar(int done, int total, std::int32_t elapsed_cs) {
     constexpr int WIDTH = 20;
     const int percent = total > 0 ? done * 100 / total : 100;
     const int filled = total > 0 ? done * WIDTH / total : WIDTH;
-    char text[64];
+    char text[96];
     std::snprintf(text, sizeof text, "|%s%s| %3d%%  %d.%d s", std::string(static_cast<std::size_t>(filled), '#').c_str(),
                   std::string(static_cast<std::size_t>(WIDTH - filled), ' ').c_str(), percent, elapsed_cs / 100,
                   (elapsed_cs / 10) % 10);
-    return text;
+    std::string bar = text;
+    // Every block or byte takes the same line time, so the time so far gives the rest.
+    if (done > 0 && done < total) {
+        const std::int64_t left_cs = static_cast<std::int64_t>(elapsed_cs) * (total - done) / done;
+        std::snprintf(text, sizeof text, ", %lld.%lld s left", static_cast<long long>(left_cs / 100),
+                      static_cast<long long>((left_cs / 10) % 10));
+        bar += text;
+    }
+    return bar;
 }
 
 namespace {

@@ -96,7 +96,8 @@ void set_answer_yes(bool on);
 void speaker_beep();
 void show_progress(int done, int total, std::int32_t elapsed_cs);
 
-// The progress bar text, "|#####     |  50%  2.4 s".
+// The progress bar text with the time spent and, while it runs, the time
+// left: "|#####     |  50%  2.4 s, 2.4 s left".
 std::string format_progress_bar(int done, int total, std::int32_t elapsed_cs);
 
 // The text shortened to at most width characters for a box line. A line
