@@ -248,6 +248,7 @@ TEST_F(CursesScreen, TooSmallTerminalIsRefusedWithAReason) {
     std::string reason;
     EXPECT_FALSE(start_screen(&reason));
     EXPECT_NE(reason.find("too small"), std::string::npos);
+    EXPECT_NE(reason.find("enlarge it or use -q"), std::string::npos);
 }
 
 }  // namespace

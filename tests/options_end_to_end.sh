@@ -44,6 +44,11 @@ check "-v: boxes as well" grep -q "Reading radio personality." verbose.txt
 check "-q: status 0" [ $? -eq 0 ]
 check "-q: only the last line" [ "$(cat quiet.txt)" = "radioread: QUIET.PER: read from the radio on $work/radioA and saved" ]
 
+# -q on a terminal too: the plain lines, only the last one here.
+TERM=xterm timeout 20 script -qfec "$read -q TTYQUIET.PER" /dev/null </dev/null >tty-quiet.txt
+check "-q on a terminal: no boxes" [ "$(grep -cF $'\e[?1049h' tty-quiet.txt)" -eq 0 ]
+check "-q on a terminal: the last line" grep -q "^radioread: TTYQUIET.PER: read from the radio on $work/radioA and saved" tty-quiet.txt
+
 # -v with the boxes on a terminal: the trace goes into a file named at the end.
 TERM=xterm TMPDIR=$work timeout 20 script -qfec "$prog -v UNIT7.PER" /dev/null </dev/null >tty-verbose.txt
 trace_file=$(grep -ao "the trace is in $work/radio-trace-[A-Za-z0-9]*\.txt" tty-verbose.txt | head -n 1 | sed 's/^the trace is in //')
