@@ -216,6 +216,12 @@ TEST_F(Radioprog, EveryRunEndsWithALineThatSaysWhatHappened) {
     unpaired.channels[1].tx_freq_mhz = 460.0125;
     unpaired.channels[1].rx_freq_mhz = 0.0;
     const std::string unpaired_path = write_record(unpaired, "UNPAIRED.PER");
+    PersonalityRecord asks = unit7_record();
+    asks.standard_prescaler = 0;  // a question, answered N by the end of input
+    const std::string asks_path = write_record(asks, "ASKS.PER");
+    PersonalityRecord out_of_band = unit7_record();
+    out_of_band.channels[0].tx_freq_mhz = 462.5625;
+    const std::string out_of_band_path = write_record(out_of_band, "OOB.PER");
     const struct {
         const char* name;
         std::function<void(SimLine&)> arrange;
@@ -234,6 +240,10 @@ TEST_F(Radioprog, EveryRunEndsWithALineThatSaysWhatHappened) {
         {"no port", [](SimLine& l) { l.refuse_open = true; }, path, EXIT_PORT_FAILED, "/dev/simulated: no such device"},
         {"channel rule", [](SimLine&) {}, unpaired_path, EXIT_REFUSED,
          unpaired_path + ": not programmed: Invalid TX/RX frequency pair. Please enter RX frequency."},
+        {"declined", [](SimLine&) {}, asks_path, EXIT_DECLINED, asks_path + ": not programmed: declined"},
+        {"not held", [](SimLine&) {}, out_of_band_path, EXIT_REFUSED,
+         out_of_band_path + ": not programmed: channel.1.tx_freq_mhz: Channel 1 TX frequency 462.5625 MHz is outside "
+                            "band 1. The radio would hold 52.9625 MHz."},
     };
     for (const auto& c : cases) {
         line = SimLine{};
