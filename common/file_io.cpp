@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "common/run_cleanup.h"
 
@@ -382,6 +383,23 @@ bool names_same_file(const std::string& first, const std::string& second) {
         return name;
     };
     return canonical(first) == canonical(second);
+}
+
+std::string name_in_other_case(const std::string& path) {
+    const std::filesystem::path given(path);
+    const std::string wanted = given.filename().string();
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::error_code error;
+    const std::filesystem::path folder = given.has_parent_path() ? given.parent_path() : ".";
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name != wanted && lower(name) == lower(wanted))
+            return given.has_parent_path() ? (given.parent_path() / name).string() : name;
+    }
+    return "";
 }
 
 bool file_exists(const std::string& path) {

@@ -90,6 +90,9 @@ bool save_locked_file(LockedFile& file, const std::string& path, const std::uint
 bool names_same_file(const std::string& first, const std::string& second);
 
 bool file_exists(const std::string& path);
+// A file in the same folder whose name differs only in letter case
+// ("UNIT7.per" for "unit7.PER"); empty when there is none.
+std::string name_in_other_case(const std::string& path);
 
 // "PATH: reason" in the form a person reads, from an errno value.
 std::string describe_file_error(const std::string& path, int error_number);

@@ -20,6 +20,7 @@ std::array<RegisteredStep, MAX_STEPS> steps{};
 int step_count = 0;
 StopStep stop_step = nullptr;
 StopStep continue_step = nullptr;
+int ending_signal_number = 0;
 
 // What the handler touches: a flag and a pipe.
 volatile sig_atomic_t pending_signal = 0;
@@ -81,6 +82,7 @@ void stop_and_continue() {
 [[noreturn]] void end_by_signal(int signal_number) {
     const sigset_t all = handled_signals();
     sigprocmask(SIG_BLOCK, &all, nullptr);  // a second signal must not cut the cleanup short
+    ending_signal_number = signal_number;
     run_cleanups();
     ::signal(signal_number, SIG_DFL);
     sigset_t just_this;
@@ -136,6 +138,8 @@ void install_cleanup_signal_handlers() {
 }
 
 int signal_wake_fd() { return wake_pipe[0]; }
+
+int ending_signal() { return ending_signal_number; }
 
 void act_on_pending_signal() {
     const int signal_number = pending_signal;

@@ -36,6 +36,8 @@ int signal_wake_fd();
 // once when none did, and after the stop for Ctrl-Z; for any other signal it
 // runs the cleanups and ends the process by that signal.
 void act_on_pending_signal();
+// The signal that is ending the process, for a cleanup step to name; 0 otherwise.
+int ending_signal();
 
 // Holds back the handled signals for the life of the object; one that arrived
 // meanwhile is acted on when the outermost hold ends.

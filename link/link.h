@@ -21,9 +21,11 @@ struct Link {
     std::string trace_path;        // the trace's file; empty when it goes to standard error
     bool trace_started = false;
     bool loss_traced = false;
-    // The radio's last complete "G2" answer (type code, software version), for the run log.
+    // The radio's last complete "G2" answer (type code, software version), for the run log
+    // and for naming a radio of another type.
     std::array<std::uint8_t, 2> identification{};
     bool identified = false;
+    int write_blocks_sent = 0;     // "G1" blocks of the current write that went out whole
 };
 
 // A link over that driver, its state kept by the caller.

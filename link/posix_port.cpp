@@ -1,4 +1,5 @@
 #include "link/posix_port.h"
+#include "link/serial_port_list.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -58,7 +59,11 @@ std::string describe_open_failure(const std::string& path, int error_number) {
             return path + ": permission denied" + (advice.empty() ? "" : "; " + advice);
         }
         case EBUSY:
-        case EWOULDBLOCK: return path + ": in use by another program (a modem manager or braille daemon?)";
+        case EWOULDBLOCK: {
+            const std::string holders = programs_holding(path);
+            if (!holders.empty()) return path + ": in use by another program: " + holders;
+            return path + ": in use by another program (a modem manager or braille daemon?)";
+        }
         default: return path + ": " + std::strerror(error_number);
     }
 }

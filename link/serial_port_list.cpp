@@ -104,23 +104,6 @@ std::string access_hint(const std::string& path) {
     return std::string("only ") + (owner ? owner->pw_name : "its owner") + " may open it (mode " + mode + ")";
 }
 
-// The programs (other than this one) that have the device open.
-std::string programs_holding(const std::string& device) {
-    std::string holders;
-    const std::string self = std::to_string(::getpid());
-    for (const std::string& pid : folder_entries("/proc")) {
-        if (pid.find_first_not_of("0123456789") != std::string::npos || pid == self) continue;
-        const std::string fds = "/proc/" + pid + "/fd";
-        for (const std::string& fd : folder_entries(fds)) {
-            if (resolved(fds + "/" + fd) != device) continue;
-            if (!holders.empty()) holders += ", ";
-            holders += file_line("/proc/" + pid + "/comm") + " (pid " + pid + ")";
-            break;
-        }
-    }
-    return holders;
-}
-
 // Whether a tool could take the device now: another holder's lock or
 // exclusive mode refuses it.
 bool refused_as_held(const std::string& path) {
@@ -154,6 +137,23 @@ std::string stable_serial_name(const std::string& device_path) {
     for (const auto& [target, stable_name] : stable_names())
         if (!device.empty() && target == device) return stable_name;
     return "";
+}
+
+std::string programs_holding(const std::string& path) {
+    const std::string device = resolved(path);
+    std::string holders;
+    const std::string self = std::to_string(::getpid());
+    for (const std::string& pid : folder_entries("/proc")) {
+        if (pid.find_first_not_of("0123456789") != std::string::npos || pid == self) continue;
+        const std::string fds = "/proc/" + pid + "/fd";
+        for (const std::string& fd : folder_entries(fds)) {
+            if (resolved(fds + "/" + fd) != device) continue;
+            if (!holders.empty()) holders += ", ";
+            holders += file_line("/proc/" + pid + "/comm") + " (pid " + pid + ")";
+            break;
+        }
+    }
+    return holders;
 }
 
 std::vector<SerialPortEntry> list_serial_ports(const std::vector<NamedPort>& named) {

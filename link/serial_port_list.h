@@ -29,6 +29,10 @@ struct NamedPort {
 // the user named that cannot be a port is listed with the reason.
 std::vector<SerialPortEntry> list_serial_ports(const std::vector<NamedPort>& named);
 
+// The programs other than this one that have the device open, as this
+// machine shows them: "radiosim (pid 812), flock (pid 813)"; empty if none.
+std::string programs_holding(const std::string& path);
+
 // One line of the list: path, stable name, kind, access, holder, roles.
 std::string format_serial_port(const SerialPortEntry& entry);
 

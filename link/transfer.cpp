@@ -12,11 +12,11 @@
 namespace {
 
 constexpr std::int16_t BLOCK_PAUSE_CS = 2;
-constexpr std::size_t BLOCK_COUNT = RADIO_IMAGE_SIZE / WRITE_BLOCK_SIZE;
 
 }  // namespace
 
 std::int16_t write_radio_image(Link& link, const std::uint8_t* image, ComPort port) {
+    link.write_blocks_sent = 0;
     const std::int16_t opened = begin_radio_conversation(link, port);
     if (opened < 0) return opened;
     message_box(MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
@@ -26,13 +26,14 @@ std::int16_t write_radio_image(Link& link, const std::uint8_t* image, ComPort po
 std::int16_t send_image_blocks(Link& link, const std::uint8_t* image, ComPort port) {
     const std::int32_t start = clock_cs(link);
     char text[WRITE_BLOCK_TEXT_SIZE];
-    for (std::size_t k = 0; k < BLOCK_COUNT; ++k) {
+    for (std::size_t k = 0; k < static_cast<std::size_t>(WRITE_BLOCK_COUNT); ++k) {
         const std::size_t offset = WRITE_BLOCK_SIZE * k;
         format_write_block(image + offset, text, WRITE_BLOCK_SIZE, offset);
         send_text(link, text, port);
         if (!port_lost_reason(link, port).empty()) return LINK_NO_ANSWER;  // the bytes went nowhere
+        link.write_blocks_sent = static_cast<int>(k + 1);
         delay_cs(link, BLOCK_PAUSE_CS);
-        show_progress(static_cast<int>(k + 1), static_cast<int>(BLOCK_COUNT), clock_cs(link) - start);
+        show_progress(static_cast<int>(k + 1), WRITE_BLOCK_COUNT, clock_cs(link) - start);
     }
     return 1;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "codec/radio_image.h"
 #include "common/config.h"
 #include "link/link.h"
 #include "link/protocol.h"
@@ -11,9 +12,11 @@
 // "G1", length, offset and two digits per byte, and the terminating NUL.
 inline constexpr std::size_t WRITE_BLOCK_TEXT_SIZE = WRITE_BLOCK_HEADER_SIZE + 2 * WRITE_BLOCK_SIZE + 1;
 inline constexpr std::int16_t IMAGE_CHARACTER_TIMEOUT_CS = 200;
+inline constexpr int WRITE_BLOCK_COUNT = static_cast<int>(RADIO_IMAGE_SIZE / WRITE_BLOCK_SIZE);
 
 // 1 when the eight blocks were sent, -3 or -2 when the conversation failed;
-// -3 also as soon as the device is lost.
+// -3 also as soon as the device is lost. link.write_blocks_sent counts the
+// blocks that went out.
 std::int16_t write_radio_image(Link& link, const std::uint8_t* image, ComPort port);
 std::int16_t send_image_blocks(Link& link, const std::uint8_t* image, ComPort port);
 // The block text: "G1", the length and the offset in hexadecimal, then the data.

@@ -6,6 +6,7 @@
 
 #include "persprint/squelch_cell.h"
 #include "radioprog/channel_rules.h"
+#include "radioprog/radio_holds.h"
 
 namespace {
 
@@ -15,12 +16,6 @@ struct BandLimits {
 };
 const BandLimits BANDS[BAND_COUNT] = {{136, 153}, {150, 174}, {403, 440}, {440, 470}, {470, 512}};
 
-// The tone timer: ticks of 1.46484375 µs, six steps a period; a tone at or
-// below 436 Hz is a low tone, counted from 192.
-constexpr double TONE_TICK_S = 1.46484375e-06;
-constexpr double LOW_TONE_HZ = 436.0;
-constexpr long LOW_TONE_OFFSET = 192;
-constexpr std::uint16_t SQUELCH_VALUE_MASK = 0x0FFF;
 
 std::string number(double value) {
     char text[40];
@@ -31,7 +26,14 @@ std::string number(double value) {
 class Checker {
 public:
     explicit Checker(std::vector<FieldProblem>& found) : found_(found) {}
-    void say(const std::string& name, const std::string& problem) { found_.push_back({name, problem}); }
+    void say(const std::string& name, const std::string& problem) {
+        // A field radioprog refuses is said once, with what the radio would hold.
+        const bool refused = std::any_of(found_.begin(), found_.end(), [&](const FieldProblem& p) {
+            return p.name == name && p.problem.starts_with(REFUSED);
+        });
+        if (!refused) found_.push_back({name, problem});
+    }
+    static constexpr const char* REFUSED = "radioprog refuses it: ";
     void flag(const std::string& name, std::uint16_t value) {
         if (value > 1) say(name, std::to_string(value) + " is no flag (0 or 1)");
     }
@@ -59,31 +61,20 @@ void check_frequency(Checker& c, const std::string& name, double mhz, std::uint1
                         (is_vhf_band(band) ? " (the step flag chooses 5 or 6.25 kHz)" : ""));
 }
 
-void check_squelch(Checker& c, const std::string& prefix, std::uint16_t type, std::uint16_t value) {
-    c.at_most(prefix + "_type", type, SQUELCH_DIGITAL_INVERTED, "squelch type");
-    if (value > SQUELCH_VALUE_MASK) {
-        c.say(prefix + "_value", std::to_string(value) + " is wider than 12 bits (0 to 4095)");
-        return;
-    }
-    if (type == SQUELCH_DIGITAL || type == SQUELCH_DIGITAL_INVERTED) {
-        const bool known = std::any_of(digital_code_table.begin(), digital_code_table.end(),
-                                       [&](const DigitalCodeRow& row) { return row.radio_number == value; });
-        if (!known) c.say(prefix + "_value", std::to_string(value) + " is no digital code number of the radio");
-    }
-    if (type == SQUELCH_TONE && value == 0) c.say(prefix + "_value", "a tone squelch of 0 Hz");
+// A digital code the radio has in its table, and tone B's timing byte that
+// passes 255 from 1606.25 Hz, another's from 21400 Hz: the radio's firmware
+// may not use them the way the encoder assumes, so these are warnings.
+void check_digital_code(Checker& c, const std::string& prefix, std::uint16_t type, std::uint16_t value) {
+    if (type != SQUELCH_DIGITAL && type != SQUELCH_DIGITAL_INVERTED) return;
+    const bool known = std::any_of(digital_code_table.begin(), digital_code_table.end(),
+                                   [&](const DigitalCodeRow& row) { return row.radio_number == value; });
+    if (!known) c.say(prefix + "_value", std::to_string(value) + " is no digital code number of the radio");
 }
 
-// A tone the encoder times without wrapping a byte: the reload count of a
-// tone above 436 Hz fits below 255, that of a low tone 192 to 446; tone B
-// also sets a timing byte that passes 255 from 1606.25 Hz.
-void check_tone(Checker& c, const std::string& name, double hz, bool is_tone_b) {
-    if (!(hz > 0.0)) return;
-    const double ticks = 1.0 / (hz * 6.0) / TONE_TICK_S;
-    const long n = std::isfinite(ticks) ? static_cast<long>(ticks) : 0;
-    const bool fits = hz > LOW_TONE_HZ ? n <= 254 : (n >= LOW_TONE_OFFSET && n - LOW_TONE_OFFSET <= 254);
-    if (!fits || !std::isfinite(hz) || (is_tone_b && 0.16 * hz - 1.0 >= 256.0) || 0.012 * hz - 1.0 >= 256.0)
-        c.say(name, number(hz) + " Hz cannot be timed by the radio (254.5 to 436 and 446.2 to " +
-                        (is_tone_b ? "1606" : "21400") + " Hz)");
+void check_tone_timing(Checker& c, const std::string& name, double hz, bool is_tone_b) {
+    if (!(hz > 0.0) || !std::isfinite(hz)) return;
+    if ((is_tone_b && 0.16 * hz - 1.0 >= 256.0) || 0.012 * hz - 1.0 >= 256.0)
+        c.say(name, number(hz) + " Hz wraps a timing byte of the radio (up to " + (is_tone_b ? "1606" : "21400") + " Hz)");
 }
 
 template <std::size_t N>
@@ -100,16 +91,16 @@ void check_channel(Checker& c, const PersonalityRecord& r, std::size_t index) {
         c.flag(g + ".tx_step_5khz", ch.tx_step_5khz);
         c.flag(g + ".rx_step_5khz", ch.rx_step_5khz);
     }
-    check_squelch(c, g + ".tx_squelch", ch.tx_squelch_type, ch.tx_squelch_value);
-    check_squelch(c, g + ".rx_squelch", ch.rx_squelch_type, ch.rx_squelch_value);
+    check_digital_code(c, g + ".tx_squelch", ch.tx_squelch_type, ch.tx_squelch_value);
+    check_digital_code(c, g + ".rx_squelch", ch.rx_squelch_type, ch.rx_squelch_value);
     const std::pair<const char*, std::uint16_t> flags[] = {
         {"ste", ch.ste}, {"bsy", ch.bsy}, {"talk_around", ch.talk_around},
         {"decode_ind", ch.decode_ind}, {"decode_grp", ch.decode_grp}, {"decode_spr", ch.decode_spr},
         {"decode_qck", ch.decode_qck},
     };
     for (const auto& [key, value] : flags) c.flag(g + "." + key, value);
-    if (const char* refusal = frequency_pair_refusal(ch)) c.say(g, std::string("radioprog refuses it: ") + refusal);
-    if (const char* refusal = talk_around_refusal(ch)) c.say(g, std::string("radioprog refuses it: ") + refusal);
+    if (const char* refusal = frequency_pair_refusal(ch)) c.say(g, Checker::REFUSED + std::string(refusal));
+    if (const char* refusal = talk_around_refusal(ch)) c.say(g, Checker::REFUSED + std::string(refusal));
 }
 
 }  // namespace
@@ -117,7 +108,11 @@ void check_channel(Checker& c, const PersonalityRecord& r, std::size_t index) {
 std::vector<FieldProblem> check_personality(const PersonalityRecord& r) {
     std::vector<FieldProblem> found;
     Checker c(found);
-    c.at_most("band", r.band, BAND_COUNT - 1, "band");
+    // What radioprog refuses first, on the record as radioprog would write it.
+    PersonalityRecord as_written = r;
+    apply_channel_rules(as_written);
+    for (const UnheldValue& u : values_radio_would_not_hold(as_written))
+        c.say(u.field, Checker::REFUSED + u.problem + " " + u.held);
     check_text(c, "last_programmed", r.last_programmed);
     check_text(c, "software_version", r.software_version);
     for (std::size_t line = 0; line < RADIO_TEXT_LINES; ++line)
@@ -132,7 +127,7 @@ std::vector<FieldProblem> check_personality(const PersonalityRecord& r) {
         // In the alternate format tone D has no meaning: radioprog copies tone B over it.
         const std::size_t tones = r.tone_table_format[t] ? TONES_PER_TABLE - 1 : TONES_PER_TABLE;
         for (std::size_t k = 0; k < tones; ++k)
-            check_tone(c, g + ".tone_" + static_cast<char>('a' + k) + "_hz", r.tone_tables[t][k], k == 1);
+            check_tone_timing(c, g + ".tone_" + static_cast<char>('a' + k) + "_hz", r.tone_tables[t][k], k == 1);
     }
     for (std::size_t i = 0; i < CHANNEL_COUNT; ++i) check_channel(c, r, i);
     return found;

@@ -12,8 +12,9 @@ struct FieldProblem {
     std::string problem;
 };
 
-// Flags other than 0 and 1; a band, timer, squelch type or table format out of
-// range; a frequency outside its band or off the band's raster; a squelch
-// value wider than 12 bits or a digital code the radio has not; a tone the
-// tone encoder cannot time; a text with no room for its NUL; the channel rules.
+// What radioprog refuses first (the values the radio would not hold, and the
+// channel rules), then the warnings: flags other than 0 and 1; a timer or
+// table format out of range; a frequency outside its band or off the band's
+// raster; a digital code the radio has not; a tone that wraps a timing byte;
+// a text with no room for its NUL.
 std::vector<FieldProblem> check_personality(const PersonalityRecord& record);

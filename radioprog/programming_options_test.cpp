@@ -1,6 +1,7 @@
 // radioprog's options: the port, the dry run, the backup, and the usage errors.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -118,8 +119,8 @@ TEST_F(RadioprogOptions, CheckStopsWhereARunWouldStop) {
     unpaired.channels[1].tx_freq_mhz = 460.0125;
     unpaired.channels[1].rx_freq_mhz = 0.0;
     ASSERT_EQ(save_personality_file(path, unpaired), 1);
-    EXPECT_EQ(run(run_radioprog, {"--check", path}), EXIT_DECLINED);
-    EXPECT_EQ(text_of(env.out), "");
+    EXPECT_EQ(run(run_radioprog, {"--check", path}), EXIT_REFUSED);
+    EXPECT_EQ(text_of(env.out), "refused: Invalid TX/RX frequency pair. Please enter RX frequency.\n");
     EXPECT_NE(text_of(env.err).find("not programmed: Invalid TX/RX frequency pair."), std::string::npos);
     EXPECT_EQ(line.opened_device, -1);
 
@@ -201,6 +202,37 @@ TEST_F(RadioprogOptions, AnExistingBackupIsReplacedOnlyWithForce) {
 
     EXPECT_EQ(run(run_radioprog, {"--backup", backup, "--force", path}), EXIT_DONE);
     EXPECT_EQ(read_bytes(backup).size(), PERSONALITY_FILE_SIZE);
+}
+
+}  // namespace
+
+namespace {
+
+// --yes answers both hardware questions without a key and shows each answer;
+// no box waits for a key, a failure's neither.
+TEST_F(RadioprogOptions, YesAnswersEveryQuestionAndWaitsForNoKey) {
+    const std::string alternate = dir.file("ALTHW.PER");
+    const auto& examples = example_records();
+    const auto althw = std::find_if(examples.begin(), examples.end(), [](const ExampleRecord& e) {
+        return std::string(e.file_name) == "ALTHW.PER";
+    });
+    ASSERT_NE(althw, examples.end());
+    ASSERT_EQ(save_personality_file(alternate, althw->record), 1);
+    EXPECT_EQ(run(run_radioprog, {"--yes", alternate}), EXIT_DONE);
+    EXPECT_EQ(screen.answers, (std::vector<std::string>{"Y (--yes)", "Y (--yes)"}));
+    EXPECT_EQ(screen.acknowledgements, 0);
+
+    screen = RecordingScreen{};
+    line = SimLine{};
+    line.radio.faults.silent = true;
+    EXPECT_EQ(run(run_radioprog, {"-y", path}), EXIT_RADIO_FAILED);
+    EXPECT_EQ(screen.boxes.back().mode, MB_WAIT);
+    EXPECT_EQ(screen.acknowledgements, 0);
+
+    // Without --yes, no key (the end of input) is a no.
+    screen = RecordingScreen{};
+    line = SimLine{};
+    EXPECT_EQ(run(run_radioprog, {alternate}), EXIT_DECLINED);
 }
 
 }  // namespace

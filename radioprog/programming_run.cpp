@@ -9,7 +9,7 @@
 #include "link/handshake.h"
 #include "link/primitives.h"
 #include "link/transfer.h"
-#include "radioprog/channel_rules.h"
+#include "radioprog/radio_holds.h"
 #include "radioread/radio_reading.h"
 #include "common/run_cleanup.h"
 #include "common/sha256.h"
@@ -32,9 +32,9 @@ const char* const DESCRIPTION =
 
 const char* const EXIT_STATUSES =
     "Exit status:\n"
-    "  0  a hardware question was answered N, or a channel rule refused the file\n"
-    "  1  the radio was programmed and verified (--repeat: every radio of the series);\n"
+    "  0  the radio was programmed and verified (--repeat: every radio of the series);\n"
     "     --check: the file would be written\n"
+    "  1  a hardware question was answered N: nothing was done\n"
     "  2  the personality file does not exist, no file name was given, or a wrong command line\n"
     "  3  the serial port could not be opened\n"
     "  4  the radio did not answer or is of another type; --backup: the radio could not be read\n"
@@ -45,6 +45,7 @@ const char* const EXIT_STATUSES =
     "     --force) or could not be saved; --check: standard output could not be written\n"
     "  7  the terminal cannot show the message boxes\n"
     "  8  --backup: saved as read, but a channel block failed its checksum; nothing was written\n"
+    "  9  refused: a channel rule, or a value the radio would not hold as the file says\n"
     "--repeat ends with the status of the first radio that failed, if one did.\n";
 
 ToolInfo radioprog_info(const ToolEnvironment& env) {
@@ -78,19 +79,22 @@ void send_closing(ToolFrame& frame) {
 }
 
 // The hardware questions, the channel rules with the talk-around fields they
-// derive, and the date stamp. Returns GO_ON, or EXIT_DECLINED with
-// frame.outcome saying why.
-int ready_record(ToolFrame& frame, const std::string& name, PersonalityRecord& record, const ToolEnvironment& env) {
+// derive, what the radio would not hold, and the date stamp. Returns GO_ON,
+// or EXIT_DECLINED or EXIT_REFUSED with frame.outcome saying why and, when
+// refused, refusal the reason.
+int ready_record(ToolFrame& frame, const std::string& name, PersonalityRecord& record, const ToolEnvironment& env,
+                 std::string& refusal) {
     frame.outcome = name + ": not programmed: declined";
     if (!record.standard_ref_osc && !confirm("Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", nullptr))
         return EXIT_DECLINED;
     if (!record.standard_prescaler &&
         !confirm("Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", "Refer to SVC-47120."))
         return EXIT_DECLINED;
-    if (const char* refusal = apply_channel_rules(record)) {
-        message_box(MSG_ATTR, refusal, MB_WAIT, nullptr);
+    if (RecordRefusal refused; record_refused(record, refused)) {
+        message_box(MSG_ATTR, refused.text.c_str(), MB_WAIT, refused.second_line.empty() ? nullptr : refused.second_line.c_str());
+        refusal = refused.reason;
         frame.outcome = name + ": not programmed: " + refusal;
-        return EXIT_DECLINED;
+        return EXIT_REFUSED;
     }
     stamp_date(record, env.today ? env.today() : local_date_stamp());
     frame.outcome.clear();
@@ -124,8 +128,17 @@ int program_one_radio(ToolFrame& frame, const std::string& name, const RadioImag
     const std::int16_t written = write_radio_image(frame.link, image.data(), frame.port);
     if (written < 0) {
         failure = radio_failure_reason(frame, written);
-        frame.outcome = frame_device(frame) + ": " + failure;
         send_closing(frame);
+        if (frame.link.write_blocks_sent == 0) {
+            frame.outcome = radio_failure_outcome(frame, written) + "; " + name + ": the radio was not changed";
+            return EXIT_RADIO_FAILED;
+        }
+        const std::string blocks =
+            std::to_string(frame.link.write_blocks_sent) + " of " + std::to_string(WRITE_BLOCK_COUNT) + " blocks written";
+        message_box(MSG_ATTR, "The radio now holds a partial personality.", MB_WAIT,
+                    (blocks + ": program it again before use.").c_str());
+        frame.outcome = name + ": " + partial_write_outcome(frame, failure);
+        failure += "; " + blocks + ": a partial personality";
         return EXIT_RADIO_FAILED;
     }
     std::string not_saved_reason;
@@ -184,7 +197,8 @@ int program_image(ToolFrame& frame, const std::string& name, const RadioImage& i
 
 int program_radio(ToolFrame& frame, const std::string& name, PersonalityRecord& record, FileLock& lock,
                   const ProgrammingPlan& plan, const ToolEnvironment& env) {
-    if (const int status = ready_record(frame, name, record, env); status != GO_ON) return status;
+    std::string refusal;
+    if (const int status = ready_record(frame, name, record, env, refusal); status != GO_ON) return status;
     RadioImage image{};
     encode_radio_image(record, image);
     const SaveStep save{record, lock};
@@ -195,8 +209,8 @@ int program_from_file(ToolFrame& frame, const std::string& name, FileLock& lock,
                       const ToolEnvironment& env) {
     set_log_file(frame, name, {});  // named in the log also when it cannot be read
     if (!file_exists(name)) {
-        frame.outcome = name + ": does not exist";
-        frame.report = "\n File does not exist - Cannot Continue.";
+        frame.outcome = missing_file_outcome(name);
+        frame.report = "\n File does not exist - Cannot Continue.\n";  // the outcome line starts a line of its own
         return EXIT_NO_FILE;
     }
     PersonalityRecord record;
@@ -285,7 +299,7 @@ int check_file_to_program(const std::string& name, FileLock& lock, const ToolEnv
 // --check: what a run would send, with nothing sent and nothing changed.
 int check_run(const std::string& name, const RadioToolOptions& options, const ToolEnvironment& env) {
     if (!file_exists(name)) {
-        std::fprintf(env.err, "radioprog: %s: does not exist\n", name.c_str());
+        std::fprintf(env.err, "radioprog: %s\n", missing_file_outcome(name).c_str());
         return EXIT_NO_FILE;
     }
     if (const int status = check_personality_file("radioprog", name, nullptr, env)) return status;
@@ -300,7 +314,9 @@ int check_run(const std::string& name, const RadioToolOptions& options, const To
     frame.options = options;
     install_cleanup_signal_handlers();
     if (const int status = open_frame_screen(frame, env)) return status;
-    const int status = ready_record(frame, name, record, env);
+    std::string refusal;
+    const int status = ready_record(frame, name, record, env, refusal);
+    if (status == EXIT_REFUSED) frame.report = "refused: " + refusal + "\n";
     if (status == GO_ON) {
         RadioImage image{};
         encode_radio_image(record, image);
@@ -341,6 +357,7 @@ int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env)
 
     ToolFrame frame;
     if (const int status = prepare_tool_frame(frame, env, "radioprog", options)) return status;
+    frame.work = FrameWork::programming;
     FileLock lock;
     RadioImage image{};
     if (plan.from_image) {

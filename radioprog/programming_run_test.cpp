@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -106,11 +107,62 @@ TEST_F(Radioprog, ChannelRulesRefuseTheRecord) {
     for (const auto& [record, message] : cases) {
         screen = RecordingScreen{};
         line = SimLine{};
-        EXPECT_EQ(program(write_record(record)), EXIT_DECLINED);
+        EXPECT_EQ(program(write_record(record)), EXIT_REFUSED);
         ASSERT_EQ(screen.boxes.size(), 1u);
         EXPECT_EQ(screen.boxes[0].text, message);
         EXPECT_EQ(screen.boxes[0].mode, MB_WAIT);
         EXPECT_TRUE(line.sent.empty());
+    }
+}
+
+// Each kind of value the radio would not hold as the file says: refused with
+// the field, the file's value and what the radio would hold, before the port.
+TEST_F(Radioprog, ValuesTheRadioWouldNotHoldAreRefused) {
+    const struct {
+        const char* what;
+        std::function<void(PersonalityRecord&)> change;
+        const char* text;
+        const char* held;
+    } cases[] = {
+        {"band", [](PersonalityRecord& r) { r.band = 5; }, "Band 5 is not a band of the radio.",
+         "The radio has bands 0 to 4."},
+        {"count wraps", [](PersonalityRecord& r) { r.channels[0].tx_freq_mhz = r.channels[0].rx_freq_mhz = 462.5625; },
+         "Channel 1 RX frequency 462.5625 MHz is outside band 1.", "The radio would hold 52.9625 MHz."},
+        {"off the step", [](PersonalityRecord& r) { r.channels[0].tx_freq_mhz = 154.43; },
+         "Channel 1 TX frequency 154.43 MHz is off the 6.25 kHz step of band 1.", "The radio would hold 154.425 MHz."},
+        {"no frequency", [](PersonalityRecord& r) { r.channels[1].rx_freq_mhz = -155.0; },
+         "Channel 2 RX frequency -155 MHz is no frequency.", "The radio would hold 254.60625 MHz."},
+        {"talk-around word", [](PersonalityRecord& r) { r.band = 4; r.channels[1].rx_freq_mhz = 850.0; },
+         "Channel 2 talk-around TX frequency 850 MHz is outside band 4.", "The radio would hold 30.8 MHz."},
+        {"squelch type", [](PersonalityRecord& r) { r.channels[0].tx_squelch_type = 4; },
+         "Channel 1 TX squelch type 4 with value 1000 is not one the radio holds.",
+         "The radio would hold type 2 with value 1000."},
+        {"squelch width", [](PersonalityRecord& r) { r.channels[1].rx_squelch_value = 0x1375; },
+         "Channel 2 RX squelch type 2 with value 4981 is not one the radio holds.",
+         "The radio would hold type 2 with value 885."},
+        {"type 0 with a value", [](PersonalityRecord& r) { r.channels[1].tx_squelch_value = 5; },
+         "Channel 2 TX squelch type 0 with value 5 is not one the radio holds.",
+         "The radio would hold type 2 with value 5."},
+        {"tone wraps", [](PersonalityRecord& r) { r.tone_tables[0][1] = 440.0; },
+         "Tone table 1 tone B 440 Hz is not one the radio can time.", "The radio would hold 44000.998 Hz."},
+        {"tone read as none", [](PersonalityRecord& r) { r.tone_tables[1][2] = 445.0; },
+         "Tone table 2 tone C 445 Hz is not one the radio can time.", "The radio would hold no tone."},
+        {"no tone", [](PersonalityRecord& r) { r.tone_tables[0][3] = std::nan(""); }, "Tone table 1 tone D nan Hz is no tone.",
+         "The radio would hold no tone."},
+    };
+    for (const auto& c : cases) {
+        PersonalityRecord record = unit7_record();
+        c.change(record);
+        screen = RecordingScreen{};
+        line = SimLine{};
+        std::rewind(env.err);
+        EXPECT_EQ(program(write_record(record)), EXIT_REFUSED) << c.what;
+        ASSERT_EQ(screen.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(screen.boxes[0].text, c.text) << c.what;
+        EXPECT_EQ(screen.boxes[0].second_line, c.held) << c.what;
+        EXPECT_EQ(screen.boxes[0].mode, MB_WAIT) << c.what;
+        EXPECT_TRUE(line.sent.empty()) << c.what;  // no "G1", nothing at all
+        EXPECT_NE(text_of(env.err).find(std::string(c.text) + " " + c.held + "\n"), std::string::npos) << c.what;
     }
 }
 
@@ -164,6 +216,12 @@ TEST_F(Radioprog, EveryRunEndsWithALineThatSaysWhatHappened) {
     unpaired.channels[1].tx_freq_mhz = 460.0125;
     unpaired.channels[1].rx_freq_mhz = 0.0;
     const std::string unpaired_path = write_record(unpaired, "UNPAIRED.PER");
+    PersonalityRecord asks = unit7_record();
+    asks.standard_prescaler = 0;  // a question, answered N by the end of input
+    const std::string asks_path = write_record(asks, "ASKS.PER");
+    PersonalityRecord out_of_band = unit7_record();
+    out_of_band.channels[0].tx_freq_mhz = 462.5625;
+    const std::string out_of_band_path = write_record(out_of_band, "OOB.PER");
     const struct {
         const char* name;
         std::function<void(SimLine&)> arrange;
@@ -173,14 +231,19 @@ TEST_F(Radioprog, EveryRunEndsWithALineThatSaysWhatHappened) {
     } cases[] = {
         {"programmed", [](SimLine&) {}, path, EXIT_DONE, path + ": programmed and verified on /dev/simulated"},
         {"silent", [](SimLine& l) { l.radio.faults.silent = true; }, path, EXIT_RADIO_FAILED,
-         "/dev/simulated: the radio did not answer"},
+         "/dev/simulated: the radio did not answer; " + path + ": the radio was not changed"},
         {"other type", [](SimLine& l) { l.radio.type_code = 0x36; }, path, EXIT_RADIO_FAILED,
-         "/dev/simulated: the radio is of another type"},
+         "/dev/simulated: the radio is of another type (type 36; the tools program type 35); " + path +
+             ": the radio was not changed"},
         {"verify", [](SimLine& l) { l.radio.faults.corrupt_write_offset = 3; }, path, EXIT_VERIFY_FAILED,
          path + ": written on /dev/simulated, but the verification failed"},
         {"no port", [](SimLine& l) { l.refuse_open = true; }, path, EXIT_PORT_FAILED, "/dev/simulated: no such device"},
-        {"channel rule", [](SimLine&) {}, unpaired_path, EXIT_DECLINED,
+        {"channel rule", [](SimLine&) {}, unpaired_path, EXIT_REFUSED,
          unpaired_path + ": not programmed: Invalid TX/RX frequency pair. Please enter RX frequency."},
+        {"declined", [](SimLine&) {}, asks_path, EXIT_DECLINED, asks_path + ": not programmed: declined"},
+        {"not held", [](SimLine&) {}, out_of_band_path, EXIT_REFUSED,
+         out_of_band_path + ": not programmed: channel.1.tx_freq_mhz: Channel 1 TX frequency 462.5625 MHz is outside "
+                            "band 1. The radio would hold 52.9625 MHz."},
     };
     for (const auto& c : cases) {
         line = SimLine{};
@@ -216,18 +279,42 @@ TEST_F(Radioprog, ZelOvrChoosesThePortForTheWholeRun) {
     }
 }
 
-TEST_F(Radioprog, ADeviceLostDuringTheWriteStopsIt) {
+// Lost before the first block, the radio is as it was; lost after it, the
+// radio holds part of the personality, and the box and the line say so.
+TEST_F(Radioprog, ADeviceLostDuringTheWriteStopsItAndSaysWhatItLeft) {
     const std::string path = write_record(unit7_record());
-    screen.on_box = [&](const ShownBox& box) {
-        if (box.text == WRITING) line.lost_reason = "Input/output error";
+    const auto before = read_bytes(path);
+    const struct {
+        int lost_after_blocks;
+        std::string line;
+        std::vector<std::string> last_box;
+    } cases[] = {
+        // The simulated device is no file of this machine: gone, as an adapter pulled out.
+        {0, "radioprog: /dev/simulated: the device was lost: unplugged or reset (Input/output error); " + path +
+                ": the radio was not changed\n",
+         {WRITING, ""}},
+        {3, "radioprog: " + path + ": stopped on /dev/simulated with 3 of 8 blocks written (the device was lost: "
+            "unplugged or reset (Input/output error)): the radio now holds a partial personality; program it again before "
+            "use\n",
+         {"The radio now holds a partial personality.", "3 of 8 blocks written: program it again before use."}},
     };
-    EXPECT_EQ(program(path), EXIT_RADIO_FAILED);
-    EXPECT_EQ(screen.progress_updates, 0);
-    EXPECT_EQ(line.radio.blocks_written, 0);
-    // The simulated device is no file of this machine: gone, as an adapter pulled out.
-    EXPECT_NE(text_of(env.err).find("radioprog: /dev/simulated: the device was lost: unplugged or reset "
-                                    "(Input/output error)"),
-              std::string::npos);
+    for (const auto& c : cases) {
+        line = SimLine{};
+        screen = RecordingScreen{};
+        std::rewind(env.err);
+        screen.on_box = [&](const ShownBox& box) {
+            if (box.text == WRITING && c.lost_after_blocks == 0) line.lost_reason = "Input/output error";
+        };
+        screen.on_progress = [&](int done) {
+            if (done == c.lost_after_blocks) line.lost_reason = "Input/output error";
+        };
+        EXPECT_EQ(program(path), EXIT_RADIO_FAILED);
+        EXPECT_EQ(line.radio.blocks_written, c.lost_after_blocks);
+        EXPECT_EQ(screen.boxes.back().text, c.last_box[0]);
+        EXPECT_EQ(screen.boxes.back().second_line, c.last_box[1]);
+        EXPECT_NE(text_of(env.err).find(c.line), std::string::npos) << text_of(env.err);
+        EXPECT_EQ(read_bytes(path), before);
+    }
 }
 
 TEST_F(Radioprog, FailedSaveKeepsTheOldFileAndIsShownOnceTheRadioIsReleased) {
@@ -247,8 +334,12 @@ TEST_F(Radioprog, FailedSaveKeepsTheOldFileAndIsShownOnceTheRadioIsReleased) {
 }
 
 TEST_F(Radioprog, FilesThatCannotBeUsed) {
+    write_record(unit7_record(), "MISSING.PER");
     EXPECT_EQ(program(dir.file("missing.per")), EXIT_NO_FILE);
-    EXPECT_EQ(text_of(env.out), "\n File does not exist - Cannot Continue.");
+    EXPECT_EQ(text_of(env.out), "\n File does not exist - Cannot Continue.\n");
+    EXPECT_NE(text_of(env.err).find("radioprog: " + dir.file("missing.per") + ": does not exist; there is " +
+                                    dir.file("MISSING.PER") + "\n"),
+              std::string::npos);
     EXPECT_EQ(run(run_radioprog, {}), EXIT_NO_FILE);
 
     screen = RecordingScreen{};
@@ -284,15 +375,20 @@ TEST_F(Radioprog, FilesThatAreNoPersonalityAreRefusedBeforeThePort) {
     write_bytes(big, std::vector<std::uint8_t>(1 << 20, 7));
     const std::string long_one = dir.file("LONG.PER");
     write_bytes(long_one, std::vector<std::uint8_t>(PERSONALITY_FILE_SIZE + 1, 7));
+    const std::string text_form = dir.file("NEW.toml");
+    write_bytes(text_form, {'b', 'a', 'n', 'd', ' ', '=', ' ', '1', '\n'});
+    const std::string made = dir.file("NEW.PER");
     const struct {
         std::string path;
-        const char* says;
+        std::string says;
     } cases[] = {
         {fifo, ": not a regular file\n"},
         {"/dev/zero", ": not a regular file\n"},
         {empty, ": File is not a correct Personality (0 bytes, not 872)\n"},
         {big, ": File is not a correct Personality (more than 872 bytes, not 872)\n"},
         {long_one, ": File is not a correct Personality (more than 872 bytes, not 872)\n"},
+        {text_form, " is a text form of a personality: make a personality file with `persedit import " + text_form +
+                        " " + made + "`\n"},
     };
     for (const auto& c : cases) {
         std::rewind(env.err);

@@ -1,6 +1,7 @@
 #include "radioread/decoder.h"
 
 #include "codec/extended.h"
+#include "codec/synth.h"
 #include "codec/tone_constants.h"
 #include "common/byte_order.h"
 
@@ -74,13 +75,6 @@ double decode_tone(const std::uint8_t* rec) {
 
 }  // namespace
 
-std::uint32_t decoder_prescaler_modulus(std::uint16_t band, std::uint16_t standard_prescaler) {
-    const bool low_or_high_band = band <= 1 || band >= 4;
-    if (standard_prescaler == 0 && low_or_high_band) return 128;
-    if (standard_prescaler != 0 && band >= 2 && band <= 3) return 128;
-    return 64;
-}
-
 void decode_radio_options(const RadioImage& image, PersonalityRecord& r) {
     const std::uint8_t options = image[IMAGE_OPTION_BYTE];
     r.carrier_control_timer = options & OPTION_TIMER_MASK;
@@ -103,7 +97,9 @@ void decode_radio_options(const RadioImage& image, PersonalityRecord& r) {
 
 void decode_channels(const RadioImage& image, PersonalityRecord& r) {
     r.tone_table_format = {0, 0};
-    const std::uint32_t p = decoder_prescaler_modulus(r.band, r.standard_prescaler);
+    // The encoder's rule, so that a read gives back the frequencies programmed
+    // for every band and prescaler flag.
+    const std::uint32_t p = encoder_prescaler_modulus(r.band, r.standard_prescaler);
     for (std::size_t i = 0; i < CHANNEL_COUNT; ++i) {
         const std::uint8_t* block = image.data() + channel_block_offset(i);
         ChannelEntry& c = r.channels[i];

@@ -15,8 +15,4 @@ void decode_radio_options(const RadioImage& image, PersonalityRecord& record);
 void decode_channels(const RadioImage& image, PersonalityRecord& record);
 void decode_tone_table(const RadioImage& image, std::size_t table, PersonalityRecord& record);
 
-// The prescaler modulus the decoder assumes; it differs from the encoder's
-// for band 4 and above.
-std::uint32_t decoder_prescaler_modulus(std::uint16_t band, std::uint16_t standard_prescaler);
-
 }  // namespace EXTENDED_NAMESPACE

@@ -47,7 +47,9 @@ TEST(DecodeChannels, FrequencyRoundTrips) {
         {"band 3 standard prescaler", two_channels(3, 1, 460.0125, 465.0125), 460.0125, 465.0125},
         {"band 3 modified prescaler", two_channels(3, 0, 460.0125, 465.0125), 460.0125, 465.0125},
         {"band 4 standard prescaler", two_channels(4, 1, 490.0, 470.5), 490.0, 470.5},
-        {"band 4 modified prescaler: decoder uses P=128", two_channels(4, 0, 490.0, 470.5), 934.8, 940.9},
+        {"band 4 modified prescaler", two_channels(4, 0, 490.0, 470.5), 490.0, 470.5},
+        {"band 5 standard prescaler", two_channels(5, 1, 490.0, 470.5), 490.0, 470.5},
+        {"band 5 modified prescaler", two_channels(5, 0, 490.0, 470.5), 490.0, 470.5},
     };
     for (const Case& c : cases) {
         const PersonalityRecord r = decoded(encoded(c.record));
@@ -67,16 +69,6 @@ TEST(DecodeChannels, EmptyVhfChannelReadsBackByItsStepFlag) {
     EXPECT_EQ(back.channels[1].rx_freq_mhz, 0.0);
     EXPECT_EQ(back.channels[0].tx_freq_mhz, 0.0);
     EXPECT_EQ(back.channels[0].rx_step_5khz, 0);
-}
-
-TEST(DecodeChannels, PrescalerChoiceByBand) {
-    struct Case {
-        std::uint16_t band, prescaler;
-        std::uint32_t p;
-    };
-    const Case cases[] = {{0, 0, 128}, {1, 1, 64}, {2, 0, 64}, {3, 1, 128}, {4, 0, 128},
-                          {4, 1, 64},  {5, 0, 128}, {5, 1, 64}, {255, 1, 64}};
-    for (const Case& c : cases) EXPECT_EQ(decoder_prescaler_modulus(c.band, c.prescaler), c.p) << c.band;
 }
 
 TEST(DecodeChannels, SquelchTypesFromTheTwoBits) {

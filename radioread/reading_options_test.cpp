@@ -1,5 +1,6 @@
 // radioread's options: the identification, the comparison, the usage errors.
 #include <algorithm>
+#include <functional>
 #include <cstring>
 
 #include "codec/encoder.h"
@@ -72,6 +73,10 @@ TEST_F(RadioreadOptions, CompareListsTheFieldsThatDiffer) {
 // again would round its tones differently: the same. A difference shows the
 // file's own value.
 TEST_F(RadioreadOptions, AFileJustReadComparesTheSameAndADifferenceShowsTheFilesValue) {
+    // Not the low-tone bound of 436 Hz: that tone reads back a hair above it,
+    // where the radio cannot time a tone, so radioprog would refuse the file.
+    programmed.tone_tables[1][1] = 420.0;
+    encode_radio_image(programmed, line.radio.image);
     ASSERT_EQ(run(run_radioread, {path}), EXIT_DONE);
     std::rewind(env.err);
     EXPECT_EQ(run(run_radioread, {"--compare", path}), EXIT_DONE) << text_of(env.err);
@@ -105,6 +110,13 @@ TEST_F(RadioreadOptions, CompareSaysAFailedChecksumAsTheReadDoes) {
     EXPECT_EQ(box_texts().back(), "The channel data failed its checksum.");
 }
 
+std::vector<std::uint8_t> bytes_with(const std::function<void(PersonalityRecord&)>& change) {
+    PersonalityRecord r = unit7_record();
+    change(r);
+    const PersonalityBytes bytes = serialize_personality(r);
+    return {bytes.begin(), bytes.end()};
+}
+
 TEST_F(RadioreadOptions, CompareRefusesAFileBeforeThePort) {
     const struct {
         std::vector<std::uint8_t> content;
@@ -113,6 +125,11 @@ TEST_F(RadioreadOptions, CompareRefusesAFileBeforeThePort) {
     } cases[] = {
         {{}, EXIT_NO_FILE, "does not exist"},
         {std::vector<std::uint8_t>(100, 0), EXIT_FILE_FAILED, "File is not a correct Personality (100 bytes, not 872)"},
+        {bytes_with([](PersonalityRecord& r) { r.channels[0].tx_freq_mhz = 462.5625; }), EXIT_REFUSED,
+         "radioprog would refuse it: channel.1.tx_freq_mhz: Channel 1 TX frequency 462.5625 MHz is outside band 1. "
+         "The radio would hold 52.9625 MHz.\n"},
+        {bytes_with([](PersonalityRecord& r) { r.channels[1].tx_freq_mhz = 155.0; r.channels[1].rx_freq_mhz = 0.0; }),
+         EXIT_REFUSED, "radioprog would refuse it: Invalid TX/RX frequency pair."},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(path);
@@ -133,6 +150,8 @@ TEST_F(RadioreadOptions, UsageErrorsComeBeforeThePort) {
         {{"--compare"}, "a personality file name is needed"},
         {{"--compare", "--identify", path}, "--compare and --identify exclude each other"},
         {{"--port", "", path}, "--port needs a device"},
+        {{"--identify", path}, "--identify takes no file name"},
+        {{"--list-ports", path}, "--list-ports takes no file name"},
     };
     for (const auto& c : cases) {
         std::rewind(env.err);
@@ -142,6 +161,18 @@ TEST_F(RadioreadOptions, UsageErrorsComeBeforeThePort) {
         EXPECT_EQ(line.opened_device, -1);
         EXPECT_FALSE(file_exists(path));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RadioreadOptions, YesAnswersTheOverwriteQuestion) {
+    write_bytes(path, {1, 2, 3});
+    EXPECT_EQ(run(run_radioread, {"--yes", path}), EXIT_DONE);
+    EXPECT_EQ(screen.boxes.front().text, "File exists. Press 'Y' to overwrite, 'N' to quit. ");
+    EXPECT_EQ(screen.answers, std::vector<std::string>{"Y (--yes)"});
+    EXPECT_EQ(read_bytes(path).size(), PERSONALITY_FILE_SIZE);
 }
 
 }  // namespace

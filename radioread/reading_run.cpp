@@ -10,7 +10,7 @@
 #include "common/personality.h"
 #include "common/personality_fields.h"
 #include "link/handshake.h"
-#include "radioprog/channel_rules.h"
+#include "radioprog/radio_holds.h"
 #include "radioread/decoder.h"
 #include "radioread/radio_reading.h"
 #include "common/sha256.h"
@@ -33,9 +33,9 @@ const char* const DESCRIPTION =
 
 const char* const EXIT_STATUSES =
     "Exit status:\n"
-    "  1  the personality was read and saved (--repeat: every radio of the series),\n"
-    "     or overwriting was declined;\n"
+    "  0  the personality was read and saved (--repeat: every radio of the series);\n"
     "     --compare: the radio holds what the file gives; --identify: the radio answered\n"
+    "  1  overwriting was declined: the file is as it was\n"
     "  2  no file name was given, a wrong command line, or (--compare) no such file\n"
     "  3  the serial port could not be opened\n"
     "  4  the radio did not answer, is of another type, or could not be read\n"
@@ -45,6 +45,7 @@ const char* const EXIT_STATUSES =
     "  7  the terminal cannot show the message boxes\n"
     "  8  saved, but a channel block failed the radio's checksum (line noise or damaged memory);\n"
     "     --compare: a channel block failed it, nothing was compared\n"
+    "  9  --compare: radioprog would refuse the file\n"
     "--repeat ends with the status of the first radio that failed, if one did.\n";
 
 ToolInfo radioread_info(const ToolEnvironment& env) {
@@ -82,15 +83,19 @@ bool may_overwrite_targets(const ReadingTargets& targets) {
 }
 
 int read_radio(ToolFrame& frame, const ReadingTargets& targets) {
-    frame.outcome = (targets.personality.empty() ? targets.image : targets.personality) + ": not overwritten";
-    if (!may_overwrite_targets(targets)) return EXIT_DONE;
+    const std::string& name = targets.personality.empty() ? targets.image : targets.personality;
+    frame.outcome = name + ": not overwritten";
+    if (!may_overwrite_targets(targets)) return EXIT_DECLINED;
     const FileIdentity personality_was = identity_of(targets.personality);
     const FileIdentity image_was = identity_of(targets.image);
     RadioReading reading;
-    if (const int status = read_personality_from_radio(frame, reading)) return status;
+    if (const int status = read_personality_from_radio(frame, reading)) {
+        frame.outcome += "; " + name + (file_exists(name) ? ": the file was not changed" : ": nothing was saved");
+        return status;
+    }
     // A file made or replaced by another program meanwhile is asked about again.
     const bool changed = identity_of(targets.personality) != personality_was || identity_of(targets.image) != image_was;
-    if (changed && !may_overwrite_targets(targets)) return EXIT_DONE;
+    if (changed && !may_overwrite_targets(targets)) return EXIT_DECLINED;
     const int status = save_reading(frame, targets, reading);
     if (status != EXIT_FILE_FAILED) log_reading(frame, targets, reading);
     return status;
@@ -178,32 +183,33 @@ struct FileToCompare {
     PersonalityRecord as_programmed;
 };
 
-bool record_as_programmed(const std::string& name, FileToCompare& file, const ToolEnvironment& env) {
+// Returns 0, or the exit status (said on standard error).
+int record_as_programmed(const std::string& name, FileToCompare& file, const ToolEnvironment& env) {
     std::string reason;
     if (!load_personality_file(name, file.as_written, PersonalityAccess::read, &reason)) {
         std::fprintf(env.err, "radioread: %s: %s\n", name.c_str(), reason.c_str());
-        return false;
+        return EXIT_FILE_FAILED;
     }
     PersonalityRecord record = file.as_written;
-    if (const char* refusal = apply_channel_rules(record)) {
-        std::fprintf(env.err, "radioread: %s: radioprog would not write it: %s\n", name.c_str(), refusal);
-        return false;
+    if (RecordRefusal refused; record_refused(record, refused)) {
+        std::fprintf(env.err, "radioread: %s: radioprog would refuse it: %s\n", name.c_str(), refused.reason.c_str());
+        return EXIT_REFUSED;
     }
     RadioImage image{};
     encode_radio_image(record, image);
     decode_radio_image(image, file.as_programmed);
-    return true;
+    return 0;
 }
 
-// --compare's file: it must exist, be a personality and pass the channel rules.
+// --compare's file: it must exist, be a personality and be one radioprog writes.
 // Returns 0 with the record a radio programmed from it holds, or the exit status.
 int load_file_to_compare(const std::string& name, FileToCompare& expected, const ToolEnvironment& env) {
     if (!file_exists(name)) {
-        std::fprintf(env.err, "radioread: %s: does not exist\n", name.c_str());
+        std::fprintf(env.err, "radioread: %s\n", missing_file_outcome(name).c_str());
         return EXIT_NO_FILE;
     }
     if (const int status = check_personality_file("radioread", name, nullptr, env)) return status;
-    return record_as_programmed(name, expected, env) ? 0 : EXIT_FILE_FAILED;
+    return record_as_programmed(name, expected, env);
 }
 
 // Said before the radio is read: a file that cannot be written, or one another
@@ -229,6 +235,7 @@ std::string misused_options(const CommandLine& line, const std::string& name) {
     const bool comparing = line.has("compare");
     const bool identifying = line.has("identify");
     if (comparing && identifying) return "--compare and --identify exclude each other";
+    if (identifying && !name.empty()) return "--identify takes no file name";
     if (line.has("image") && line.value("image").empty()) return "--image needs the image's name";
     if (line.has("repeat") && line.value("repeat").empty()) return "--repeat needs a folder";
     if (line.has("repeat") && (comparing || identifying || line.has("image") || !name.empty()))
@@ -292,6 +299,7 @@ int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env)
 
     ToolFrame frame;
     if (const int status = prepare_tool_frame(frame, env, "radioread", options)) return status;
+    if (!identifying) frame.work = FrameWork::reading;
     FileLock lock;
     FileToCompare expected;
     if (const int status = comparing        ? load_file_to_compare(name, expected, env)

@@ -59,7 +59,7 @@ TEST_F(Radioread, OverwriteQuestion) {
     const std::string path = dir.file("OLD.PER");
     write_bytes(path, {1, 2, 3});
     keys("xN");
-    EXPECT_EQ(run(run_radioread, {path}), EXIT_DONE);
+    EXPECT_EQ(run(run_radioread, {path}), EXIT_DECLINED);
     EXPECT_EQ(read_bytes(path), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_TRUE(line.sent.empty());
     EXPECT_EQ(box_texts(), std::vector<std::string>{"File exists. Press 'Y' to overwrite, 'N' to quit. "});
@@ -109,7 +109,16 @@ TEST_F(Radioread, EveryRunEndsWithALineThatSaysWhatHappened) {
     line = SimLine{};
     line.radio.faults.silent = true;
     EXPECT_EQ(run(run_radioread, {dir.file("SILENT.PER")}), EXIT_RADIO_FAILED);
-    EXPECT_NE(text_of(env.err).find("radioread: /dev/simulated: the radio did not answer\n"), std::string::npos);
+    EXPECT_NE(text_of(env.err).find("radioread: /dev/simulated: the radio did not answer; " + dir.file("SILENT.PER") +
+                                    ": nothing was saved\n"),
+              std::string::npos);
+    keys("y");
+    const auto before = read_bytes(path);
+    EXPECT_EQ(run(run_radioread, {path}), EXIT_RADIO_FAILED);
+    EXPECT_NE(text_of(env.err).find("radioread: /dev/simulated: the radio did not answer; " + path +
+                                    ": the file was not changed\n"),
+              std::string::npos);
+    EXPECT_EQ(read_bytes(path), before);
 }
 
 TEST_F(Radioread, AFileMadeDuringTheReadIsAskedAboutAgain) {
@@ -118,7 +127,7 @@ TEST_F(Radioread, AFileMadeDuringTheReadIsAskedAboutAgain) {
         if (box.text == "Reading radio personality.") write_bytes(path, {4, 5, 6});
     };
     keys("n");
-    EXPECT_EQ(run(run_radioread, {path}), EXIT_DONE);
+    EXPECT_EQ(run(run_radioread, {path}), EXIT_DECLINED);
     EXPECT_EQ(read_bytes(path), (std::vector<std::uint8_t>{4, 5, 6}));
     EXPECT_EQ(box_texts().back(), "File exists. Press 'Y' to overwrite, 'N' to quit. ");
 }

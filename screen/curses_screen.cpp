@@ -69,7 +69,8 @@ bool curses_start(std::string* reason) {
         delscreen(terminal);
         terminal = nullptr;
         if (reason)
-            *reason = "the terminal is too small for the message boxes: it needs at least 71 columns and 18 rows";
+            *reason = "the terminal is too small for the message boxes: it needs at least 71 columns and 18 rows; "
+                      "enlarge it or use -q for plain lines";
         return false;
     }
     cbreak();
@@ -228,5 +229,5 @@ void set_curses_streams(std::FILE* out, std::FILE* in) {
 
 const ScreenDriver curses_screen_driver = {
     curses_start, curses_close, curses_show_box, curses_acknowledge, curses_read_key, curses_end_answer, curses_beep,
-    curses_progress, curses_suspend, curses_resume,
+    curses_progress, curses_suspend, curses_resume, nullptr,
 };

@@ -191,7 +191,9 @@ TEST_F(CursesScreen, ProgressBarOnTheFreeRow) {
     message_box(MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
     show_progress(4, 8, 243);
     const std::string bar = format_progress_bar(4, 8, 243);
-    EXPECT_EQ(bar, "|##########          |  50%  2.4 s");
+    EXPECT_EQ(bar, "|##########          |  50%  2.4 s, 2.4 s left");
+    EXPECT_EQ(format_progress_bar(2, 8, 100), "|#####               |  25%  1.0 s, 3.0 s left");
+    EXPECT_EQ(format_progress_bar(8, 8, 400), "|####################| 100%  4.0 s");
     EXPECT_EQ(row_text(13, 10 + 30 - static_cast<int>(bar.size() / 2), static_cast<int>(bar.size())), bar);
     EXPECT_EQ(row_text(12, 27, 26), "Writing radio personality.");
     EXPECT_EQ(row_text(14, 32, 16), "Please Stand By.");
@@ -246,6 +248,7 @@ TEST_F(CursesScreen, TooSmallTerminalIsRefusedWithAReason) {
     std::string reason;
     EXPECT_FALSE(start_screen(&reason));
     EXPECT_NE(reason.find("too small"), std::string::npos);
+    EXPECT_NE(reason.find("enlarge it or use -q"), std::string::npos);
 }
 
 }  // namespace

@@ -73,6 +73,12 @@ std::int16_t plain_read_key() {
     return c;
 }
 
+void plain_show_answer(const char* answer) {
+    if (!held_box_line.empty()) print_box_line(held_box_line);  // the question it answers
+    held_box_line.clear();
+    print_box_line(std::string("  answered ") + answer);
+}
+
 void plain_beep() { std::fputc('\a', stderr); }
 
 void plain_progress(int done, int total, std::int32_t elapsed_cs) {
@@ -87,5 +93,5 @@ void set_plain_screen_quiet(bool on) { quiet = on; }
 
 const ScreenDriver plain_screen_driver = {
     plain_start, plain_close, plain_show_box, skip_rest_of_line, plain_read_key, skip_rest_of_line, plain_beep,
-    plain_progress, nullptr, nullptr,
+    plain_progress, nullptr, nullptr, plain_show_answer,
 };

@@ -20,6 +20,7 @@ const BoxMode MODES[] = {
 
 const ScreenDriver* chosen = nullptr;
 const ScreenDriver* active = nullptr;
+bool answer_yes = false;
 
 const ScreenDriver* current() { return active ? active : &plain_screen_driver; }
 
@@ -70,13 +71,19 @@ int message_box(std::uint8_t attribute, const char* text, std::int16_t mode, con
     const BoxMode& m = box_mode(mode);
     const BoxContent box{attribute, text, second_line != nullptr, second_line ? second_line : "", mode, &m};
     if (!current()->show_box(box)) return 0;
-    if (m.waits) current()->acknowledge();
+    if (m.waits && !answer_yes) current()->acknowledge();
     return 1;
 }
 
 std::int16_t read_key() { return current()->read_key(); }
 
+void set_answer_yes(bool on) { answer_yes = on; }
+
 bool ask_yes_no() {
+    if (answer_yes) {
+        if (current()->show_answer) current()->show_answer("Y (--yes)");
+        return true;
+    }
     for (;;) {
         const std::int16_t key = read_key();
         if (key == KEY_END_OF_INPUT) return false;  // never a yes that nobody gave
@@ -101,11 +108,19 @@ std::string format_progress_bar(int done, int total, std::int32_t elapsed_cs) {
     constexpr int WIDTH = 20;
     const int percent = total > 0 ? done * 100 / total : 100;
     const int filled = total > 0 ? done * WIDTH / total : WIDTH;
-    char text[64];
+    char text[96];
     std::snprintf(text, sizeof text, "|%s%s| %3d%%  %d.%d s", std::string(static_cast<std::size_t>(filled), '#').c_str(),
                   std::string(static_cast<std::size_t>(WIDTH - filled), ' ').c_str(), percent, elapsed_cs / 100,
                   (elapsed_cs / 10) % 10);
-    return text;
+    std::string bar = text;
+    // Every block or byte takes the same line time, so the time so far gives the rest.
+    if (done > 0 && done < total) {
+        const std::int64_t left_cs = static_cast<std::int64_t>(elapsed_cs) * (total - done) / done;
+        std::snprintf(text, sizeof text, ", %lld.%lld s left", static_cast<long long>(left_cs / 100),
+                      static_cast<long long>((left_cs / 10) % 10));
+        bar += text;
+    }
+    return bar;
 }
 
 namespace {

@@ -57,6 +57,9 @@ struct ScreenDriver {
     // again when it continues; nullptr where there is nothing to give back.
     void (*suspend)();
     void (*resume)();
+    // Shows the answer given for the technician (--yes) under the question;
+    // nullptr where the box itself is enough.
+    void (*show_answer)(const char* answer);
 };
 
 // Chooses the screen for the next start_screen; nullptr means ncurses when
@@ -91,10 +94,13 @@ bool ask_yes_no();
 // Any key as an answer, with the rest of its line where input comes in lines:
 // Enter gives 0, Esc 27, the end of input KEY_END_OF_INPUT.
 std::int16_t read_answer_key();
+// --yes: every question is answered Y without a key, and no box waits for one.
+void set_answer_yes(bool on);
 void speaker_beep();
 void show_progress(int done, int total, std::int32_t elapsed_cs);
 
-// The progress bar text, "|#####     |  50%  2.4 s".
+// The progress bar text with the time spent and, while it runs, the time
+// left: "|#####     |  50%  2.4 s, 2.4 s left".
 std::string format_progress_bar(int done, int total, std::int32_t elapsed_cs);
 
 // The text shortened to at most width characters for a box line. A line

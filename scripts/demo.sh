@@ -21,12 +21,12 @@ export RADIO_COM1=$work/radio
 
 echo "== radioprog UNIT7.PER"
 status=0; "$bin/radioprog/radioprog" UNIT7.PER || status=$?
-echo "radioprog exit status $status (1: programmed and verified)"
-[ "$status" -eq 1 ]
+echo "radioprog exit status $status (0: programmed and verified)"
+[ "$status" -eq 0 ]
 echo "== radioread READBACK.PER"
 status=0; "$bin/radioread/radioread" READBACK.PER || status=$?
-echo "radioread exit status $status (1: read and saved)"
-[ "$status" -eq 1 ]
+echo "radioread exit status $status (0: read and saved)"
+[ "$status" -eq 0 ]
 echo "== persprint READBACK.PER"
 "$bin/persprint/persprint" READBACK.PER
 echo

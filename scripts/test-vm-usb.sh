@@ -143,7 +143,8 @@ vm_check_runs "$results"
 check "every conversation on the first adapter closed with a complete G9 (4 of 4)" \
   [ "$(grep -c '^G9$' "$work/normal.commands")" -eq 4 ]
 check "pulled during the write: the device was lost" grep -q "^vm: pulled write status $STATUS_RADIO_FAILED$" "$results"
-check "pulled during the write: said so" grep -q "^radioprog: /dev/ttyUSB0: the device was lost" "$results"
+check "pulled during the write: said so" \
+  grep -q "^radioprog: UHF460.PER: stopped on /dev/ttyUSB0 with [1-7] of 8 blocks written (the device was lost: .*partial personality" "$results"
 check "pulled during the write: ended within a second" \
   awk '/^vm: pulled write ended/ { found = 1; ok = $5 < 1000 } END { exit !(found && ok) }' "$results"
 check "pulled during the write: the file unchanged" grep -q "^vm: pulled write left the file unchanged$" "$results"

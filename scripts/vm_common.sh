@@ -4,7 +4,7 @@
 # Sourced, not run.
 
 # The exit statuses the guests' runs must end with, in one place.
-STATUS_DONE=1          # programmed and verified; read and saved
+STATUS_DONE=0          # programmed and verified; read and saved
 STATUS_PORT_FAILED=3   # a second tool on the port is refused
 STATUS_RADIO_FAILED=4  # the radio did not answer, or the device was lost
 

@@ -8,12 +8,12 @@ source "$(dirname "$0")/end_to_end_common.sh" "$@"
 cp "$examples/UHF460.PER" PROG.PER
 start_sim "$work/radio1" --no-line-timing --image radio1.img
 RADIO_COM1=$work/radio1 RADIO_TRACE=$work/trace.txt "$bin/radioprog/radioprog" PROG.PER </dev/null >out.txt 2>err.txt
-check "radioprog status 1" [ $? -eq 1 ]
+check "radioprog status 0" [ $? -eq 0 ]
 check "progress and boxes on stderr" grep -q "verifying the write." err.txt
 check "trace written" grep -q "sent     0x47 'G'" trace.txt
 check "image saved by radiosim" [ "$(stat -c %s radio1.img)" -eq 256 ]
 RADIO_COM1=$work/radio1 "$bin/radioread/radioread" READ.PER </dev/null 2>err2.txt
-check "radioread status 1" [ $? -eq 1 ]
+check "radioread status 0" [ $? -eq 0 ]
 check "read file is 872 bytes" [ "$(stat -c %s READ.PER)" -eq 872 ]
 "$bin/persprint/persprint" READ.PER > report.txt
 check "report of the read-back" grep -q "Last programmed:     $(date +%m/%d/%y)     Radio Software Version: 12" report.txt
@@ -26,6 +26,7 @@ sleep 0.3
 RADIO_COM1=$work/radio1 "$bin/radioprog/radioprog" PROG.PER </dev/null 2>busy.txt
 check "port in use: status 3" [ $? -eq 3 ]
 check "port in use: reason" grep -q "in use by another program" busy.txt
+check "port in use: the program and its process number" grep -q "in use by another program: .*flock (pid $locker)" busy.txt
 wait $locker
 
 # A missing device.
@@ -55,16 +56,16 @@ check "other type: message" grep -q "Incorrect radio type." type.txt
 # A question answered from standard input.
 cp "$examples/ALTHW.PER" ALT.PER
 printf 'y\nn\n' | RADIO_COM1=$work/radio1 "$bin/radioprog/radioprog" ALT.PER 2>alt.txt
-check "declined question: status 0" [ $? -eq 0 ]
+check "declined question: status 1" [ $? -eq 1 ]
 check "declined question: unchanged" cmp -s ALT.PER "$examples/ALTHW.PER"
 
 # Every fault of the radio through the real driver, with line timing:
 # the switch, radioprog's status and a message it must show.
 faults=(
-  "--echo-probe|1|verifying the write."
-  "--id-characters 3|1|verifying the write."
-  "--id-characters 0|1|verifying the write."
-  "--no-read-end|1|verifying the write."
+  "--echo-probe|0|verifying the write."
+  "--id-characters 3|0|verifying the write."
+  "--id-characters 0|0|verifying the write."
+  "--no-read-end|0|verifying the write."
   "--silent|4|Error - Check Connections. Recycle power on radio."
   "--lowercase|5|Error in verify."
   "--read-digits 300|5|Read failed. Check Connection."
@@ -91,7 +92,7 @@ done
 
 # A trace that cannot be written is reported once and the run goes on.
 RADIO_COM1=$work/radio1 RADIO_TRACE=$work/no/such/trace "$bin/radioread/radioread" TRACE.PER </dev/null 2>trace-err.txt
-check "unwritable trace: run goes on" [ $? -eq 1 ]
+check "unwritable trace: run goes on" [ $? -eq 0 ]
 check "unwritable trace: reported once" [ "$(grep -c "radio trace" trace-err.txt)" -eq 1 ]
 
 # In a terminal: ncurses draws the boxes and key presses answer the questions.
@@ -100,7 +101,7 @@ for answer in yy yn; do
   (sleep 0.3; printf '%s' "$answer"; sleep 2) | TERM=xterm RADIO_COM1=$work/radio1 \
     timeout 20 script -qfec "$bin/radioprog/radioprog TTY.PER" /dev/null >tty-$answer.txt
   status=$?
-  expected=$([ "$answer" = yy ] && echo 1 || echo 0)
+  expected=$([ "$answer" = yy ] && echo 0 || echo 1)
   check "terminal run answered $answer: status $expected" [ "$status" -eq "$expected" ]
   check "terminal run answered $answer: prescaler question drawn" grep -q "Is Prescaler modified?" tty-$answer.txt
 done
@@ -118,13 +119,48 @@ check "terminal overwrite declined: file kept" cmp -s KEEP.PER "$examples/EMPTY.
 start_sim "$work/radio5" --silent --no-line-timing
 device=$(readlink "$work/radio5")
 stty -F "$device" 9600
-RADIO_COM1=$work/radio5 "$bin/radioprog/radioprog" PROG.PER </dev/null 2>/dev/null &
+RADIO_COM1=$work/radio5 "$bin/radioprog/radioprog" PROG.PER </dev/null 2>stopped-handshake.txt &
 tool=$!
 sleep 1
 kill -TERM "$tool"
 wait "$tool"
 check "SIGTERM ends the run by the signal" [ $? -eq 143 ]
 check "SIGTERM restores the port settings" [ "$(stty -F "$device" speed)" = 9600 ]
+check "SIGTERM before the first block: the radio was not changed" grep -q \
+  "^radioprog: PROG.PER: stopped (signal: Terminated) before the first block was written: the radio was not changed$" \
+  stopped-handshake.txt
+
+# A signal at each later stage, at the radio's own pace (a radio of its own
+# each time): once the radio took that command, the tool is stopped and its
+# last line says what it left.
+stages=0
+stage_line() {  # stage_line NAME COMMAND EXPECTED-LINE TOOL ARGUMENTS...
+  local name=$1 command=$2 expected=$3 tool; shift 3
+  stages=$((stages + 1))
+  start_sim "$work/stage$stages" --commands stage$stages.cmd
+  RADIO_COM1=$work/stage$stages "$@" </dev/null >/dev/null 2>stage$stages.txt &
+  tool=$!
+  for _ in $(seq 200); do grep -q "^$command" stage$stages.cmd 2>/dev/null && break; sleep 0.05; done
+  kill -TERM "$tool"
+  wait "$tool"
+  check "$name: ends by the signal" [ $? -eq 143 ]
+  check "$name: says what it left" grep -q "${expected//RADIO/$work/stage$stages}" stage$stages.txt
+}
+cp "$examples/UHF460.PER" STAGE.PER
+stage_line "SIGTERM during the write" G1 \
+  "^radioprog: STAGE.PER: stopped on RADIO with [1-7] of 8 blocks written (signal: Terminated): the radio now holds a partial personality; program it again before use$" \
+  "$bin/radioprog/radioprog" STAGE.PER
+check "SIGTERM during the write: the file not stamped" cmp -s STAGE.PER "$examples/UHF460.PER"
+stage_line "SIGTERM during the verification" G7 \
+  "^radioprog: STAGE.PER: stopped (signal: Terminated) on RADIO after the write, before its verification ended" \
+  "$bin/radioprog/radioprog" STAGE.PER
+cp "$examples/EMPTY.PER" KEPT.PER
+stage_line "SIGTERM during the read" G7 "^radioread: KEPT.PER: stopped (signal: Terminated): the file was not changed$" \
+  "$bin/radioread/radioread" --yes KEPT.PER
+check "SIGTERM during the read: the file kept" cmp -s KEPT.PER "$examples/EMPTY.PER"
+stage_line "SIGTERM during the read's identification" G2 \
+  "^radioread: NEWREAD.PER: stopped (signal: Terminated): the file was not changed$" "$bin/radioread/radioread" NEWREAD.PER
+check "SIGTERM during the read's identification: no file" [ ! -e NEWREAD.PER ]
 
 # The same with the boxes on a terminal: the screen is closed before the tool ends.
 TERM=xterm RADIO_COM1=$work/radio5 script -qfec "$bin/radioprog/radioprog PROG.PER" /dev/null </dev/null >tty-term.txt &
@@ -169,7 +205,7 @@ radio1_device=$(readlink "$work/radio1")
 stty -F "$radio1_device" 9600
 cp "$examples/UHF460.PER" PIPE.PER
 RADIO_COM1=$work/radio1 "$bin/radioprog/radioprog" PIPE.PER </dev/null 2>&1 | head -c 40 >/dev/null
-check "closed standard error: the run ends normally" [ "${PIPESTATUS[0]}" -eq 1 ]
+check "closed standard error: the run ends normally" [ "${PIPESTATUS[0]}" -eq 0 ]
 check "closed standard error: port restored" [ "$(stty -F "$radio1_device" speed)" = 9600 ]
 
 # A file-size limit makes the save fail where it happens, not kill the tool.
@@ -198,7 +234,7 @@ sleep 0.5
 check "SIGTSTP stops the run" [ "$(ps -o stat= -p "$tool" | cut -c1)" = T ]
 kill -CONT "$tool"
 wait "$tool"
-check "SIGCONT: the run goes on to its end" [ $? -eq 1 ]
+check "SIGCONT: the run goes on to its end" [ $? -eq 0 ]
 
 # A trace file that is the personality file is refused; the file stays a personality.
 cp "$examples/UHF460.PER" SELF.PER
@@ -208,7 +244,7 @@ check "trace into the personality: file stays 872 bytes" [ "$(stat -c %s SELF.PE
 
 # Input that never ends a line ends the question instead of spinning.
 RADIO_COM1=$work/radio1 timeout 10 "$bin/radioprog/radioprog" ALT.PER </dev/zero >/dev/null 2>/dev/null
-check "endless answer line: the question ends (declined)" [ $? -eq 0 ]
+check "endless answer line: the question ends (declined)" [ $? -eq 1 ]
 
 # A FIFO is refused at once, and a report never replaces its own input.
 mkfifo PIPE.FIFO
@@ -226,7 +262,7 @@ start_sim "$work/radio7" --no-line-timing --commands commands7.txt
 complete=0
 for n in $(seq 20); do
   RADIO_COM1=$work/radio7 "$bin/radioread/radioread" REPEAT$n.PER </dev/null >/dev/null 2>repeat.txt
-  [ $? -eq 1 ] && [ "$(tail -n 1 commands7.txt)" = G9 ] && complete=$((complete + 1))
+  [ $? -eq 0 ] && [ "$(tail -n 1 commands7.txt)" = G9 ] && complete=$((complete + 1))
 done
 check "20 runs: every one closed with G9 ($complete of 20)" [ "$complete" -eq 20 ]
 check "20 runs: the G9 count at the radio (two conversations a run)" [ "$(grep -c '^G9$' commands7.txt)" -eq 40 ]
@@ -241,7 +277,7 @@ check "radioprog: outcome line names file and device" \
 # TERM=dumb cannot place a box: the plain lines say everything.
 cp "$examples/UHF460.PER" DUMB.PER
 TERM=dumb RADIO_COM1=$work/radio7 timeout 20 script -qfec "$bin/radioprog/radioprog DUMB.PER" /dev/null </dev/null >tty-dumb.txt
-check "TERM=dumb: status 1" [ $? -eq 1 ]
+check "TERM=dumb: status 0" [ $? -eq 0 ]
 check "TERM=dumb: the boxes as lines" grep -q "Writing radio personality." tty-dumb.txt
 
 # In a terminal, what goes to standard error comes after the screen has closed.

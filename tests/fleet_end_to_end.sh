@@ -9,7 +9,7 @@ prog=$bin/radioprog/radioprog
 read=$bin/radioread/radioread
 edit=$bin/persedit/persedit
 # The tools' exit statuses, by name.
-DONE=1
+DONE=0
 VERIFY_FAILED=5
 FILE_FAILED=6
 

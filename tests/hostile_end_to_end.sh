@@ -7,7 +7,7 @@ edit=$bin/persedit/persedit
 prog=$bin/radioprog/radioprog
 read=$bin/radioread/radioread
 # radioprog's and radioread's statuses: a run done, a file that failed.
-done_status=1
+done_status=0
 file_status=6
 
 # Two set at once on different fields: each that says it saved has its change

@@ -32,17 +32,22 @@ check "radioread -- -h: read into the file -h" [ "$(stat -c %s ./-h 2>/dev/null)
 
 # --port: that device instead of COM1.
 RADIO_COM1=$work/none "$prog" -p "$work/radioA" UNIT7.PER </dev/null 2>port.txt
-check "--port: status 1" [ $? -eq 1 ]
+check "--port: status 0" [ $? -eq 0 ]
 check "--port: on that device" grep -q "programmed and verified on $work/radioA$" port.txt
 
 # -v: the trace between the plain lines; -q: only the last line.
 "$read" -v VERBOSE.PER </dev/null 2>verbose.txt
-check "-v: status 1" [ $? -eq 1 ]
+check "-v: status 0" [ $? -eq 0 ]
 check "-v: bytes on standard error" grep -q "sent     0x47 'G'" verbose.txt
 check "-v: boxes as well" grep -q "Reading radio personality." verbose.txt
 "$read" -q QUIET.PER </dev/null 2>quiet.txt
-check "-q: status 1" [ $? -eq 1 ]
+check "-q: status 0" [ $? -eq 0 ]
 check "-q: only the last line" [ "$(cat quiet.txt)" = "radioread: QUIET.PER: read from the radio on $work/radioA and saved" ]
+
+# -q on a terminal too: the plain lines, only the last one here.
+TERM=xterm timeout 20 script -qfec "$read -q TTYQUIET.PER" /dev/null </dev/null >tty-quiet.txt
+check "-q on a terminal: no boxes" [ "$(grep -cF $'\e[?1049h' tty-quiet.txt)" -eq 0 ]
+check "-q on a terminal: the last line" grep -q "^radioread: TTYQUIET.PER: read from the radio on $work/radioA and saved" tty-quiet.txt
 
 # -v with the boxes on a terminal: the trace goes into a file named at the end.
 TERM=xterm TMPDIR=$work timeout 20 script -qfec "$prog -v UNIT7.PER" /dev/null </dev/null >tty-verbose.txt
@@ -54,7 +59,7 @@ check "-v on a terminal: the bytes in it" grep -q "sent     0x47 'G'" "${trace_f
 : >A.cmd
 cp UNIT7.PER CHECK.PER
 "$prog" --check CHECK.PER </dev/null >blocks.txt 2>check.txt
-check "--check: status 1" [ $? -eq 1 ]
+check "--check: status 0" [ $? -eq 0 ]
 check "--check: eight blocks" [ "$(grep -c '^G120[0-9A-F]\{4\}[0-9A-F]\{64\}  checksum [0-9A-F]\{2\}$' blocks.txt)" -eq 8 ]
 check "--check: the last at 00E0" grep -q "^G12000E0" blocks.txt
 check "--check: nothing sent" sent_nothing A.cmd
@@ -62,7 +67,7 @@ check "--check: file unchanged" cmp -s CHECK.PER UNIT7.PER
 
 # --compare: the radio holds UNIT7 now; a file that differs in one tone.
 "$read" --compare UNIT7.PER </dev/null >same.txt 2>same-err.txt
-check "--compare same: status 1" [ $? -eq 1 ]
+check "--compare same: status 0" [ $? -eq 0 ]
 check "--compare same: no fields" [ ! -s same.txt ]
 cp UNIT7.PER TONE.PER
 printf '\x00\x00\x00\x00\x00\x4a\x93\x40' | dd of=TONE.PER bs=1 seek=382 conv=notrunc 2>/dev/null
@@ -74,7 +79,7 @@ check "--compare differs: said" grep -q "differs in 1 field$" differs-err.txt
 
 # --identify: one line, nothing saved.
 "$read" --identify </dev/null >id.txt 2>/dev/null
-check "--identify: status 1" [ $? -eq 1 ]
+check "--identify: status 0" [ $? -eq 0 ]
 check "--identify: the line" [ "$(cat id.txt)" = "$work/radioA: radio type 35, software version 12" ]
 
 # --backup from a radio whose read fails: nothing written.
@@ -88,7 +93,7 @@ check "--backup failed read: no write block sent" [ "$(grep -c '^G1' B.cmd)" -eq
 check "--backup failed read: file unchanged" cmp -s NEW.PER NEW.orig
 check "--backup failed read: said" grep -q "NEW.PER not programmed: nothing was written" backup.txt
 "$prog" --backup OLD.PER NEW.PER </dev/null 2>backup-ok.txt
-check "--backup: status 1" [ $? -eq 1 ]
+check "--backup: status 0" [ $? -eq 0 ]
 check "--backup: what radio A held" cmp -s <("$bin/persprint/persprint" OLD.PER | grep -v "^Personality: ") \
   <("$bin/persprint/persprint" VERBOSE.PER | grep -v "^Personality: ")
 

@@ -26,11 +26,30 @@ check "check: nothing said" [ ! -s check.txt ]
 check "check: the pair rule" grep -q "^channel.2: radioprog refuses it: Invalid TX/RX frequency pair" check-pair.txt
 "$edit" set EDITED.PER channel.2.tx_freq_mhz=0
 
+# A UHF frequency in a VHF file: the radio would hold another one, so
+# persedit check says so and radioprog refuses it before the radio hears "G1".
+cp EDITED.PER OOB.PER
+"$edit" set OOB.PER channel.1.tx_freq_mhz=462.5625 channel.1.rx_freq_mhz=462.5625 >/dev/null
+"$edit" check OOB.PER >check-oob.txt
+check "check: the radio would not hold it" grep -q \
+  "^channel.1.rx_freq_mhz: radioprog refuses it: Channel 1 RX frequency 462.5625 MHz is outside band 1. The radio would hold 52.9625 MHz.$" \
+  check-oob.txt
+start_sim "$work/refusing" --no-line-timing --commands refusing.cmd
+RADIO_COM1=$work/refusing "$bin/radioprog/radioprog" -q OOB.PER </dev/null 2>oob.txt
+check "radioprog of it: status 9" [ $? -eq 9 ]
+check "radioprog of it: no G1 at the radio" [ "$(grep -c '^G1' refusing.cmd)" -eq 0 ]
+RADIO_COM1=$work/refusing "$bin/radioprog/radioprog" --check OOB.PER </dev/null >oob-check.txt 2>/dev/null
+check "radioprog --check of it: status 9" [ $? -eq 9 ]
+check "radioprog --check of it: the reason on standard output" grep -q "^refused: channel.1.rx_freq_mhz: " oob-check.txt
+RADIO_COM1=$work/refusing "$bin/radioread/radioread" --compare OOB.PER </dev/null >/dev/null 2>oob-compare.txt
+check "radioread --compare of it: status 9" [ $? -eq 9 ]
+check "radioread --compare of it: said" grep -q "radioprog would refuse it" oob-compare.txt
+
 start_sim "$work/radio" --no-line-timing
 RADIO_COM1=$work/radio "$bin/radioprog/radioprog" -q EDITED.PER </dev/null 2>prog.txt
-check "radioprog: status 1" [ $? -eq 1 ]
+check "radioprog: status 0" [ $? -eq 0 ]
 RADIO_COM1=$work/radio "$bin/radioread/radioread" -q READ.PER </dev/null 2>read.txt
-check "radioread: status 1" [ $? -eq 1 ]
+check "radioread: status 0" [ $? -eq 0 ]
 "$edit" diff EDITED.PER READ.PER >diff.txt
 check "diff: status 1" [ $? -eq 1 ]
 check "diff: only what a read changes" [ "$(cut -d: -f1 diff.txt | tr '\n' ' ')" = \

@@ -1,5 +1,8 @@
 #include "tool/tool_frame.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -15,6 +18,7 @@
 #include "link/posix_port_diagnosis.h"
 #include "link/serial_port_list.h"
 #include "link/trace.h"
+#include "link/transfer.h"
 #include "screen/plain_screen.h"
 #include "screen/screen.h"
 #include "tool/standard_output.h"
@@ -69,6 +73,39 @@ int list_ports(const ToolEnvironment& env) {
     return 0;
 }
 
+// What a signal that ends the run left behind, said once the screen is closed
+// (this step is registered before the screen, so it runs after it).
+void say_what_the_signal_left(void* context) {
+    ToolFrame& frame = *static_cast<ToolFrame*>(context);
+    const std::string cause = std::string("signal: ") + ::strsignal(ending_signal());
+    const std::string stopped = frame.personality + ": stopped (" + cause + ")";
+    std::string line;
+    if (frame.work == FrameWork::programming) {
+        const int blocks = frame.link.write_blocks_sent;
+        if (blocks == 0)
+            line = stopped + " before the first block was written: the radio was not changed";
+        else if (blocks < WRITE_BLOCK_COUNT)
+            line = frame.personality + ": " + partial_write_outcome(frame, cause);
+        else
+            line = stopped + " on " + frame_device(frame) +
+                   " after the write, before its verification ended: check the radio with radioread --compare";
+    } else if (frame.work == FrameWork::reading) {
+        line = stopped + (identity_of(frame.personality) == frame.personality_before ? ": the file was not changed"
+                                                                                     : " after the file was saved");
+    }
+    if (!line.empty()) std::fprintf(frame.err, "%s: %s\n", frame.tool, line.c_str());
+}
+
+const std::string TEXT_FORM_SUFFIX = ".toml";
+
+// A name that ends in .toml, in any letter case.
+bool is_text_form_name(const std::string& name) {
+    if (name.size() <= TEXT_FORM_SUFFIX.size()) return false;
+    const std::string end = name.substr(name.size() - TEXT_FORM_SUFFIX.size());
+    return std::equal(end.begin(), end.end(), TEXT_FORM_SUFFIX.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
 }  // namespace
 
 ToolEnvironment environment_over(const PortDriver& driver, void* driver_state) {
@@ -88,6 +125,7 @@ ToolInfo radio_tool_info(const char* name, const char* synopsis, const char* des
     info.options.push_back({"quiet", 'q', nullptr, "without the boxes: only questions, failures and the last line"});
     info.options.push_back({"log", '\0', "FILE", "append each radio's line to FILE instead of the default log"});
     info.options.push_back({"no-log", '\0', nullptr, "write no line in any log"});
+    info.options.push_back({"yes", 'y', nullptr, "answer every question Y and wait for no key (for scripts)"});
     info.environment = RADIO_ENVIRONMENT;
     info.exit_statuses = exit_statuses;
     info.version_detail = EXTENDED_IMPLEMENTATION;
@@ -98,9 +136,11 @@ ToolInfo radio_tool_info(const char* name, const char* synopsis, const char* des
 int parse_radio_command_line(int argc, const char* const* argv, const ToolInfo& info, const ToolEnvironment& env,
                              CommandLine& line, RadioToolOptions& options) {
     if (const int status = parse_command_line(argc, argv, info, env.out, env.err, line); status != GO_ON) return status;
-    if (line.has("list-ports")) return list_ports(env);
+    if (line.has("list-ports"))
+        return line.operands.empty() ? list_ports(env) : usage_error(info, env.err, "--list-ports takes no file name");
     options.verbose = line.has("verbose");
     options.quiet = line.has("quiet");
+    options.yes = line.has("yes");
     options.port_device = line.value("port");
     if (options.verbose && options.quiet) return usage_error(info, env.err, "--verbose and --quiet exclude each other");
     if (line.has("port") && options.port_device.empty()) return usage_error(info, env.err, "--port needs a device");
@@ -135,9 +175,15 @@ int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char*
 
 int open_frame_screen(ToolFrame& frame, const ToolEnvironment& env) {
     set_plain_screen_quiet(frame.options.quiet);
+    set_answer_yes(frame.options.yes);
+    // -q keeps to the plain lines on a terminal too.
+    frame.plain_for_quiet = frame.options.quiet && !chosen_screen_driver();
+    if (frame.plain_for_quiet) use_screen_driver(&plain_screen_driver);
     std::string reason;
     if (!start_screen(&reason)) {
         set_plain_screen_quiet(false);
+        set_answer_yes(false);
+        if (frame.plain_for_quiet) use_screen_driver(nullptr);
         std::fprintf(env.err, "%s: %s\n", frame.tool, reason.c_str());
         return EXIT_SCREEN_FAILED;
     }
@@ -145,7 +191,14 @@ int open_frame_screen(ToolFrame& frame, const ToolEnvironment& env) {
 }
 
 int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::string& personality_path) {
-    if (const int status = open_frame_screen(frame, env)) return status;
+    frame.err = env.err;
+    frame.personality = personality_path;
+    frame.personality_before = identity_of(personality_path);
+    add_run_cleanup(say_what_the_signal_left, &frame);
+    if (const int status = open_frame_screen(frame, env)) {
+        remove_run_cleanup(say_what_the_signal_left, &frame);
+        return status;
+    }
     TraceTarget target = TraceTarget::environment;
     if (frame.options.verbose) target = screen_draws_boxes() ? TraceTarget::file : TraceTarget::standard_error;
     frame.trace_in_file = target == TraceTarget::file;
@@ -160,10 +213,14 @@ int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::str
 }
 
 bool end_tool_frame(ToolFrame& frame, const ToolEnvironment& env) {
+    remove_run_cleanup(say_what_the_signal_left, &frame);
     close_radio_port(frame.link, frame.port_number);
     end_trace(frame.link);
     close_screen();
     set_plain_screen_quiet(false);
+    set_answer_yes(false);
+    if (frame.plain_for_quiet) use_screen_driver(nullptr);
+    frame.plain_for_quiet = false;
     const bool reported = write_standard_output(frame.tool, frame.report, env.out, env.err);
     if (!frame.outcome.empty()) std::fprintf(env.err, "%s: %s\n", frame.tool, frame.outcome.c_str());
     if (frame.trace_in_file && !frame.link.trace_path.empty())
@@ -218,13 +275,24 @@ void write_run_log_entry(ToolFrame& frame, const ToolEnvironment& env, int statu
     if (frame.entries_logged == 0) write_log_entry(frame, env, status);
 }
 
+std::string partial_write_outcome(ToolFrame& frame, const std::string& cause) {
+    return "stopped on " + frame_device(frame) + " with " + std::to_string(frame.link.write_blocks_sent) + " of " +
+           std::to_string(WRITE_BLOCK_COUNT) + " blocks written" + (cause.empty() ? "" : " (" + cause + ")") +
+           ": the radio now holds a partial personality; program it again before use";
+}
+
 std::string frame_device(ToolFrame& frame) { return port_device_name(frame.link, frame.port_number); }
 
 std::string radio_failure_reason(ToolFrame& frame, std::int16_t link_result) {
     const std::string lost = port_lost_reason(frame.link, frame.port);
     if (!lost.empty())
         return "the device was lost: " + lost_device_reason(this_port_machine(), frame_device(frame), lost);
-    if (link_result == LINK_WRONG_TYPE) return "the radio is of another type";
+    if (link_result == LINK_WRONG_TYPE) {
+        char types[80];
+        std::snprintf(types, sizeof types, " (type %02X; the tools program type %02X)",
+                      static_cast<unsigned>(frame.link.identification[0]), static_cast<unsigned>(RADIO_TYPE_CODE));
+        return "the radio is of another type" + std::string(types);
+    }
     return "the radio did not answer";
 }
 
@@ -243,6 +311,12 @@ int check_personality_file(const char* tool, const std::string& name, FileLock* 
         return 0;
     }
     if (content.size() != PERSONALITY_FILE_SIZE && content.size() != PERSONALITY_FILE_SIZE - 1) {
+        if (is_text_form_name(name)) {
+            const std::string made = name.substr(0, name.size() - TEXT_FORM_SUFFIX.size()) + ".PER";
+            std::fprintf(env.err, "%s: %s is a text form of a personality: make a personality file with `persedit import %s %s`\n",
+                         tool, name.c_str(), name.c_str(), made.c_str());
+            return EXIT_FILE_FAILED;
+        }
         std::fprintf(env.err, "%s: %s: File is not a correct Personality (%s)\n", tool, name.c_str(),
                      personality_length_text(content.size()).c_str());
         return EXIT_FILE_FAILED;
@@ -252,6 +326,12 @@ int check_personality_file(const char* tool, const std::string& name, FileLock* 
         return EXIT_FILE_FAILED;
     }
     return 0;
+}
+
+std::string missing_file_outcome(const std::string& name) {
+    const std::string other = name.empty() ? "" : name_in_other_case(name);
+    return (name.empty() ? "no personality file was named" : name + ": does not exist") +
+           (other.empty() ? "" : "; there is " + other);
 }
 
 std::string local_date_stamp() {

@@ -35,7 +35,11 @@ struct RadioToolOptions {
     bool quiet = false;       // -q: only questions, failures and the last line
     std::string log_path;     // --log: this run log instead of the default
     bool no_log = false;      // --no-log: no line in any log
+    bool yes = false;         // -y: every question answered Y, no box waits for a key
 };
+
+// What a run changes, for the line said when a signal ends it.
+enum class FrameWork { none, programming, reading };
 
 struct ToolFrame {
     const char* tool = "";
@@ -45,6 +49,7 @@ struct ToolFrame {
     ComPort port = 0;
     int port_number = 1;
     bool trace_in_file = false;  // -v with the boxes up: the trace's file is named at the end
+    bool plain_for_quiet = false;  // -q chose the plain lines on a terminal for this run
     // What the run came to, in one line ("UNIT7.PER: programmed and verified
     // on /dev/ttyUSB0"): said on standard error once the screen is closed.
     std::string outcome;
@@ -55,6 +60,12 @@ struct ToolFrame {
     RunLogEntry entry;
     std::chrono::steady_clock::time_point entry_started;
     int entries_logged = 0;
+    std::FILE* err = stderr;
+    // A signal that ends the run says what it left behind: the radio written
+    // in part, or the personality file as it was.
+    FrameWork work = FrameWork::none;
+    std::string personality;
+    FileIdentity personality_before;
 };
 
 // The help, version and shared options of radioprog and radioread: their own
@@ -97,6 +108,11 @@ void write_log_entry(ToolFrame& frame, const ToolEnvironment& env, int status);
 // port could not be opened, say).
 void write_run_log_entry(ToolFrame& frame, const ToolEnvironment& env, int status);
 
+// What a write that stopped after its first block left: "stopped on
+// /dev/ttyUSB0 with 3 of 8 blocks written: the radio now holds a partial
+// personality; program it again before use", the cause in parentheses when given.
+std::string partial_write_outcome(ToolFrame& frame, const std::string& cause);
+
 // The device of the frame's port, for the outcome line.
 std::string frame_device(ToolFrame& frame);
 // The outcome of a conversation that failed with that link result: the
@@ -111,6 +127,10 @@ std::string radio_failure_reason(ToolFrame& frame, std::int16_t link_result);
 // holds. Returns 0 when it may be used (or cannot be read at all: the caller
 // says so), else the exit status, said on standard error.
 int check_personality_file(const char* tool, const std::string& name, FileLock* lock, const ToolEnvironment& env);
+
+// "NAME: does not exist", with the file of that name in another letter case
+// when there is one ("; there is unit7.per").
+std::string missing_file_outcome(const std::string& name);
 
 // Today's local date as MM/DD/YY.
 std::string local_date_stamp();

@@ -31,14 +31,21 @@ int fake_show_box(const BoxContent& box) {
     return 1;
 }
 
-void fake_acknowledge() { fake_read_key(); }
+void fake_acknowledge() {
+    ++recording->acknowledgements;
+    fake_read_key();
+}
+void fake_show_answer(const char* answer) { recording->answers.emplace_back(answer); }
 void fake_end_answer() {}
 void fake_beep() { ++recording->beeps; }
-void fake_progress(int, int, std::int32_t) { ++recording->progress_updates; }
+void fake_progress(int done, int, std::int32_t) {
+    ++recording->progress_updates;
+    if (recording->on_progress) recording->on_progress(done);
+}
 
 const ScreenDriver recording_driver = {
     fake_start, fake_close, fake_show_box, fake_acknowledge, fake_read_key, fake_end_answer, fake_beep, fake_progress,
-    nullptr, nullptr,
+    nullptr, nullptr, fake_show_answer,
 };
 
 }  // namespace

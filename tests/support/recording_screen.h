@@ -21,10 +21,13 @@ struct RecordingScreen {
     std::deque<std::int16_t> keys;
     int beeps = 0;
     int progress_updates = 0;
+    int acknowledgements = 0;          // MB_WAIT boxes that waited for a key
+    std::vector<std::string> answers;  // answers given for the technician (--yes)
     bool started = false;
     bool closed = false;
     bool refuse_start = false;
     std::function<void(const ShownBox&)> on_box;  // what the world does while a box is up
+    std::function<void(int done)> on_progress;    // what the world does as the bar moves
 };
 
 // Installs the fake as the screen for the life of the object, then puts back
