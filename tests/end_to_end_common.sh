@@ -1,6 +1,7 @@
 # What the end-to-end scripts share, sourced with BUILD-DIR EXAMPLES-DIR: a
-# work folder, the programs (through the emulator of a cross build), check and
-# start_sim, and the radiosims stopped at the end.
+# work folder, the programs (through the emulator of a cross build, with $prog,
+# $read and $edit naming three of them), check and start_sim, and the
+# radiosims stopped at the end.
 set -uo pipefail
 bin=$(cd "$1" && pwd)
 examples=$(cd "$2" && pwd)
@@ -27,6 +28,9 @@ if [ -n "${RADIO_TEST_EMULATOR:-}" ]; then
     chmod +x "$bin/$tool"
   done
 fi
+prog=$bin/radioprog/radioprog
+read=$bin/radioread/radioread
+edit=$bin/persedit/persedit
 
 check() {  # check NAME CONDITION...
   local name=$1; shift

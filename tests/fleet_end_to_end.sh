@@ -5,9 +5,6 @@
 # persedit edit with editor scripts.
 # usage: fleet_end_to_end.sh BUILD-DIR EXAMPLES-DIR
 source "$(dirname "$0")/end_to_end_common.sh" "$@"
-prog=$bin/radioprog/radioprog
-read=$bin/radioread/radioread
-edit=$bin/persedit/persedit
 # The tools' exit statuses, by name.
 DONE=0
 VERIFY_FAILED=5

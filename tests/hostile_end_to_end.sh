@@ -3,9 +3,6 @@
 # output full or closed, a trace that is a FIFO or the personality file.
 # usage: hostile_end_to_end.sh BUILD-DIR EXAMPLES-DIR
 source "$(dirname "$0")/end_to_end_common.sh" "$@"
-edit=$bin/persedit/persedit
-prog=$bin/radioprog/radioprog
-read=$bin/radioread/radioread
 # radioprog's and radioread's statuses: a run done, a file that failed.
 done_status=0
 file_status=6

@@ -3,8 +3,6 @@
 # against radiosims on pseudo-terminals, in plain-line mode.
 # usage: options_end_to_end.sh BUILD-DIR EXAMPLES-DIR
 source "$(dirname "$0")/end_to_end_common.sh" "$@"
-prog=$bin/radioprog/radioprog
-read=$bin/radioread/radioread
 
 start_sim "$work/radioA" --no-line-timing --image A.img --commands A.cmd
 start_sim "$work/radioB" --no-line-timing --image B.img --commands B.cmd --read-digits 300

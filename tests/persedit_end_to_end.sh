@@ -4,7 +4,6 @@
 # into radiosim and read back, and the difference is only what a read changes.
 # usage: persedit_end_to_end.sh BUILD-DIR EXAMPLES-DIR
 source "$(dirname "$0")/end_to_end_common.sh" "$@"
-edit=$bin/persedit/persedit
 
 for per in "$examples"/*.PER; do
   name=$(basename "$per" .PER)
