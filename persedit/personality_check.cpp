@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "persprint/squelch_cell.h"
-#include "radioprog/channel_rules.h"
-#include "radioprog/radio_holds.h"
+#include "rules/channel_rules.h"
+#include "rules/digital_codes.h"
+#include "rules/radio_holds.h"
 
 namespace {
 
@@ -66,9 +66,7 @@ void check_frequency(Checker& c, const std::string& name, double mhz, std::uint1
 // may not use them the way the encoder assumes, so these are warnings.
 void check_digital_code(Checker& c, const std::string& prefix, std::uint16_t type, std::uint16_t value) {
     if (type != SQUELCH_DIGITAL && type != SQUELCH_DIGITAL_INVERTED) return;
-    const bool known = std::any_of(digital_code_table.begin(), digital_code_table.end(),
-                                   [&](const DigitalCodeRow& row) { return row.radio_number == value; });
-    if (!known) c.say(prefix + "_value", std::to_string(value) + " is no digital code number of the radio");
+    if (find_digital_code(value) == nullptr) c.say(prefix + "_value", std::to_string(value) + " is no digital code number of the radio");
 }
 
 void check_tone_timing(Checker& c, const std::string& name, double hz, bool is_tone_b) {

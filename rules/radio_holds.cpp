@@ -1,12 +1,12 @@
-#include "radioprog/radio_holds.h"
+#include "rules/radio_holds.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "codec/encoder.h"
 #include "codec/synth.h"
-#include "radioprog/channel_rules.h"
-#include "radioread/decoder.h"
+#include "rules/channel_rules.h"
+#include "codec/decoder.h"
 
 namespace {
 
