@@ -8,6 +8,7 @@
 #include "common/file_io.h"
 #include "link/handshake.h"
 #include "link/primitives.h"
+#include "link/protocol.h"
 #include "link/transfer.h"
 #include "rules/radio_holds.h"
 #include "tool/radio_reading.h"
@@ -59,8 +60,6 @@ ToolInfo radioprog_info(const ToolEnvironment& env) {
          {"image", '\0', "RADIO.img", "write these 256 bytes exactly as they are, instead of a personality file"}},
         EXIT_STATUSES, env);
 }
-
-constexpr std::int16_t CLOSING_PAUSE_CS = 30;
 
 bool confirm(const char* question, const char* second_line) {
     message_box(MSG_ATTR, question, MB_STANDBY, second_line);
