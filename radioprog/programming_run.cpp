@@ -52,12 +52,14 @@ const char* const EXIT_STATUSES =
 ToolInfo radioprog_info(const ToolEnvironment& env) {
     return radio_tool_info(
         "radioprog", SYNOPSIS, DESCRIPTION,
-        {{"check", '\0', nullptr, "a dry run: the questions and rules, then the write blocks on standard output"},
-         {"backup", '\0', "OLD-FILE", "read the radio into OLD-FILE first; if that fails nothing is written"},
-         {"force", '\0', nullptr, "--backup may replace an existing OLD-FILE"},
-         {"no-save", '\0', nullptr, "program and verify, but leave the file as it is (a read-only master)"},
-         {"repeat", '\0', nullptr, "one radio after another until Esc; implies --no-save"},
-         {"image", '\0', "RADIO.img", "write these 256 bytes exactly as they are, instead of a personality file"}},
+        {{.long_name = "check", .help = "a dry run: the questions and rules, then the write blocks on standard output"},
+         {.long_name = "backup", .argument = "OLD-FILE",
+          .help = "read the radio into OLD-FILE first; if that fails nothing is written"},
+         {.long_name = "force", .help = "--backup may replace an existing OLD-FILE"},
+         {.long_name = "no-save", .help = "program and verify, but leave the file as it is (a read-only master)"},
+         {.long_name = "repeat", .help = "one radio after another until Esc; implies --no-save"},
+         {.long_name = "image", .argument = "RADIO.img",
+          .help = "write these 256 bytes exactly as they are, instead of a personality file"}},
         EXIT_STATUSES, env);
 }
 
