@@ -27,6 +27,8 @@ MAY_INCLUDE = {
     "examples": {"codec", "common"},
     "bench": {"examples", "codec", "common"},
 }
+# From the top down, the order in which a message lists what a folder may include.
+ORDER = ["examples", "tool", "link", "screen", "rules", "codec", "common"]
 # Tests and fuzzers may include anything of ours, the fixtures of tests/ too.
 TEST_FILE = re.compile(r".*_(test|fuzz)\.cpp$")
 SOURCE_FILE = re.compile(r".*\.(cpp|h|h\.in)$")
@@ -52,7 +54,7 @@ def problems_of(root, relative):
     if folder == "tests" or TEST_FILE.match(parts[-1]):
         return
     if len(parts) == 1 or folder not in MAY_INCLUDE:
-        yield f"{relative}: {folder if len(parts) > 1 else 'the top folder'} is not in the layering table"
+        yield f"{relative}: {folder + '/' if len(parts) > 1 else 'the top folder'} is not in the layering table"
         return
     allowed = MAY_INCLUDE[folder] | {folder}
     with open(os.path.join(root, relative), encoding="utf-8") as source:
@@ -65,7 +67,7 @@ def problems_of(root, relative):
             if "/" not in header or ".." in header.split("/"):
                 yield f'{relative}:{number}: "{header}" is not of the form "folder/header.h"'
             elif included not in allowed:
-                others = ", ".join(f"{f}/" for f in sorted(MAY_INCLUDE[folder])) or "nothing of ours"
+                others = ", ".join(f"{f}/" for f in sorted(MAY_INCLUDE[folder], key=ORDER.index)) or "nothing of ours"
                 yield f'{relative}:{number}: {folder}/ may not include "{header}"; it may include {others}'
 
 
@@ -77,7 +79,7 @@ def main():
     for problem in found:
         print(problem)
     if found:
-        print(f"{len(found)} include(s) against the layering (tests/check_layering.py holds the table)")
+        print(f"layering: {len(found)} finding(s); the table is in tests/check_layering.py and HACKING.md")
         return 1
     return 0
 
