@@ -55,15 +55,14 @@ SynthWord encode_synth_word(double freq_mhz, SynthKind kind, std::uint16_t step_
     const Extended f(freq_mhz);
     SynthWord word;
     Extended x;
+    const double step_hz = channel_step_hz(record.band, step_5khz);
     if (vhf) {
-        const double step_hz = channel_step_hz(record.band, step_5khz);
         word.r = freq_mhz == 0.0 ? 0 : reference_divider(true, step_5khz != 0, standard_ref);
         if (kind == SynthKind::receive)
             x = (f * Extended(HZ_PER_MHZ) + Extended(INJECTION_OFFSET_HZ)) / Extended(step_hz);
         else
             x = f * Extended(HZ_PER_MHZ) / Extended(step_hz);
     } else {
-        const double step_hz = channel_step_hz(record.band, step_5khz);
         word.r = reference_divider(false, false, standard_ref);
         if (kind == SynthKind::receive)
             x = freq_mhz == 0.0 ? Extended(0.0) : (f * Extended(HZ_PER_MHZ) - Extended(INJECTION_OFFSET_HZ)) / Extended(step_hz);
