@@ -6,19 +6,28 @@
 #include <cstdio>
 #include <limits>
 
-namespace {
+#include "common/band_plan.h"
 
-struct BandRange {
-    const char* low;
-    const char* high;
-};
-const BandRange BAND_RANGES[BAND_COUNT] = {{"136", "153"}, {"150", "174"}, {"403", "440"}, {"440", "470"}, {"470", "512"}};
+namespace {
 
 std::string frequency_comment(std::uint16_t band, const char* what) {
     std::string text = std::string("MHz, ") + what + "; 0 = none";
     if (band >= BAND_COUNT) return text;
-    text += "; band " + std::to_string(band) + ": " + BAND_RANGES[band].low + " to " + BAND_RANGES[band].high;
-    return text + (is_vhf_band(band) ? ", 5 or 6.25 kHz raster (step flag)" : ", 12.5 kHz raster");
+    const Band& b = BAND_PLAN[band];
+    text += "; band " + std::to_string(band) + ": " + std::to_string(b.low_mhz) + " to " + std::to_string(b.high_mhz);
+    if (b.flagged_step_hz == b.step_hz) return text + ", " + step_khz_text(b.step_hz) + " kHz raster";
+    return text + ", " + step_khz_text(b.flagged_step_hz) + " or " + step_khz_text(b.step_hz) + " kHz raster (step flag)";
+}
+
+// "0 VHF 136-153, 1 VHF 150-174, ...": every band of the plan.
+std::string band_comment() {
+    std::string text;
+    for (std::uint16_t band = 0; band < BAND_COUNT; ++band) {
+        const Band& b = BAND_PLAN[band];
+        text += (band == 0 ? "" : ", ") + std::to_string(band) + " " + band_class_name(b.band_class) + " " +
+                std::to_string(b.low_mhz) + "-" + std::to_string(b.high_mhz);
+    }
+    return text;
 }
 
 const char* const FLAG = "0 or 1";
@@ -114,7 +123,7 @@ struct TextOfPlace {
 
 std::vector<PersonalityField> personality_fields(PersonalityRecord& r) {
     std::vector<PersonalityField> f;
-    add(f, "", "band", "0 VHF 136-153, 1 VHF 150-174, 2 UHF 403-440, 3 UHF 440-470, 4 UHF 470-512", &r.band);
+    add(f, "", "band", band_comment(), &r.band);
     add(f, "", "last_programmed", "MM/DD/YY; radioprog stamps it (up to 14 characters)",
         std::span<char>(r.last_programmed));
     add(f, "", "software_version", "the radio's, as radioread reads it (up to 4 characters)",

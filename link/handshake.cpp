@@ -4,14 +4,6 @@
 #include "link/primitives.h"
 #include "screen/screen.h"
 
-namespace {
-
-constexpr int PROBES = 3;
-constexpr std::int16_t PROBE_TIMEOUT_CS = 200;
-constexpr std::int16_t NULL_PULSE_PAUSE_CS = 50;
-
-}  // namespace
-
 std::int16_t set_radio_line(Link& link, ComPort port) {
     set_line(link, port, DIVISOR_1200_BAUD, WORD_LENGTH_8_BITS, PARITY_NONE, STOP_BITS_1);
     return 1;
@@ -27,7 +19,7 @@ void send_null_pulse(Link& link, ComPort port) {
 std::int16_t radio_handshake(Link& link, ComPort port) {
     rx_flush(link, port);
     send_null_pulse(link, port);
-    for (int probe = 0; probe < PROBES; ++probe) {
+    for (int probe = 0; probe < PROBE_COUNT; ++probe) {
         send_byte(link, PROBE, port);
         if (receive_byte(link, port, PROBE_TIMEOUT_CS) == PROBE_ANSWER) return 1;
     }

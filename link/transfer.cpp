@@ -9,12 +9,6 @@
 #include "link/primitives.h"
 #include "screen/screen.h"
 
-namespace {
-
-constexpr std::int16_t BLOCK_PAUSE_CS = 2;
-
-}  // namespace
-
 std::int16_t write_radio_image(Link& link, const std::uint8_t* image, ComPort port) {
     link.write_blocks_sent = 0;
     const std::int16_t opened = begin_radio_conversation(link, port);

@@ -11,7 +11,6 @@
 
 // "G1", length, offset and two digits per byte, and the terminating NUL.
 inline constexpr std::size_t WRITE_BLOCK_TEXT_SIZE = WRITE_BLOCK_HEADER_SIZE + 2 * WRITE_BLOCK_SIZE + 1;
-inline constexpr std::int16_t IMAGE_CHARACTER_TIMEOUT_CS = 200;
 inline constexpr int WRITE_BLOCK_COUNT = static_cast<int>(RADIO_IMAGE_SIZE / WRITE_BLOCK_SIZE);
 
 // 1 when the eight blocks were sent, -3 or -2 when the conversation failed;

@@ -44,9 +44,9 @@ const ToolInfo INFO = {
     "            radioprog would refuse, one a line\n"
     "  diff      the fields in which two personalities differ\n"
     "  template  a commented document for a new personality\n",
-    {{"json", '\0', nullptr, "export and template: JSON instead of TOML, for scripts"},
-     {"base", '\0', "FILE.PER", "import: the values of the fields the document leaves out"},
-     {"force", '\0', nullptr, "import: replace an existing OUT.PER"}},
+    {{.long_name = "json", .help = "export and template: JSON instead of TOML, for scripts"},
+     {.long_name = "base", .argument = "FILE.PER", .help = "import: the values of the fields the document leaves out"},
+     {.long_name = "force", .help = "import: replace an existing OUT.PER"}},
     nullptr,
     "Exit status:\n"
     "  0  done; check: nothing found; diff: the same; edit: saved, or nothing changed\n"

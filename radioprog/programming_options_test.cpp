@@ -10,9 +10,9 @@
 #include "common/file_io.h"
 #include "examples/example_records.h"
 #include "link/transfer.h"
-#include "radioprog/channel_rules.h"
+#include "rules/channel_rules.h"
 #include "radioprog/programming_run.h"
-#include "radioread/decoder.h"
+#include "codec/decoder.h"
 #include "tests/run_fixture.h"
 
 namespace {

@@ -8,9 +8,10 @@
 #include "common/file_io.h"
 #include "link/handshake.h"
 #include "link/primitives.h"
+#include "link/protocol.h"
 #include "link/transfer.h"
-#include "radioprog/radio_holds.h"
-#include "radioread/radio_reading.h"
+#include "rules/radio_holds.h"
+#include "tool/radio_reading.h"
 #include "common/run_cleanup.h"
 #include "common/sha256.h"
 #include "screen/screen.h"
@@ -51,16 +52,16 @@ const char* const EXIT_STATUSES =
 ToolInfo radioprog_info(const ToolEnvironment& env) {
     return radio_tool_info(
         "radioprog", SYNOPSIS, DESCRIPTION,
-        {{"check", '\0', nullptr, "a dry run: the questions and rules, then the write blocks on standard output"},
-         {"backup", '\0', "OLD-FILE", "read the radio into OLD-FILE first; if that fails nothing is written"},
-         {"force", '\0', nullptr, "--backup may replace an existing OLD-FILE"},
-         {"no-save", '\0', nullptr, "program and verify, but leave the file as it is (a read-only master)"},
-         {"repeat", '\0', nullptr, "one radio after another until Esc; implies --no-save"},
-         {"image", '\0', "RADIO.img", "write these 256 bytes exactly as they are, instead of a personality file"}},
+        {{.long_name = "check", .help = "a dry run: the questions and rules, then the write blocks on standard output"},
+         {.long_name = "backup", .argument = "OLD-FILE",
+          .help = "read the radio into OLD-FILE first; if that fails nothing is written"},
+         {.long_name = "force", .help = "--backup may replace an existing OLD-FILE"},
+         {.long_name = "no-save", .help = "program and verify, but leave the file as it is (a read-only master)"},
+         {.long_name = "repeat", .help = "one radio after another until Esc; implies --no-save"},
+         {.long_name = "image", .argument = "RADIO.img",
+          .help = "write these 256 bytes exactly as they are, instead of a personality file"}},
         EXIT_STATUSES, env);
 }
-
-constexpr std::int16_t CLOSING_PAUSE_CS = 30;
 
 bool confirm(const char* question, const char* second_line) {
     message_box(MSG_ATTR, question, MB_STANDBY, second_line);

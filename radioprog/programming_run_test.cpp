@@ -1,5 +1,5 @@
 #include "radioprog/programming_run.h"
-#include "radioprog/channel_rules.h"
+#include "rules/channel_rules.h"
 
 #include <sys/stat.h>
 

@@ -8,7 +8,7 @@
 #include "common/file_io.h"
 #include "common/personality_fields.h"
 #include "examples/example_records.h"
-#include "radioprog/channel_rules.h"
+#include "rules/channel_rules.h"
 #include "radioread/reading_run.h"
 #include "tests/run_fixture.h"
 

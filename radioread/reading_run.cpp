@@ -10,9 +10,9 @@
 #include "common/personality.h"
 #include "common/personality_fields.h"
 #include "link/handshake.h"
-#include "radioprog/radio_holds.h"
-#include "radioread/decoder.h"
-#include "radioread/radio_reading.h"
+#include "rules/radio_holds.h"
+#include "codec/decoder.h"
+#include "tool/radio_reading.h"
 #include "common/sha256.h"
 #include "screen/screen.h"
 #include "tool/radio_series.h"
@@ -50,10 +50,14 @@ const char* const EXIT_STATUSES =
 
 ToolInfo radioread_info(const ToolEnvironment& env) {
     return radio_tool_info("radioread", SYNOPSIS, DESCRIPTION,
-                           {{"compare", '\0', nullptr, "compare the radio with the file, field by field; nothing is saved"},
-                            {"identify", '\0', nullptr, "show the radio's type and software version; nothing is saved"},
-                            {"image", '\0', "RADIO.img", "save the 256 bytes the radio holds into RADIO.img too (or alone)"},
-                            {"repeat", '\0', "FOLDER", "read radio after radio until Esc, each into a new file in FOLDER"}},
+                           {{.long_name = "compare",
+                             .help = "compare the radio with the file, field by field; nothing is saved"},
+                            {.long_name = "identify",
+                             .help = "show the radio's type and software version; nothing is saved"},
+                            {.long_name = "image", .argument = "RADIO.img",
+                             .help = "save the 256 bytes the radio holds into RADIO.img too (or alone)"},
+                            {.long_name = "repeat", .argument = "FOLDER",
+                             .help = "read radio after radio until Esc, each into a new file in FOLDER"}},
                            EXIT_STATUSES, env);
 }
 

@@ -8,7 +8,7 @@
 #include "common/exit_status.h"
 #include "common/file_io.h"
 #include "examples/example_records.h"
-#include "radioread/decoder.h"
+#include "codec/decoder.h"
 #include "tests/run_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 namespace {
 
-const OptionSpec HELP_OPTION{"help", 'h', nullptr, "show this help and exit"};
-const OptionSpec VERSION_OPTION{"version", 'V', nullptr, "show the version and exit"};
+const OptionSpec HELP_OPTION{.long_name = "help", .short_name = 'h', .help = "show this help and exit"};
+const OptionSpec VERSION_OPTION{.long_name = "version", .short_name = 'V', .help = "show the version and exit"};
 
 // The help's lines fit a terminal of 80 columns.
 constexpr std::size_t HELP_WIDTH = 79;

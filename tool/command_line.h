@@ -9,8 +9,8 @@
 
 struct OptionSpec {
     const char* long_name;
-    char short_name;       // '\0' when it has none
-    const char* argument;  // the argument's name in --help; nullptr when it takes none
+    char short_name = '\0';          // when it has one
+    const char* argument = nullptr;  // the argument's name in --help, when it takes one
     const char* help;
 };
 

@@ -1,10 +1,10 @@
-#include "radioread/radio_reading.h"
+#include "tool/radio_reading.h"
 
 #include "common/exit_status.h"
 #include "common/file_io.h"
 #include "link/handshake.h"
 #include "link/transfer.h"
-#include "radioread/decoder.h"
+#include "codec/decoder.h"
 #include "screen/screen.h"
 
 namespace {

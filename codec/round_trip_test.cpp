@@ -6,7 +6,7 @@
 #include <random>
 
 #include "codec/encoder.h"
-#include "radioread/decoder.h"
+#include "codec/decoder.h"
 #include "tests/record_generator.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "radioprog/channel_rules.h"
+#include "rules/channel_rules.h"
 
 const char* frequency_pair_refusal(const ChannelEntry& c) {
     return c.tx_freq_mhz > 0.0 && c.rx_freq_mhz == 0.0 ? "Invalid TX/RX frequency pair. Please enter RX frequency."

@@ -1,4 +1,4 @@
-#include "radioread/decoder.h"
+#include "codec/decoder.h"
 
 #include <gtest/gtest.h>
 
