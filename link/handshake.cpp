@@ -2,7 +2,6 @@
 
 #include "link/port.h"
 #include "link/primitives.h"
-#include "screen/screen.h"
 
 namespace {
 
@@ -12,9 +11,8 @@ constexpr std::int16_t NULL_PULSE_PAUSE_CS = 50;
 
 }  // namespace
 
-std::int16_t set_radio_line(Link& link, ComPort port) {
+void set_radio_line(Link& link, ComPort port) {
     set_line(link, port, DIVISOR_1200_BAUD, WORD_LENGTH_8_BITS, PARITY_NONE, STOP_BITS_1);
-    return 1;
 }
 
 void send_null_pulse(Link& link, ComPort port) {
@@ -59,17 +57,16 @@ bool open_conversation(Link& link, ComPort port) {
     return radio_handshake(link, port) == 1;
 }
 
-std::int16_t begin_radio_conversation(Link& link, ComPort port) {
-    message_box(MSG_ATTR, "Beginning radio handshake sequence.", MB_STANDBY, nullptr);
-    if (!open_conversation(link, port)) {
-        message_box(MSG_ATTR, "Error - Check Connections. Recycle power on radio.", MB_WAIT, nullptr);
-        return LINK_NO_ANSWER;
-    }
-    if (!check_radio_type(link, port)) {
-        message_box(MSG_ATTR, "Incorrect radio type.", MB_WAIT, nullptr);
-        return LINK_WRONG_TYPE;
-    }
-    return LINK_OK;
+LinkResult begin_radio_conversation(Link& link, ComPort port) {
+    link.events->conversation_begins(link.events_context);
+    LinkResult why = LinkResult::done;
+    if (!open_conversation(link, port))
+        why = LinkResult::no_answer;
+    else if (!check_radio_type(link, port))
+        why = LinkResult::other_type;
+    if (why == LinkResult::done) return why;
+    link.events->conversation_failed(link.events_context, why);
+    return failure_of(link, port, why);
 }
 
 void end_radio_conversation(Link& link, ComPort port) { send_text(link, END_COMMAND, port); }

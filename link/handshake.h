@@ -7,11 +7,7 @@
 #include "link/link.h"
 #include "link/protocol.h"
 
-inline constexpr std::int16_t LINK_OK = 1;
-inline constexpr std::int16_t LINK_NO_ANSWER = -3;
-inline constexpr std::int16_t LINK_WRONG_TYPE = -2;
-
-std::int16_t set_radio_line(Link& link, ComPort port);
+void set_radio_line(Link& link, ComPort port);
 void send_null_pulse(Link& link, ComPort port);
 // 1 when the radio answered a probe with '>', 0 after three failed probes.
 std::int16_t radio_handshake(Link& link, ComPort port);
@@ -22,7 +18,8 @@ std::int16_t check_radio_type(Link& link, ComPort port);
 // Sets the line and wakes the radio: true when it answered a probe. Every
 // conversation opens through here.
 bool open_conversation(Link& link, ComPort port);
-// 1 when the radio is ready for commands, -3 or -2 after showing why not.
-std::int16_t begin_radio_conversation(Link& link, ComPort port);
+// done when the radio is ready for commands, else why not, once the link's
+// events have told it.
+LinkResult begin_radio_conversation(Link& link, ComPort port);
 // "G9": the conversation ends and the radio goes back to sleep.
 void end_radio_conversation(Link& link, ComPort port);

@@ -4,7 +4,6 @@
 #include "link/protocol.h"
 #include "link/receive_ring.h"
 #include "link/trace.h"
-#include "screen/screen.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ Link link_over(const PortDriver& driver, void* driver_state) {
     return link;
 }
 
-std::int16_t open_radio_port(Link& link, int port_number, std::string* problem_out) {
+bool open_radio_port(Link& link, int port_number, std::string* problem_out) {
     const int device = device_of_port_number(port_number);
     const std::string name = link.driver->device_name(link.driver_state, device);
     std::string problem;
@@ -48,32 +47,28 @@ std::int16_t open_radio_port(Link& link, int port_number, std::string* problem_o
     if (!link.driver->open(link.driver_state, device, &problem)) {
         if (problem.empty()) problem = name + ": cannot be opened";
         trace_event(link, "open COM%d (%s) failed: %s", device + 1, name.c_str(), problem.c_str());
-        message_box(MSG_ATTR, "Failed to initialize Comm Port.", MB_WAIT, problem.c_str());
+        link.events->port_not_opened(link.events_context, problem);
         if (problem_out) *problem_out = problem;
-        return 0;
+        return false;
     }
     trace_event(link, "open COM%d: %s", device + 1, name.c_str());
     ring_flush(link.rings[static_cast<std::size_t>(device)]);
     link.open_device = device;
     link.loss_traced = false;
     add_run_cleanup(restore_port_on_exit, &link);
-    return 1;
+    return true;
 }
 
-std::int16_t close_radio_port(Link& link, int port_number) {
+bool close_radio_port(Link& link, int port_number) {
     const int device = device_of_port_number(port_number);
-    if (link.open_device != device) return 0;
+    if (link.open_device != device) return false;
     remove_run_cleanup(restore_port_on_exit, &link);
     link.open_device = -1;
     const bool restored = link.driver->close(link.driver_state, device);
     trace_loss(link, device);
     trace_event(link, restored ? "close COM%d" : "close COM%d failed", device + 1);
-    if (!restored) {
-        message_box(MSG_ATTR, "Failed to Restore initialized Comm Port.", MB_WAIT,
-                    "   ERROR:  Interrupts still active     ");
-        return 0;
-    }
-    return 1;
+    if (!restored) link.events->port_not_restored(link.events_context);
+    return restored;
 }
 
 std::string port_device_name(Link& link, int port_number) {
@@ -86,6 +81,10 @@ void choose_port_device(Link& link, int port_number, const std::string& path) {
 
 std::string port_lost_reason(Link& link, ComPort port) {
     return link.driver->lost_reason(link.driver_state, uart_device(port));
+}
+
+LinkResult failure_of(Link& link, ComPort port, LinkResult why) {
+    return port_lost_reason(link, port).empty() ? why : LinkResult::device_lost;
 }
 
 void uart_set_line(Link& link, ComPort port, std::uint16_t divisor, std::uint8_t line_control) {

@@ -48,15 +48,20 @@ struct PortDriver {
 int device_of_port_number(int port_number);
 
 // Port numbers (ComPort + 1): 2 is COM2, any other COM1. On failure the
-// message box has been shown and acknowledged, and *problem (if given) holds
-// the device and the whole reason.
-std::int16_t open_radio_port(Link& link, int port_number, std::string* problem = nullptr);
-std::int16_t close_radio_port(Link& link, int port_number);
+// link's events have told it, and *problem (if given) holds the device and
+// the whole reason.
+bool open_radio_port(Link& link, int port_number, std::string* problem = nullptr);
+// False when the port was not open, or could not be put back (told by the
+// link's events).
+bool close_radio_port(Link& link, int port_number);
 // The device behind a port number, and why it was lost (empty while it works).
 std::string port_device_name(Link& link, int port_number);
 // The port number's device becomes that one (a path), for the opens to come.
 void choose_port_device(Link& link, int port_number, const std::string& path);
 std::string port_lost_reason(Link& link, ComPort port);
+// What a failed conversation comes to: device_lost once the device has gone,
+// whatever the radio seemed to answer, else why.
+LinkResult failure_of(Link& link, ComPort port, LinkResult why);
 
 // UART operations by ComPort: 1 is COM2, any other COM1.
 void uart_set_line(Link& link, ComPort port, std::uint16_t divisor, std::uint8_t line_control);

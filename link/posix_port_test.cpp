@@ -99,7 +99,7 @@ class PosixPortOnPty : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("RADIO_COM1", far_end.path().c_str(), 1);
-        ASSERT_EQ(open_radio_port(link, 1), 1);
+        ASSERT_TRUE(open_radio_port(link, 1));
     }
     void TearDown() override { ::unsetenv("RADIO_COM1"); }
 
@@ -112,7 +112,7 @@ TEST_F(PosixPortOnPty, TheLastBytesReachAFarEndThatReadsLateAndTheSettingsComeBa
     const termios while_open = far_end.settings_now();
     EXPECT_EQ(cfgetospeed(&while_open), B1200);
     send_text(link, "G9", 0);
-    EXPECT_EQ(close_radio_port(link, 1), 1);
+    EXPECT_TRUE(close_radio_port(link, 1));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(far_end.read_now(), "G9");
     const termios after = far_end.settings_now();

@@ -125,8 +125,8 @@ int program_one_radio(ToolFrame& frame, const std::string& name, const RadioImag
                       std::string& failure) {
     RadioImage read_back{};
     frame.entry.image_sha256 = sha256_hex(image.data(), image.size());
-    const std::int16_t written = write_radio_image(frame.link, image.data(), frame.port);
-    if (written < 0) {
+    const LinkResult written = write_radio_image(frame.link, image, frame.port);
+    if (written != LinkResult::done) {
         failure = radio_failure_reason(frame, written);
         send_closing(frame);
         if (frame.link.write_blocks_sent == 0) {
@@ -147,7 +147,7 @@ int program_one_radio(ToolFrame& frame, const std::string& name, const RadioImag
     else if (save && save_personality_file(name, save->record, &not_saved_reason))
         lock_file(save->lock, name, nullptr);  // the saved file is a new one: hold it too
     message_box(MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
-    const bool verified = verify_radio_image(frame.link, image.data(), read_back.data(), image.size(), frame.port) == 1;
+    const bool verified = verify_radio_image(frame.link, image, read_back, frame.port) == LinkResult::done;
     if (!verified) message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
     send_closing(frame);
     // Said once the radio's conversation has ended: the radio does not wait for the key.

@@ -34,8 +34,8 @@ int read_personality_from_radio(ToolFrame& frame, RadioReading& reading) {
         take_software_version(reading.record, identification[1]);
         end_radio_conversation(frame.link, frame.port);
     }
-    const std::int16_t read = read_radio_image(frame.link, reading.image.data(), reading.image.size(), frame.port);
-    if (read <= 0) {
+    const LinkResult read = read_radio_image(frame.link, reading.image, frame.port);
+    if (read != LinkResult::done) {
         frame.outcome = radio_failure_outcome(frame, read);
         return EXIT_RADIO_FAILED;
     }

@@ -162,7 +162,7 @@ int read_series(ToolFrame& frame, const std::string& folder, const ToolEnvironme
 int identify(ToolFrame& frame) {
     std::uint8_t identification[2] = {0, 0};
     if (!identify_radio(frame, identification)) {
-        frame.outcome = radio_failure_outcome(frame, LINK_NO_ANSWER);
+        frame.outcome = radio_failure_outcome(frame, failure_of(frame.link, frame.port, LinkResult::no_answer));
         return EXIT_RADIO_FAILED;
     }
     const bool ours = identification[0] == RADIO_TYPE_CODE;

@@ -19,6 +19,7 @@
 #include "link/serial_port_list.h"
 #include "link/trace.h"
 #include "link/transfer.h"
+#include "tool/link_screen.h"
 #include "screen/plain_screen.h"
 #include "screen/screen.h"
 #include "tool/standard_output.h"
@@ -155,6 +156,7 @@ int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char*
     frame.tool = tool;
     frame.options = options;
     frame.link = link_over(*env.port_driver, env.port_state);
+    frame.link.events = &screen_link_events;
     install_cleanup_signal_handlers();
     std::string problem;
     load_config(frame.config, env.config_path, &problem);
@@ -283,20 +285,27 @@ std::string partial_write_outcome(ToolFrame& frame, const std::string& cause) {
 
 std::string frame_device(ToolFrame& frame) { return port_device_name(frame.link, frame.port_number); }
 
-std::string radio_failure_reason(ToolFrame& frame, std::int16_t link_result) {
-    const std::string lost = port_lost_reason(frame.link, frame.port);
-    if (!lost.empty())
-        return "the device was lost: " + lost_device_reason(this_port_machine(), frame_device(frame), lost);
-    if (link_result == LINK_WRONG_TYPE) {
+std::string radio_failure_reason(ToolFrame& frame, LinkResult link_result) {
+    switch (link_result) {
+    case LinkResult::device_lost:
+        return "the device was lost: " +
+               lost_device_reason(this_port_machine(), frame_device(frame), port_lost_reason(frame.link, frame.port));
+    case LinkResult::other_type: {
         char types[80];
         std::snprintf(types, sizeof types, " (type %02X; the tools program type %02X)",
                       static_cast<unsigned>(frame.link.identification[0]), static_cast<unsigned>(RADIO_TYPE_CODE));
         return "the radio is of another type" + std::string(types);
     }
+    case LinkResult::mismatch:
+        return "the verification failed";
+    case LinkResult::no_answer:
+    case LinkResult::done:
+        break;
+    }
     return "the radio did not answer";
 }
 
-std::string radio_failure_outcome(ToolFrame& frame, std::int16_t link_result) {
+std::string radio_failure_outcome(ToolFrame& frame, LinkResult link_result) {
     return frame_device(frame) + ": " + radio_failure_reason(frame, link_result);
 }
 

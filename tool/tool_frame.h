@@ -116,10 +116,10 @@ std::string partial_write_outcome(ToolFrame& frame, const std::string& cause);
 // The device of the frame's port, for the outcome line.
 std::string frame_device(ToolFrame& frame);
 // The outcome of a conversation that failed with that link result: the
-// device lost, a radio of another type, or no answer.
-std::string radio_failure_outcome(ToolFrame& frame, std::int16_t link_result);
+// device lost, a radio of another type, a failed verification, or no answer.
+std::string radio_failure_outcome(ToolFrame& frame, LinkResult link_result);
 // The same without the device: "the radio did not answer".
-std::string radio_failure_reason(ToolFrame& frame, std::int16_t link_result);
+std::string radio_failure_reason(ToolFrame& frame, LinkResult link_result);
 
 // Refuses, before anything is touched, a file that cannot be a personality
 // (not a regular file, or a length no personality has: 872 bytes, or 871 with
