@@ -9,12 +9,12 @@
 
 void set_radio_line(Link& link, ComPort port);
 void send_null_pulse(Link& link, ComPort port);
-// 1 when the radio answered a probe with '>', 0 after three failed probes.
-std::int16_t radio_handshake(Link& link, ComPort port);
-// 2 when both bytes arrived, -3 as soon as a character did not.
-std::int16_t query_radio_id(Link& link, std::uint8_t answer[2], ComPort port, std::int16_t timeout_cs);
-// 1 for the right type or no complete answer, 0 for another type code.
-std::int16_t check_radio_type(Link& link, ComPort port);
+// True when the radio answered a probe with '>', false after three failed probes.
+bool radio_handshake(Link& link, ComPort port);
+// True when both bytes arrived, false as soon as a character did not.
+bool query_radio_id(Link& link, std::uint8_t answer[2], ComPort port, std::int16_t timeout_cs);
+// True for the right type or no complete answer, false for another type code.
+bool check_radio_type(Link& link, ComPort port);
 // Sets the line and wakes the radio: true when it answered a probe. Every
 // conversation opens through here.
 bool open_conversation(Link& link, ComPort port);

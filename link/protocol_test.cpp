@@ -60,7 +60,7 @@ TEST_F(Protocol, HandshakeOutcomes) {
 
 TEST_F(Protocol, SilentLineTakesThePauseAndThreeProbes) {
     line.radio.faults.silent = true;
-    EXPECT_EQ(radio_handshake(link, 0), 0);
+    EXPECT_FALSE(radio_handshake(link, 0));
     // 0.5 s after the null pulse, then three probes of 2 s.
     EXPECT_NEAR(seconds(), 6.5, 0.01);
     EXPECT_EQ(sent_text(line), std::string("\0UUU", 4));
@@ -71,7 +71,7 @@ TEST_F(Protocol, SilentLineTakesThePauseAndThreeProbes) {
 
 TEST_F(Protocol, EchoedProbeSucceedsOnTheSecondProbeAtOnce) {
     line.radio.faults.echo_probe = true;
-    EXPECT_EQ(radio_handshake(link, 0), 1);
+    EXPECT_TRUE(radio_handshake(link, 0));
     EXPECT_EQ(sent_text(line), std::string("\0UU", 3));
     EXPECT_LT(seconds(), 0.6);
 }
@@ -79,18 +79,18 @@ TEST_F(Protocol, EchoedProbeSucceedsOnTheSecondProbeAtOnce) {
 TEST_F(Protocol, StrayBytesBeforeTheHandshakeNeverReachAProbe) {
     inject_from_radio(line, ">>>>");
     line.radio.faults.silent = true;
-    EXPECT_EQ(radio_handshake(link, 0), 0);
+    EXPECT_FALSE(radio_handshake(link, 0));
 }
 
 TEST_F(Protocol, MissingIdentificationPassesAfterFourTenths) {
     line.radio.faults.id_answer_characters = 0;
-    ASSERT_EQ(radio_handshake(link, 0), 1);
+    ASSERT_TRUE(radio_handshake(link, 0));
     const double before = seconds();
-    EXPECT_EQ(check_radio_type(link, 0), 1);
+    EXPECT_TRUE(check_radio_type(link, 0));
     EXPECT_NEAR(seconds() - before, 0.4, 0.02);
     std::uint8_t answer[2] = {0, 0};
     line.radio.faults.id_answer_characters = 3;
-    EXPECT_EQ(query_radio_id(link, answer, 0, 40), -3);
+    EXPECT_FALSE(query_radio_id(link, answer, 0, 40));
     EXPECT_EQ(answer[0], 0x35);
 }
 
@@ -191,7 +191,7 @@ TEST_F(Protocol, AnAnswerThatStopsFailsTwoSecondsAfterItsLastCharacter) {
 
 TEST_F(Protocol, MissingEndCharacterCostsOneTimeOut) {
     line.radio.faults.omit_read_end = true;
-    ASSERT_EQ(radio_handshake(link, 0), 1);
+    ASSERT_TRUE(radio_handshake(link, 0));
     RadioImage read{};
     const double before = seconds();
     EXPECT_EQ(fetch_image(link, read, 0, 200), LinkResult::done);

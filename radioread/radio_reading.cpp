@@ -21,7 +21,7 @@ void take_software_version(PersonalityRecord& record, std::uint8_t version) {
 
 bool identify_radio(ToolFrame& frame, std::uint8_t identification[2]) {
     if (!open_conversation(frame.link, frame.port)) return false;
-    const bool answered = query_radio_id(frame.link, identification, frame.port, ID_CHARACTER_TIMEOUT_CS) == 2;
+    const bool answered = query_radio_id(frame.link, identification, frame.port, ID_CHARACTER_TIMEOUT_CS);
     end_radio_conversation(frame.link, frame.port);
     return answered;
 }
