@@ -78,12 +78,13 @@ void send_closing(ToolFrame& frame) {
     end_radio_conversation(frame.link, frame.port);
 }
 
-// The hardware questions, the channel rules with the talk-around fields they
-// derive, what the radio would not hold, and the date stamp. Stops with
-// declined or refused, frame.outcome saying why and, when refused, refusal
-// the reason.
+// The hardware questions, the channel rules with the fields they derive (the
+// talk-around fields, tone D of an alternate-format table as tone B's copy),
+// what the radio would not hold, and the date stamp: the record the radio is
+// given and the file is saved with. Stops with declined or refused,
+// frame.outcome saying why and, when refused, refusal the reason.
 Step ready_record(ToolFrame& frame, const std::string& name, PersonalityRecord& record, const ToolEnvironment& env,
-                 std::string& refusal) {
+                  std::string& refusal) {
     frame.outcome = name + ": not programmed: declined";
     if (!record.standard_ref_osc && !confirm("Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", nullptr))
         return ExitStatus::declined;
