@@ -55,11 +55,13 @@ std::int32_t fuzz_clock_cs(void* state) { return radio_of(state).now_cs; }
 std::string fuzz_device_name(void*, int) { return "fuzzed"; }
 void fuzz_choose_device(void*, int, const std::string&) {}
 std::string fuzz_lost_reason(void*, int) { return ""; }
+std::string fuzz_device_origin(void*, int) { return "the fuzz input"; }
+bool fuzz_device_named(void*, int) { return false; }
 
 const PortDriver fuzz_driver = {
     fuzz_open, fuzz_close, fuzz_set_line, fuzz_line_status, fuzz_put, fuzz_collect, fuzz_wait_input,
     fuzz_wait_transmitter, fuzz_pause_cs, fuzz_clock_cs, fuzz_device_name, fuzz_choose_device,
-    fuzz_lost_reason,
+    fuzz_lost_reason, fuzz_device_origin, fuzz_device_named,
 };
 
 void require(bool holds) {

@@ -75,6 +75,14 @@ std::string port_device_name(Link& link, int port_number) {
     return link.driver->device_name(link.driver_state, device_of_port_number(port_number));
 }
 
+std::string port_device_origin(Link& link, int port_number) {
+    return link.driver->device_origin(link.driver_state, device_of_port_number(port_number));
+}
+
+bool port_device_named(Link& link, int port_number) {
+    return link.driver->device_named(link.driver_state, device_of_port_number(port_number));
+}
+
 void choose_port_device(Link& link, int port_number, const std::string& path) {
     link.driver->choose_device(link.driver_state, device_of_port_number(port_number), path);
 }

@@ -41,6 +41,12 @@ struct PortDriver {
     void (*choose_device)(void* state, int device, const std::string& path);
     /// Why the device was lost (unplugged, hung up), or empty while it works.
     std::string (*lost_reason)(void* state, int device);
+    /// Where the device's name comes from, for people: "RADIO_COM1 names it",
+    /// "RADIO_COM1 is not set: the default", and what is wrong with it.
+    std::string (*device_origin)(void* state, int device);
+    /// Whether the user named the device (RADIO_COM1, RADIO_COM2) rather
+    /// than taking the default.
+    bool (*device_named)(void* state, int device);
 };
 
 // The driver's device (0 or 1) behind a port number (ComPort + 1): 2 is COM2,
@@ -54,8 +60,11 @@ bool open_radio_port(Link& link, int port_number, std::string* problem = nullptr
 // False when the port was not open, or could not be put back (told by the
 // link's events).
 bool close_radio_port(Link& link, int port_number);
-// The device behind a port number, and why it was lost (empty while it works).
+// The device behind a port number, where its name comes from and whether the
+// user named it, and why it was lost (empty while it works).
 std::string port_device_name(Link& link, int port_number);
+std::string port_device_origin(Link& link, int port_number);
+bool port_device_named(Link& link, int port_number);
 // The port number's device becomes that one (a path), for the opens to come.
 void choose_port_device(Link& link, int port_number, const std::string& path);
 std::string port_lost_reason(Link& link, ComPort port);

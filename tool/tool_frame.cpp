@@ -14,7 +14,6 @@
 #include "common/run_cleanup.h"
 #include "link/handshake.h"
 #include "link/port.h"
-#include "link/posix_port.h"
 #include "link/posix_port_diagnosis.h"
 #include "link/serial_port_list.h"
 #include "link/trace.h"
@@ -46,21 +45,21 @@ PortChoice configured_port(const ToolEnvironment& env) {
 
 std::string describe_port_now(const ToolEnvironment& env) {
     const PortChoice choice = configured_port(env);
-    const int device = device_of_port_number(choice.port_number);
-    const std::string path = serial_device_path(device);
+    Link link = link_over(*env.port_driver, env.port_state);
+    const std::string path = port_device_name(link, choice.port_number);
     const std::string com = "COM" + std::to_string(choice.port_number);
     return "Port now: " + com + ", " + path + "\n  " + com + ": " + choice.why + "\n  " + path + ": " +
-           serial_device_origin(device) + "\n  --port DEVICE uses another device.\n";
+           port_device_origin(link, choice.port_number) + "\n  --port DEVICE uses another device.\n";
 }
 
 void list_ports(const ToolEnvironment& env) {
     const PortChoice choice = configured_port(env);
+    Link link = link_over(*env.port_driver, env.port_state);
     std::vector<NamedPort> named;
     for (int number = 1; number <= 2; ++number) {
         std::string role = "COM" + std::to_string(number);
         if (number == choice.port_number) role += " (the tools' port now)";
-        const int device = device_of_port_number(number);
-        named.push_back({serial_device_path(device), role, serial_device_named(device)});
+        named.push_back({port_device_name(link, number), role, port_device_named(link, number)});
     }
     const PortMachine machine = this_port_machine();
     std::vector<std::string> notes;
