@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     radio.data = data;
     radio.size = size;
     Link link = link_over(fuzz_driver, &radio);
-    constexpr ComPort port = 0;
-    require(open_radio_port(link, port + 1));
+    constexpr ComPort port = ComPort::com1;
+    require(open_radio_port(link, port));
 
     // The fuzzed device is never lost: every call ends in what the radio said.
     const auto conversation_result = [](LinkResult r) {
@@ -93,6 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(same == LinkResult::done || same == LinkResult::mismatch || same == LinkResult::no_answer);
     }
 
-    close_radio_port(link, port + 1);
+    close_radio_port(link, port);
     return 0;
 }

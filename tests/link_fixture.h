@@ -14,10 +14,10 @@ protected:
     void SetUp() override {
         start_screen();
         link.events = &screen_link_events;
-        ASSERT_TRUE(open_radio_port(link, 1));
+        ASSERT_TRUE(open_radio_port(link, ComPort::com1));
     }
     void TearDown() override {
-        close_radio_port(link, 1);
+        close_radio_port(link, ComPort::com1);
         close_screen();
     }
     std::vector<std::pair<std::string, std::int16_t>> boxes() const {

@@ -31,7 +31,7 @@ const char* const RADIO_ENVIRONMENT =
 
 // The port zel.ovr chooses here, and why.
 struct PortChoice {
-    int port_number;
+    ComPort port;
     std::string why;
 };
 
@@ -39,27 +39,27 @@ PortChoice configured_port(const ToolEnvironment& env) {
     ConfigRecord config;
     std::string problem;
     if (!load_config(config, env.config_path, &problem))
-        return {1, problem.empty() ? "no " + env.config_path + " in this folder" : problem};
-    return {config.com_port + 1, env.config_path + " in this folder chooses it"};
+        return {ComPort::com1, problem.empty() ? "no " + env.config_path + " in this folder" : problem};
+    return {config.com_port, env.config_path + " in this folder chooses it"};
 }
 
 std::string describe_port_now(const ToolEnvironment& env) {
     const PortChoice choice = configured_port(env);
     Link link = link_over(*env.port_driver, env.port_state);
-    const std::string path = port_device_name(link, choice.port_number);
-    const std::string com = "COM" + std::to_string(choice.port_number);
+    const std::string path = port_device_name(link, choice.port);
+    const std::string com = "COM" + std::to_string(number_of(choice.port));
     return "Port now: " + com + ", " + path + "\n  " + com + ": " + choice.why + "\n  " + path + ": " +
-           port_device_origin(link, choice.port_number) + "\n  --port DEVICE uses another device.\n";
+           port_device_origin(link, choice.port) + "\n  --port DEVICE uses another device.\n";
 }
 
 void list_ports(const ToolEnvironment& env) {
     const PortChoice choice = configured_port(env);
     Link link = link_over(*env.port_driver, env.port_state);
     std::vector<NamedPort> named;
-    for (int number = 1; number <= 2; ++number) {
-        std::string role = "COM" + std::to_string(number);
-        if (number == choice.port_number) role += " (the tools' port now)";
-        named.push_back({port_device_name(link, number), role, port_device_named(link, number)});
+    for (const ComPort port : {ComPort::com1, ComPort::com2}) {
+        std::string role = "COM" + std::to_string(number_of(port));
+        if (port == choice.port) role += " (the tools' port now)";
+        named.push_back({port_device_name(link, port), role, port_device_named(link, port)});
     }
     const PortMachine machine = this_port_machine();
     std::vector<std::string> notes;
@@ -166,8 +166,7 @@ Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char
         return ExitStatus::file_failed;
     }
     frame.port = frame.config.com_port;
-    frame.port_number = frame.port + 1;
-    if (!options.port_device.empty()) choose_port_device(frame.link, frame.port_number, options.port_device);
+    if (!options.port_device.empty()) choose_port_device(frame.link, frame.port, options.port_device);
     if (!options.no_log) {
         frame.log.path = options.log_path.empty() ? env.run_log_path : options.log_path;
         frame.log.make_folders = options.log_path.empty();
@@ -207,7 +206,7 @@ Step open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::st
     frame.trace_in_file = target == TraceTarget::file;
     start_trace(frame.link, personality_path, target);
     std::string problem;
-    if (!open_radio_port(frame.link, frame.port_number, &problem)) {
+    if (!open_radio_port(frame.link, frame.port, &problem)) {
         frame.outcome = problem;
         end_tool_frame(frame, env);
         return ExitStatus::port_failed;
@@ -217,7 +216,7 @@ Step open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::st
 
 bool end_tool_frame(ToolFrame& frame, const ToolEnvironment& env) {
     remove_run_cleanup(say_what_the_signal_left, &frame);
-    close_radio_port(frame.link, frame.port_number);
+    close_radio_port(frame.link, frame.port);
     end_trace(frame.link);
     close_screen();
     set_plain_screen_quiet(false);
@@ -284,7 +283,7 @@ std::string partial_write_outcome(ToolFrame& frame, const std::string& cause) {
            ": the radio now holds a partial personality; program it again before use";
 }
 
-std::string frame_device(ToolFrame& frame) { return port_device_name(frame.link, frame.port_number); }
+std::string frame_device(ToolFrame& frame) { return port_device_name(frame.link, frame.port); }
 
 std::string radio_failure_reason(ToolFrame& frame, LinkResult link_result) {
     switch (link_result) {

@@ -47,8 +47,7 @@ struct ToolFrame {
     RadioToolOptions options;
     Link link;
     ConfigRecord config;
-    ComPort port = 0;
-    int port_number = 1;
+    ComPort port = ComPort::com1;
     bool trace_in_file = false;  // -v with the boxes up: the trace's file is named at the end
     bool plain_for_quiet = false;  // -q chose the plain lines on a terminal for this run
     // What the run came to, in one line ("UNIT7.PER: programmed and verified
