@@ -11,14 +11,14 @@ ComPort com_port_of_number(int number) { return number == 1 ? ComPort::com1 : Co
 
 int number_of(ComPort port) { return port == ComPort::com1 ? 1 : 2; }
 
-int load_config(ConfigRecord& config, const std::string& path, std::string* problem) {
+bool load_config(ConfigRecord& config, const std::string& path, std::string* problem) {
     config.com_port = ComPort::com1;
     std::vector<std::uint8_t> content;
     std::string reason;
     if (!read_file_prefix(path, CONFIG_FILE_SIZE, FileOpenMode::read, content, &reason)) {
         struct stat st {};
         if (problem && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) *problem = path + ": " + reason;
-        return 0;
+        return false;
     }
     // A short file fills only the bytes it has; the rest keep what they held,
     // and a file without the port's byte gives 0, an unusable number.
@@ -29,5 +29,5 @@ int load_config(ConfigRecord& config, const std::string& path, std::string* prob
     std::memcpy(config.unused_0.data(), bytes.data(), 4);
     std::memcpy(config.unused_5.data(), bytes.data() + 5, 3);
     config.com_port = com_port_of_number(bytes[4]);
-    return 1;
+    return true;
 }

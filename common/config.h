@@ -24,7 +24,7 @@ struct ConfigRecord {
     std::array<std::uint8_t, 3> unused_5{};
 };
 
-// Returns 1 when the file was read, 0 when it cannot be opened. Afterwards
+// True when the file was read, false when it cannot be opened. Afterwards
 // com_port holds a port in every case (COM1 when there is no file). A file of that name that is not a
 // regular file (a FIFO, a device, a folder) is not read: *problem says so.
-int load_config(ConfigRecord& config, const std::string& path = CONFIG_FILE_NAME, std::string* problem = nullptr);
+bool load_config(ConfigRecord& config, const std::string& path = CONFIG_FILE_NAME, std::string* problem = nullptr);

@@ -11,21 +11,21 @@ struct ConfigCase {
     const char* what;
     std::vector<std::uint8_t> content;  // empty with exists=false: no file
     bool exists;
-    int result;
+    bool result;
     ComPort com_port;
 };
 
 TEST(LoadConfig, PortFromFileContent) {
     const std::vector<ConfigCase> cases = {
-        {"missing file", {}, false, 0, ComPort::com1},
-        {"byte 4 = 1", {9, 9, 9, 9, 1, 9, 9, 9}, true, 1, ComPort::com1},
-        {"byte 4 = 2", {0, 0, 0, 0, 2, 0, 0, 0}, true, 1, ComPort::com2},
-        {"byte 4 = 0", {0, 0, 0, 0, 0, 0, 0, 0}, true, 1, ComPort::com2},
-        {"byte 4 = 3", {0, 0, 0, 0, 3, 0, 0, 0}, true, 1, ComPort::com2},
-        {"byte 4 = 255", {0, 0, 0, 0, 255, 0, 0, 0}, true, 1, ComPort::com2},
-        {"four bytes", {1, 1, 1, 1}, true, 1, ComPort::com2},
-        {"empty file", {}, true, 1, ComPort::com2},
-        {"twelve bytes", {0, 0, 0, 0, 1, 0, 0, 0, 2, 2, 2, 2}, true, 1, ComPort::com1},
+        {"missing file", {}, false, false, ComPort::com1},
+        {"byte 4 = 1", {9, 9, 9, 9, 1, 9, 9, 9}, true, true, ComPort::com1},
+        {"byte 4 = 2", {0, 0, 0, 0, 2, 0, 0, 0}, true, true, ComPort::com2},
+        {"byte 4 = 0", {0, 0, 0, 0, 0, 0, 0, 0}, true, true, ComPort::com2},
+        {"byte 4 = 3", {0, 0, 0, 0, 3, 0, 0, 0}, true, true, ComPort::com2},
+        {"byte 4 = 255", {0, 0, 0, 0, 255, 0, 0, 0}, true, true, ComPort::com2},
+        {"four bytes", {1, 1, 1, 1}, true, true, ComPort::com2},
+        {"empty file", {}, true, true, ComPort::com2},
+        {"twelve bytes", {0, 0, 0, 0, 1, 0, 0, 0, 2, 2, 2, 2}, true, true, ComPort::com1},
     };
     for (const ConfigCase& c : cases) {
         TempDir dir;
