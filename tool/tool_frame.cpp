@@ -18,9 +18,9 @@
 #include "link/serial_port_list.h"
 #include "link/trace.h"
 #include "link/transfer.h"
-#include "tool/link_screen.h"
 #include "screen/plain_screen.h"
 #include "screen/screen.h"
+#include "tool/link_screen.h"
 #include "tool/standard_output.h"
 
 namespace {
