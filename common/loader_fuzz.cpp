@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!replace_file_atomically(input, data, size, nullptr)) std::abort();
 
     ConfigRecord config;
-    if (load_config(config, input) != 1 || config.com_port > 1) std::abort();
+    if (!load_config(config, input) || (config.com_port != ComPort::com1 && config.com_port != ComPort::com2)) std::abort();
 
     PersonalityRecord record;
     if (!load_personality_file(input, record, PersonalityAccess::read)) std::abort();

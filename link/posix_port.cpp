@@ -305,7 +305,15 @@ unsigned baud_of_divisor(std::uint16_t divisor) {
     return termios_speed_of_baud(baud) == B0 ? 0 : baud;
 }
 
+namespace {
+
+std::string posix_device_origin(void*, int device) { return serial_device_origin(device); }
+bool posix_device_named(void*, int device) { return serial_device_named(device); }
+
+}  // namespace
+
 const PortDriver posix_port_driver = {
     posix_open, posix_close, posix_set_line, posix_line_status, posix_put, posix_collect, posix_wait_input,
     posix_wait_transmitter, posix_pause_cs, posix_clock_cs, posix_device_name, posix_choose_device, posix_lost_reason,
+    posix_device_origin, posix_device_named,
 };

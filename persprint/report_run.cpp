@@ -77,8 +77,8 @@ int write_report_file(const char* path, const std::string& text, std::FILE* err)
 
 int run_persprint(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     CommandLine line;
-    if (const int status = parse_command_line(argc, argv, INFO, out, err, line); status != GO_ON) return status;
-    if (line.operands.empty()) return usage_error(INFO, err, "a personality file name is needed");
+    if (auto stop = parse_command_line(argc, argv, INFO, out, err, line)) return exit_code(*stop);
+    if (line.operands.empty()) return exit_code(usage_error(INFO, err, "a personality file name is needed"));
     const std::string name = line.operands[0];
     const char* const report_path = line.operands.size() >= 2 ? line.operands[1].c_str() : nullptr;
 

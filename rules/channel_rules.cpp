@@ -11,6 +11,11 @@ const char* talk_around_refusal(const ChannelEntry& c) {
                : nullptr;
 }
 
+void copy_alternate_tone_d(PersonalityRecord& record) {
+    for (std::size_t t = 0; t < TONE_TABLE_COUNT; ++t)
+        if (record.tone_table_format[t] != 0) record.tone_tables[t][3] = record.tone_tables[t][1];
+}
+
 const char* apply_channel_rules(PersonalityRecord& record) {
     for (const ChannelEntry& c : record.channels)
         if (const char* refusal = frequency_pair_refusal(c)) return refusal;
@@ -24,5 +29,6 @@ const char* apply_channel_rules(PersonalityRecord& record) {
             c.talk_around_tx_step_5khz = c.tx_step_5khz;
         }
     }
+    copy_alternate_tone_d(record);
     return nullptr;
 }

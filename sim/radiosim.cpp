@@ -81,10 +81,9 @@ bool parse_number(const std::string& text, int base, long low, long high, long& 
     return errno == 0 && end && *end == '\0' && end != text.c_str() && value >= low && value <= high;
 }
 
-// Returns GO_ON, or the exit status.
-int parse_options(int argc, char** argv, Options& o) {
+Step parse_options(int argc, char** argv, Options& o) {
     CommandLine line;
-    if (const int status = parse_command_line(argc, argv, INFO, stdout, stderr, line); status != GO_ON) return status;
+    if (auto stop = parse_command_line(argc, argv, INFO, stdout, stderr, line)) return *stop;
     if (!line.operands.empty()) return usage_error(INFO, stderr, "no operands are taken: '" + line.operands[0] + "'");
     for (const auto& option : line.options) {
         const std::string& name = option.first;
@@ -116,7 +115,7 @@ int parse_options(int argc, char** argv, Options& o) {
         else if (name == "hang-up-after") ok = number(0, 100000000, 10, o.radio.faults.hang_up_after_bytes);
         if (!ok) return usage_error(INFO, stderr, "--" + name + ": not a value it takes: '" + value + "'");
     }
-    return GO_ON;
+    return {};
 }
 
 // A file the simulator appends lines to, flushed line by line; none for an empty path.
@@ -341,7 +340,7 @@ void flush_and_close(Session& s) {
 
 int run_radiosim(int argc, char** argv) {
     Options o;
-    if (const int status = parse_options(argc, argv, o); status != GO_ON) return status;
+    if (auto stop = parse_options(argc, argv, o)) return exit_code(*stop);
     if (!load_image(o.image_path, o.radio.image)) return 1;
     SimTerminal terminal;
     if (!open_pseudo_terminal(o, terminal)) return 1;

@@ -16,8 +16,7 @@ MAY_INCLUDE = {
     "codec": {"common"},
     "rules": {"codec", "common"},
     "screen": {"common"},
-    "link": {"codec", "common",
-             "screen"},  # removed when the link stops drawing boxes
+    "link": {"codec", "common"},
     "tool": {"link", "screen", "rules", "codec", "common"},
     "radioprog": TOOL_FOLDER_MAY_INCLUDE,
     "radioread": TOOL_FOLDER_MAY_INCLUDE,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "link/port.h"
+#include "tool/link_screen.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/sim_port.h"
 
@@ -12,10 +13,11 @@ class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         start_screen();
-        ASSERT_EQ(open_radio_port(link, 1), 1);
+        link.events = &screen_link_events;
+        ASSERT_TRUE(open_radio_port(link, ComPort::com1));
     }
     void TearDown() override {
-        close_radio_port(link, 1);
+        close_radio_port(link, ComPort::com1);
         close_screen();
     }
     std::vector<std::pair<std::string, std::int16_t>> boxes() const {

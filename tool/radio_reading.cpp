@@ -21,12 +21,12 @@ void take_software_version(PersonalityRecord& record, std::uint8_t version) {
 
 bool identify_radio(ToolFrame& frame, std::uint8_t identification[2]) {
     if (!open_conversation(frame.link, frame.port)) return false;
-    const bool answered = query_radio_id(frame.link, identification, frame.port, ID_CHARACTER_TIMEOUT_CS) == 2;
+    const bool answered = query_radio_id(frame.link, identification, frame.port, ID_CHARACTER_TIMEOUT_CS);
     end_radio_conversation(frame.link, frame.port);
     return answered;
 }
 
-int read_personality_from_radio(ToolFrame& frame, RadioReading& reading) {
+Step read_personality_from_radio(ToolFrame& frame, RadioReading& reading) {
     // A radio that does not answer the identification is read all the same.
     std::uint8_t identification[2] = {0, 0};
     if (open_conversation(frame.link, frame.port)) {
@@ -34,15 +34,15 @@ int read_personality_from_radio(ToolFrame& frame, RadioReading& reading) {
         take_software_version(reading.record, identification[1]);
         end_radio_conversation(frame.link, frame.port);
     }
-    const std::int16_t read = read_radio_image(frame.link, reading.image.data(), reading.image.size(), frame.port);
-    if (read <= 0) {
+    const LinkResult read = read_radio_image(frame.link, reading.image, frame.port);
+    if (read != LinkResult::done) {
         frame.outcome = radio_failure_outcome(frame, read);
-        return EXIT_RADIO_FAILED;
+        return ExitStatus::radio_failed;
     }
     end_radio_conversation(frame.link, frame.port);
     message_box(MSG_ATTR, "Converting Channel Data", MB_STANDBY, nullptr);
     decode_radio_image(reading.image, reading.record);
-    return 0;
+    return {};
 }
 
 std::string say_failed_checksum(const RadioImage& image) {
@@ -54,7 +54,7 @@ std::string say_failed_checksum(const RadioImage& image) {
            " block failed its checksum (line noise or damaged radio memory)";
 }
 
-int save_reading(ToolFrame& frame, const ReadingTargets& targets, const RadioReading& reading) {
+ExitStatus save_reading(ToolFrame& frame, const ReadingTargets& targets, const RadioReading& reading) {
     const std::string& first = targets.personality.empty() ? targets.image : targets.personality;
     const std::string read_from = first + ": read from the radio on " + frame_device(frame);
     const auto save = [&](const std::string& path, const std::uint8_t* data, std::size_t size, std::string* reason) {
@@ -71,15 +71,15 @@ int save_reading(ToolFrame& frame, const ReadingTargets& targets, const RadioRea
     if (!unsaved.empty()) {
         message_box(MSG_ATTR, "Could not save record. ", MB_WAIT, reason.c_str());
         frame.outcome = read_from + ", but " + (unsaved == first ? "" : unsaved + " was ") + "not saved: " + reason;
-        return EXIT_FILE_FAILED;
+        return ExitStatus::file_failed;
     }
     const std::string image_too =
         targets.image.empty() || targets.personality.empty() ? "" : "; the image is in " + targets.image;
     // What was read is saved all the same: nothing is lost.
     if (const std::string failure = say_failed_checksum(reading.image); !failure.empty()) {
         frame.outcome = read_from + " and saved as read" + image_too + ", but " + failure;
-        return EXIT_CHECKSUM_FAILED;
+        return ExitStatus::checksum_failed;
     }
     frame.outcome = read_from + " and saved" + image_too;
-    return EXIT_DONE;
+    return ExitStatus::done;
 }
