@@ -8,7 +8,9 @@
 
 #include "common/config.h"
 #include "common/file_io.h"
+#include "common/run_cleanup.h"
 #include "link/port.h"
+#include "screen/screen.h"
 #include "tool/command_line.h"
 #include "tool/run_log.h"
 
@@ -21,12 +23,17 @@ struct ToolEnvironment {
     // host in the tools, the simulated radio in tests.
     const PortDriver* port_driver = nullptr;
     void* port_state = nullptr;
+    // The run's screen and what it must undo when a signal ends it: the
+    // host's in the tools (tool_host.h), the recording screen in tests.
+    Screen* screen = nullptr;
+    RunCleanups* cleanups = nullptr;
     // The run log when no --log names one; empty: none (the tests' default).
     std::string run_log_path;
 };
 
-// The standard streams and zel.ovr, with that driver behind the port.
-ToolEnvironment environment_over(const PortDriver& driver, void* driver_state);
+// The standard streams and zel.ovr, with that driver behind the port, that
+// screen in front and those cleanups.
+ToolEnvironment environment_over(const PortDriver& driver, void* driver_state, Screen& screen, RunCleanups& cleanups);
 
 // What the options both radio tools share ask for.
 struct RadioToolOptions {
