@@ -60,13 +60,13 @@ bool open_conversation(Link& link, ComPort port) {
 }
 
 std::int16_t begin_radio_conversation(Link& link, ComPort port) {
-    message_box(MSG_ATTR, "Beginning radio handshake sequence.", MB_STANDBY, nullptr);
+    message_box(*link.screen, MSG_ATTR, "Beginning radio handshake sequence.", MB_STANDBY, nullptr);
     if (!open_conversation(link, port)) {
-        message_box(MSG_ATTR, "Error - Check Connections. Recycle power on radio.", MB_WAIT, nullptr);
+        message_box(*link.screen, MSG_ATTR, "Error - Check Connections. Recycle power on radio.", MB_WAIT, nullptr);
         return LINK_NO_ANSWER;
     }
     if (!check_radio_type(link, port)) {
-        message_box(MSG_ATTR, "Incorrect radio type.", MB_WAIT, nullptr);
+        message_box(*link.screen, MSG_ATTR, "Incorrect radio type.", MB_WAIT, nullptr);
         return LINK_WRONG_TYPE;
     }
     return LINK_OK;

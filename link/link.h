@@ -11,6 +11,8 @@
 #include "link/receive_ring.h"
 
 struct PortDriver;
+struct RunCleanups;
+struct Screen;
 
 struct Link {
     const PortDriver* driver = nullptr;
@@ -26,6 +28,8 @@ struct Link {
     std::array<std::uint8_t, 2> identification{};
     bool identified = false;
     int write_blocks_sent = 0;     // "G1" blocks of the current write that went out whole
+    Screen* screen = nullptr;         // where the link's boxes and progress go
+    RunCleanups* cleanups = nullptr;  // puts the port back when a signal ends the run
 };
 
 // A link over that driver, its state kept by the caller.

@@ -14,6 +14,7 @@
 #include "link/protocol.h"
 #include "link/receive_ring.h"
 #include "link/transfer.h"
+#include "common/run_cleanup.h"
 #include "tests/support/recording_screen.h"
 #include "screen/screen.h"
 
@@ -59,9 +60,19 @@ void fuzz_choose_device(void*, int, const std::string&) {}
 std::string fuzz_lost_reason(void*, int) { return ""; }
 
 const PortDriver fuzz_driver = {
-    fuzz_open, fuzz_close, fuzz_set_line, fuzz_line_status, fuzz_put, fuzz_collect, fuzz_wait_input,
-    fuzz_wait_transmitter, fuzz_pause_cs, fuzz_clock_cs, fuzz_device_name, fuzz_choose_device,
-    fuzz_lost_reason,
+    .open = fuzz_open,
+    .close = fuzz_close,
+    .set_line = fuzz_set_line,
+    .line_status = fuzz_line_status,
+    .put = fuzz_put,
+    .collect = fuzz_collect,
+    .wait_input = fuzz_wait_input,
+    .wait_transmitter = fuzz_wait_transmitter,
+    .pause_cs = fuzz_pause_cs,
+    .clock_cs = fuzz_clock_cs,
+    .device_name = fuzz_device_name,
+    .choose_device = fuzz_choose_device,
+    .lost_reason = fuzz_lost_reason,
 };
 
 void require(bool holds) {
@@ -75,9 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     radio.data = data;
     radio.size = size;
     RecordingScreen screen;
-    const ScopedScreen screen_in_place(screen);
-    require(start_screen(nullptr));
+    RunCleanups cleanups;
+    Screen shown = screen_over(recording_screen_driver, &screen, cleanups);
+    require(start_screen(shown));
     Link link = link_over(fuzz_driver, &radio);
+    link.screen = &shown;
+    link.cleanups = &cleanups;
     constexpr ComPort port = 0;
     require(open_radio_port(link, port + 1) == 1);
 
@@ -95,6 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     close_radio_port(link, port + 1);
-    close_screen();
+    close_screen(shown);
     return 0;
 }

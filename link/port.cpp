@@ -48,7 +48,7 @@ std::int16_t open_radio_port(Link& link, int port_number, std::string* problem_o
     if (!link.driver->open(link.driver_state, device, &problem)) {
         if (problem.empty()) problem = name + ": cannot be opened";
         trace_event(link, "open COM%d (%s) failed: %s", device + 1, name.c_str(), problem.c_str());
-        message_box(MSG_ATTR, "Failed to initialize Comm Port.", MB_WAIT, problem.c_str());
+        message_box(*link.screen, MSG_ATTR, "Failed to initialize Comm Port.", MB_WAIT, problem.c_str());
         if (problem_out) *problem_out = problem;
         return 0;
     }
@@ -56,20 +56,20 @@ std::int16_t open_radio_port(Link& link, int port_number, std::string* problem_o
     ring_flush(link.rings[static_cast<std::size_t>(device)]);
     link.open_device = device;
     link.loss_traced = false;
-    add_run_cleanup(restore_port_on_exit, &link);
+    add_run_cleanup(*link.cleanups, restore_port_on_exit, &link);
     return 1;
 }
 
 std::int16_t close_radio_port(Link& link, int port_number) {
     const int device = device_of_port_number(port_number);
     if (link.open_device != device) return 0;
-    remove_run_cleanup(restore_port_on_exit, &link);
+    remove_run_cleanup(*link.cleanups, restore_port_on_exit, &link);
     link.open_device = -1;
     const bool restored = link.driver->close(link.driver_state, device);
     trace_loss(link, device);
     trace_event(link, restored ? "close COM%d" : "close COM%d failed", device + 1);
     if (!restored) {
-        message_box(MSG_ATTR, "Failed to Restore initialized Comm Port.", MB_WAIT,
+        message_box(*link.screen, MSG_ATTR, "Failed to Restore initialized Comm Port.", MB_WAIT,
                     "   ERROR:  Interrupts still active     ");
         return 0;
     }

@@ -19,7 +19,7 @@ std::int16_t write_radio_image(Link& link, const std::uint8_t* image, ComPort po
     link.write_blocks_sent = 0;
     const std::int16_t opened = begin_radio_conversation(link, port);
     if (opened < 0) return opened;
-    message_box(MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
+    message_box(*link.screen, MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
     return send_image_blocks(link, image, port);
 }
 
@@ -33,7 +33,7 @@ std::int16_t send_image_blocks(Link& link, const std::uint8_t* image, ComPort po
         if (!port_lost_reason(link, port).empty()) return LINK_NO_ANSWER;  // the bytes went nowhere
         link.write_blocks_sent = static_cast<int>(k + 1);
         delay_cs(link, BLOCK_PAUSE_CS);
-        show_progress(static_cast<int>(k + 1), WRITE_BLOCK_COUNT, clock_cs(link) - start);
+        show_progress(*link.screen, static_cast<int>(k + 1), WRITE_BLOCK_COUNT, clock_cs(link) - start);
     }
     return 1;
 }
@@ -47,7 +47,7 @@ void format_write_block(const std::uint8_t* data, char* text, std::size_t length
 std::int16_t read_radio_image(Link& link, std::uint8_t* buffer, std::size_t length, ComPort port) {
     const std::int16_t opened = begin_radio_conversation(link, port);
     if (opened < 0) return opened;
-    message_box(MSG_ATTR, "Reading radio personality.", MB_STANDBY, nullptr);
+    message_box(*link.screen, MSG_ATTR, "Reading radio personality.", MB_STANDBY, nullptr);
     return fetch_image(link, buffer, length, port, IMAGE_CHARACTER_TIMEOUT_CS);
 }
 
@@ -58,11 +58,11 @@ std::int16_t fetch_image(Link& link, std::uint8_t* buffer, std::size_t length, C
         const std::int16_t high = receive_byte(link, port, timeout_cs);
         const std::int16_t low = high < 0 ? -1 : receive_byte(link, port, timeout_cs);
         if (low < 0) {
-            message_box(MSG_ATTR, "Read failed. Check Connection.", MB_WAIT, nullptr);
+            message_box(*link.screen, MSG_ATTR, "Read failed. Check Connection.", MB_WAIT, nullptr);
             return LINK_NO_ANSWER;
         }
         buffer[i] = byte_from_hex_digits(high, low);
-        show_progress(static_cast<int>(i + 1), static_cast<int>(length), clock_cs(link) - start);
+        show_progress(*link.screen, static_cast<int>(i + 1), static_cast<int>(length), clock_cs(link) - start);
     }
     receive_byte(link, port, timeout_cs);  // the character after the digits is not looked at
     return static_cast<std::int16_t>(length);

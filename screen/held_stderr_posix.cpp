@@ -1,4 +1,4 @@
-#include "screen/held_stderr.h"
+#include "screen/held_stderr_posix.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -8,9 +8,6 @@
 #include <cstdio>
 
 namespace {
-
-int saved_stderr = -1;
-int held = -1;
 
 void write_all(int fd, const char* data, ssize_t size) {
     while (size > 0) {
@@ -24,30 +21,31 @@ void write_all(int fd, const char* data, ssize_t size) {
 
 }  // namespace
 
-void hold_standard_error() {
-    if (held >= 0 || !::isatty(STDERR_FILENO)) return;
+void hold_standard_error(HeldStandardError& held) {
+    if (held.held >= 0 || !::isatty(STDERR_FILENO)) return;
+    // memfd_create is Linux's own; elsewhere an unlinked mkstemp file does the same.
     const int memory = ::memfd_create("held-stderr", MFD_CLOEXEC);
     if (memory < 0) return;
     std::fflush(stderr);
-    saved_stderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (saved_stderr < 0 || ::dup2(memory, STDERR_FILENO) < 0) {
-        if (saved_stderr >= 0) ::close(saved_stderr);
-        saved_stderr = -1;
+    held.saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (held.saved < 0 || ::dup2(memory, STDERR_FILENO) < 0) {
+        if (held.saved >= 0) ::close(held.saved);
+        held.saved = -1;
         ::close(memory);
         return;
     }
-    held = memory;
+    held.held = memory;
 }
 
-void release_standard_error() {
-    if (held < 0) return;
+void release_standard_error(HeldStandardError& held) {
+    if (held.held < 0) return;
     std::fflush(stderr);
-    ::dup2(saved_stderr, STDERR_FILENO);
-    ::close(saved_stderr);
-    saved_stderr = -1;
+    ::dup2(held.saved, STDERR_FILENO);
+    ::close(held.saved);
+    held.saved = -1;
     char buffer[4096];
-    ::lseek(held, 0, SEEK_SET);
-    for (ssize_t n; (n = ::read(held, buffer, sizeof buffer)) > 0;) write_all(STDERR_FILENO, buffer, n);
-    ::close(held);
-    held = -1;
+    ::lseek(held.held, 0, SEEK_SET);
+    for (ssize_t n; (n = ::read(held.held, buffer, sizeof buffer)) > 0;) write_all(STDERR_FILENO, buffer, n);
+    ::close(held.held);
+    held.held = -1;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/run_cleanup.h"
 #include "link/port.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/sim_port.h"
@@ -11,12 +12,14 @@
 class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        start_screen();
+        link.screen = &run_screen;
+        link.cleanups = &cleanups;
+        start_screen(run_screen);
         ASSERT_EQ(open_radio_port(link, 1), 1);
     }
     void TearDown() override {
         close_radio_port(link, 1);
-        close_screen();
+        close_screen(run_screen);
     }
     std::vector<std::pair<std::string, std::int16_t>> boxes() const {
         std::vector<std::pair<std::string, std::int16_t>> shown;
@@ -27,6 +30,7 @@ protected:
 
     SimLine line;
     RecordingScreen screen;
-    ScopedScreen screen_in_place{screen};
+    RunCleanups cleanups;
+    Screen run_screen = screen_over(recording_screen_driver, &screen, cleanups);
     Link link = sim_link(line);
 };

@@ -56,7 +56,8 @@ struct ToolFrame {
     ComPort port = 0;
     int port_number = 1;
     bool trace_in_file = false;  // -v with the boxes up: the trace's file is named at the end
-    bool plain_for_quiet = false;  // -q chose the plain lines on a terminal for this run
+    Screen* screen = nullptr;    // the environment's, once the frame's screen is opened
+    RunCleanups* cleanups = nullptr;
     // What the run came to, in one line ("UNIT7.PER: programmed and verified
     // on /dev/ttyUSB0"): said on standard error once the screen is closed.
     std::string outcome;
