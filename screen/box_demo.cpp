@@ -5,20 +5,14 @@
 #include "common/run_cleanup.h"
 #include "common/signal_wait.h"
 #include "screen/curses_screen_posix.h"
-#include "screen/plain_screen.h"
 #include "screen/screen.h"
 
 int main() {
     RunCleanups cleanups;
     install_cleanup_signal_handlers();
     CursesScreen curses;
-    curses.cleanups = &cleanups;
     PlainScreen plain;
-    plain.cleanups = &cleanups;
-    Screen screen;
-    screen.boxes = {&curses_screen_driver, &curses};
-    screen.lines = {&plain_screen_driver, &plain};
-    screen.cleanups = &cleanups;
+    Screen screen = terminal_screen(curses, plain, cleanups);
     std::string reason;
     if (!start_screen(screen, &reason)) {
         std::fprintf(stderr, "box_demo: %s\n", reason.c_str());

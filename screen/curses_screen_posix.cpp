@@ -242,3 +242,13 @@ const ScreenDriver curses_screen_driver = {
     .show_answer = nullptr,
     .draws_boxes = true,
 };
+
+Screen terminal_screen(CursesScreen& curses, PlainScreen& plain, RunCleanups& cleanups) {
+    curses.cleanups = &cleanups;
+    plain.cleanups = &cleanups;
+    Screen on_terminal;
+    on_terminal.boxes = {&curses_screen_driver, &curses};
+    on_terminal.plain = {&plain_screen_driver, &plain};
+    on_terminal.cleanups = &cleanups;
+    return on_terminal;
+}

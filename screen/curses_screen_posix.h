@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "screen/held_stderr_posix.h"
+#include "screen/plain_screen.h"
 #include "screen/screen.h"
 
 // ncurses' own names for its handles (SCREEN and WINDOW), so that this
@@ -26,6 +27,10 @@ struct CursesScreen {
 };
 
 extern const ScreenDriver curses_screen_driver;
+
+// The screen of a POSIX terminal: the ncurses boxes where they can be shown,
+// else the plain lines, the waits of both acting on those cleanups.
+Screen terminal_screen(CursesScreen& curses, PlainScreen& plain, RunCleanups& cleanups);
 
 // Whether ncurses knows the terminal named by TERM and it can place the
 // cursor (a dumb terminal gets the plain lines).

@@ -14,8 +14,8 @@ const BoxMode MODES[] = {
     {"Press 'Y' to continue, 'N' to return.", 12, true, false},
 };
 
-// Before a screen is up (and after it is closed) boxes go to the lines.
-const ScreenChoice& current(const Screen& screen) { return screen.active.driver ? screen.active : screen.lines; }
+// Before a screen is up (and after it is closed) boxes go to the plain lines.
+const ScreenChoice& current(const Screen& screen) { return screen.active.driver ? screen.active : screen.plain; }
 
 void close_screen_on_exit(void* context) {
     Screen& screen = *static_cast<Screen*>(context);
@@ -46,13 +46,13 @@ const BoxMode& box_mode(std::int16_t mode) {
 
 Screen screen_over(const ScreenDriver& driver, void* state, RunCleanups& cleanups) {
     Screen screen;
-    screen.lines = {&driver, state};
+    screen.plain = {&driver, state};
     screen.cleanups = &cleanups;
     return screen;
 }
 
 bool start_screen(Screen& screen, std::string* reason) {
-    const ScreenChoice choice = !screen.quiet && available(screen.boxes) ? screen.boxes : screen.lines;
+    const ScreenChoice choice = !screen.quiet && available(screen.boxes) ? screen.boxes : screen.plain;
     if (!choice.driver->start(choice.state, screen.quiet, reason)) return false;
     screen.active = choice;
     add_run_cleanup(*screen.cleanups, close_screen_on_exit, &screen);

@@ -84,7 +84,7 @@ struct ScreenChoice {
 // frame sets the flags from the command line before it starts the screen.
 struct Screen {
     ScreenChoice boxes;  // the terminal's boxes, where there are any
-    ScreenChoice lines;  // plain lines: no terminal, -q, and before a screen is up
+    ScreenChoice plain;  // plain lines: no terminal, -q, and before a screen is up
     RunCleanups* cleanups = nullptr;  // closes the screen when a signal ends the run
     ScreenChoice active;              // the one started, while it is up
     bool quiet = false;               // -q: plain lines, only questions, failures and the last line
