@@ -95,7 +95,7 @@ struct Screen {
 Screen screen_over(const ScreenDriver& driver, void* state, RunCleanups& cleanups);
 
 // Starts the boxes when they are available and the run is not quiet, else
-// the lines. Returns false (with the reason) when it cannot show them, for
+// the plain lines. Returns false (with the reason) when it cannot show them, for
 // example on a terminal smaller than the box.
 bool start_screen(Screen& screen, std::string* reason = nullptr);
 void close_screen(Screen& screen);
