@@ -160,6 +160,7 @@ int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char*
     frame.link.screen = env.screen;
     frame.link.cleanups = env.cleanups;
     frame.screen = env.screen;
+    frame.cleanups = env.cleanups;
     install_cleanup_signal_handlers();
     std::string problem;
     load_config(frame.config, env.config_path, &problem);
@@ -195,12 +196,11 @@ int open_frame_screen(ToolFrame& frame, const ToolEnvironment& env) {
 
 int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::string& personality_path) {
     frame.err = env.err;
-    frame.cleanups = env.cleanups;
     frame.personality = personality_path;
     frame.personality_before = identity_of(personality_path);
-    add_run_cleanup(*frame.cleanups, say_what_the_signal_left, &frame);
+    add_run_cleanup(*env.cleanups, say_what_the_signal_left, &frame);
     if (const int status = open_frame_screen(frame, env)) {
-        remove_run_cleanup(*frame.cleanups, say_what_the_signal_left, &frame);
+        remove_run_cleanup(*env.cleanups, say_what_the_signal_left, &frame);
         return status;
     }
     TraceTarget target = TraceTarget::environment;
@@ -217,9 +217,10 @@ int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::str
 }
 
 bool end_tool_frame(ToolFrame& frame, const ToolEnvironment& env) {
-    // A signal held back during the run's last save is acted on while the frame can still say what it left.
+    // A signal held back during the run's last save is acted on while the
+    // frame can still say what it left.
     act_on_pending_signal(*env.cleanups);
-    if (frame.cleanups) remove_run_cleanup(*frame.cleanups, say_what_the_signal_left, &frame);
+    remove_run_cleanup(*env.cleanups, say_what_the_signal_left, &frame);
     close_radio_port(frame.link, frame.port_number);
     end_trace(frame.link);
     close_screen(*frame.screen);

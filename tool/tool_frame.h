@@ -56,7 +56,9 @@ struct ToolFrame {
     ComPort port = 0;
     int port_number = 1;
     bool trace_in_file = false;  // -v with the boxes up: the trace's file is named at the end
-    Screen* screen = nullptr;    // the environment's, once the frame's screen is opened
+    // The environment's screen and cleanups, from prepare_tool_frame (the
+    // screen also from open_frame_screen, for --check).
+    Screen* screen = nullptr;
     RunCleanups* cleanups = nullptr;
     // What the run came to, in one line ("UNIT7.PER: programmed and verified
     // on /dev/ttyUSB0"): said on standard error once the screen is closed.
