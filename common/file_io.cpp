@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "common/run_cleanup.h"
+#include "common/signal_wait.h"
 
 namespace {
 

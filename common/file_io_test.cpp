@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "common/run_cleanup.h"
+#include "common/signal_wait.h"
 
 #include "tests/file_bytes.h"
 #include "tests/full_disk.h"
@@ -136,8 +137,12 @@ TEST(AtomicReplace, ASignalDuringTheSaveLeavesNoTemporary) {
     for (int attempt = 0; attempt < 40; ++attempt) {
         const pid_t child = ::fork();
         if (child == 0) {
+            RunCleanups cleanups;
             install_cleanup_signal_handlers();
-            for (;;) replace(path);
+            for (;;) {
+                replace(path);
+                act_on_pending_signal(cleanups);  // the signal held back during the save
+            }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200 + 150 * attempt));
         ::kill(child, SIGTERM);

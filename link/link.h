@@ -12,6 +12,7 @@
 #include "link/receive_ring.h"
 
 struct PortDriver;
+struct RunCleanups;
 
 struct Link {
     const PortDriver* driver = nullptr;
@@ -30,6 +31,7 @@ struct Link {
     // Who learns what the link does, and the context their operations are given.
     const LinkEvents* events = &silent_link_events;
     void* events_context = nullptr;
+    RunCleanups* cleanups = nullptr;  // puts the port back when a signal ends the run
 };
 
 // A link over that driver, its state kept by the caller; it tells nobody

@@ -14,6 +14,7 @@
 #include "link/protocol.h"
 #include "link/receive_ring.h"
 #include "link/transfer.h"
+#include "common/run_cleanup.h"
 
 namespace {
 
@@ -59,9 +60,21 @@ std::string fuzz_device_origin(void*, int) { return "the fuzz input"; }
 bool fuzz_device_named(void*, int) { return false; }
 
 const PortDriver fuzz_driver = {
-    fuzz_open, fuzz_close, fuzz_set_line, fuzz_line_status, fuzz_put, fuzz_collect, fuzz_wait_input,
-    fuzz_wait_transmitter, fuzz_pause_cs, fuzz_clock_cs, fuzz_device_name, fuzz_choose_device,
-    fuzz_lost_reason, fuzz_device_origin, fuzz_device_named,
+    .open = fuzz_open,
+    .close = fuzz_close,
+    .set_line = fuzz_set_line,
+    .line_status = fuzz_line_status,
+    .put = fuzz_put,
+    .collect = fuzz_collect,
+    .wait_input = fuzz_wait_input,
+    .wait_transmitter = fuzz_wait_transmitter,
+    .pause_cs = fuzz_pause_cs,
+    .clock_cs = fuzz_clock_cs,
+    .device_name = fuzz_device_name,
+    .choose_device = fuzz_choose_device,
+    .lost_reason = fuzz_lost_reason,
+    .device_origin = fuzz_device_origin,
+    .device_named = fuzz_device_named,
 };
 
 void require(bool holds) {
@@ -74,7 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedRadio radio;
     radio.data = data;
     radio.size = size;
+    RunCleanups cleanups;
     Link link = link_over(fuzz_driver, &radio);
+    link.cleanups = &cleanups;
     constexpr ComPort port = ComPort::com1;
     require(open_radio_port(link, port));
 

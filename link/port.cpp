@@ -51,14 +51,14 @@ bool open_radio_port(Link& link, ComPort port, std::string* problem_out) {
     ring_flush(link.rings[static_cast<std::size_t>(device)]);
     link.open_device = device;
     link.loss_traced = false;
-    add_run_cleanup(restore_port_on_exit, &link);
+    add_run_cleanup(*link.cleanups, restore_port_on_exit, &link);
     return true;
 }
 
 bool close_radio_port(Link& link, ComPort port) {
     const int device = device_of(port);
     if (link.open_device != device) return false;
-    remove_run_cleanup(restore_port_on_exit, &link);
+    remove_run_cleanup(*link.cleanups, restore_port_on_exit, &link);
     link.open_device = -1;
     const bool restored = link.driver->close(link.driver_state, device);
     trace_loss(link, device);

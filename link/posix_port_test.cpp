@@ -11,10 +11,13 @@
 #include <cstdlib>
 #include <thread>
 
+#include "common/run_cleanup.h"
 #include "link/port.h"
 #include "link/primitives.h"
 
 #include "tests/file_bytes.h"
+#include "tests/support/recording_screen.h"
+#include "tool/link_screen.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -99,11 +102,17 @@ class PosixPortOnPty : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("RADIO_COM1", far_end.path().c_str(), 1);
+        ports.cleanups = &cleanups;
+        show_link_events_on(link, screen);
+        link.cleanups = &cleanups;
         ASSERT_TRUE(open_radio_port(link, ComPort::com1));
     }
     void TearDown() override { ::unsetenv("RADIO_COM1"); }
 
     LateReader far_end;
+    RunCleanups cleanups;
+    RecordingScreen recording;
+    Screen screen = screen_over(recording_screen_driver, &recording, cleanups);
     PosixPorts ports;
     Link link = link_over(posix_port_driver, &ports);
 };

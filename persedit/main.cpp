@@ -1,4 +1,4 @@
-#include "common/run_cleanup.h"
+#include "common/signal_wait.h"
 #include "persedit/persedit_run.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "common/run_cleanup.h"
+#include "common/signal_wait.h"
 #include "persprint/report_run.h"
 
 int main(int argc, char** argv) {

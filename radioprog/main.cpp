@@ -1,7 +1,4 @@
-#include "link/posix_port.h"
 #include "radioprog/programming_run.h"
+#include "tool/tool_host.h"
 
-int main(int argc, char** argv) {
-    PosixPorts ports;
-    return run_radioprog(argc, argv, environment_over(posix_port_driver, &ports));
-}
+int main(int argc, char** argv) { return run_on_this_host(argc, argv, run_radioprog); }

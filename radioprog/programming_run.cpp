@@ -12,7 +12,7 @@
 #include "link/transfer.h"
 #include "rules/radio_holds.h"
 #include "tool/radio_reading.h"
-#include "common/run_cleanup.h"
+#include "common/signal_wait.h"
 #include "common/sha256.h"
 #include "screen/screen.h"
 #include "tool/radio_series.h"
@@ -63,9 +63,9 @@ ToolInfo radioprog_info(const ToolEnvironment& env) {
         EXIT_STATUSES, env);
 }
 
-bool confirm(const char* question, const char* second_line) {
-    message_box(MSG_ATTR, question, MB_STANDBY, second_line);
-    return ask_yes_no();
+bool confirm(Screen& screen, const char* question, const char* second_line) {
+    message_box(screen, MSG_ATTR, question, MB_STANDBY, second_line);
+    return ask_yes_no(screen);
 }
 
 void stamp_date(PersonalityRecord& record, const std::string& date) {
@@ -87,13 +87,13 @@ void send_closing(ToolFrame& frame) {
 Step ready_record(ToolFrame& frame, const std::string& name, PersonalityRecord& record, const ToolEnvironment& env,
                   std::string& refusal) {
     frame.outcome = name + ": not programmed: declined";
-    if (!record.standard_ref_osc && !confirm("Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", nullptr))
+    if (!record.standard_ref_osc && !confirm(*frame.screen, "Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", nullptr))
         return ExitStatus::declined;
     if (!record.standard_prescaler &&
-        !confirm("Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", "Refer to SVC-47120."))
+        !confirm(*frame.screen, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", "Refer to SVC-47120."))
         return ExitStatus::declined;
     if (RecordRefusal refused; record_refused(record, refused)) {
-        message_box(MSG_ATTR, refused.text.c_str(), MB_WAIT, refused.second_line.empty() ? nullptr : refused.second_line.c_str());
+        message_box(*frame.screen, MSG_ATTR, refused.text.c_str(), MB_WAIT, refused.second_line.empty() ? nullptr : refused.second_line.c_str());
         refusal = refused.reason;
         frame.outcome = name + ": not programmed: " + refusal;
         return ExitStatus::refused;
@@ -138,7 +138,7 @@ ExitStatus program_one_radio(ToolFrame& frame, const std::string& name, const Ra
         }
         const std::string blocks =
             std::to_string(frame.link.write_blocks_sent) + " of " + std::to_string(WRITE_BLOCK_COUNT) + " blocks written";
-        message_box(MSG_ATTR, "The radio now holds a partial personality.", MB_WAIT,
+        message_box(*frame.screen, MSG_ATTR, "The radio now holds a partial personality.", MB_WAIT,
                     (blocks + ": program it again before use.").c_str());
         frame.outcome = name + ": " + partial_write_outcome(frame, failure);
         failure += "; " + blocks + ": a partial personality";
@@ -149,13 +149,13 @@ ExitStatus program_one_radio(ToolFrame& frame, const std::string& name, const Ra
         not_saved_reason = "another program replaced or removed it during the run";
     else if (save && save_personality_file(name, save->record, &not_saved_reason))
         lock_file(save->lock, name, nullptr);  // the saved file is a new one: hold it too
-    message_box(MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
+    message_box(*frame.screen, MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
     const bool verified = verify_radio_image(frame.link, image, read_back, frame.port) == LinkResult::done;
-    if (!verified) message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
+    if (!verified) message_box(*frame.screen, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
     send_closing(frame);
     // Said once the radio's conversation has ended: the radio does not wait for the key.
     if (!not_saved_reason.empty())
-        message_box(MSG_ATTR, "The personality file was not saved.", MB_WAIT, not_saved_reason.c_str());
+        message_box(*frame.screen, MSG_ATTR, "The personality file was not saved.", MB_WAIT, not_saved_reason.c_str());
 
     const std::string where = " on " + frame_device(frame);
     if (!verified) {
@@ -222,7 +222,7 @@ ExitStatus program_from_file(ToolFrame& frame, const std::string& name, FileLock
     if (!load_personality_file(name, record, plan.save ? PersonalityAccess::read_write : PersonalityAccess::read,
                                &reason)) {
         // Never program a radio from a record that was not read.
-        message_box(MSG_ATTR, "The personality file cannot be opened.", MB_WAIT, reason.c_str());
+        message_box(*frame.screen, MSG_ATTR, "The personality file cannot be opened.", MB_WAIT, reason.c_str());
         frame.outcome = name + ": " + reason;
         return ExitStatus::file_failed;
     }

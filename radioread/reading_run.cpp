@@ -61,10 +61,10 @@ ToolInfo radioread_info(const ToolEnvironment& env) {
                            EXIT_STATUSES, env);
 }
 
-bool may_overwrite(const std::string& name) {
+bool may_overwrite(Screen& screen, const std::string& name) {
     if (!file_exists(name)) return true;
-    message_box(MSG_ATTR, "File exists. Press 'Y' to overwrite, 'N' to quit. ", MB_STANDBY, nullptr);
-    return ask_yes_no();
+    message_box(screen, MSG_ATTR, "File exists. Press 'Y' to overwrite, 'N' to quit. ", MB_STANDBY, nullptr);
+    return ask_yes_no(screen);
 }
 
 // The log's file: the personality file as saved, else the image.
@@ -80,16 +80,16 @@ void log_reading(ToolFrame& frame, const ReadingTargets& targets, const RadioRea
 
 // Each file that exists is asked about, before the radio is read and again
 // if it appeared or was replaced during the read.
-bool may_overwrite_targets(const ReadingTargets& targets) {
+bool may_overwrite_targets(Screen& screen, const ReadingTargets& targets) {
     for (const std::string* name : {&targets.personality, &targets.image})
-        if (!name->empty() && !may_overwrite(*name)) return false;
+        if (!name->empty() && !may_overwrite(screen, *name)) return false;
     return true;
 }
 
 ExitStatus read_radio(ToolFrame& frame, const ReadingTargets& targets) {
     const std::string& name = targets.personality.empty() ? targets.image : targets.personality;
     frame.outcome = name + ": not overwritten";
-    if (!may_overwrite_targets(targets)) return ExitStatus::declined;
+    if (!may_overwrite_targets(*frame.screen, targets)) return ExitStatus::declined;
     const FileIdentity personality_was = identity_of(targets.personality);
     const FileIdentity image_was = identity_of(targets.image);
     RadioReading reading;
@@ -99,7 +99,7 @@ ExitStatus read_radio(ToolFrame& frame, const ReadingTargets& targets) {
     }
     // A file made or replaced by another program meanwhile is asked about again.
     const bool changed = identity_of(targets.personality) != personality_was || identity_of(targets.image) != image_was;
-    if (changed && !may_overwrite_targets(targets)) return ExitStatus::declined;
+    if (changed && !may_overwrite_targets(*frame.screen, targets)) return ExitStatus::declined;
     const ExitStatus status = save_reading(frame, targets, reading);
     if (status != ExitStatus::file_failed) log_reading(frame, targets, reading);
     return status;
@@ -269,7 +269,7 @@ ExitStatus compare_with_radio(ToolFrame& frame, const std::string& name, const F
     if (auto stop = read_personality_from_radio(frame, reading)) return *stop;
     const std::string device = frame_device(frame);
     // A damaged reading compares as nonsense: said as the read says it.
-    if (const std::string failure = say_failed_checksum(reading.image); !failure.empty()) {
+    if (const std::string failure = say_failed_checksum(*frame.screen, reading.image); !failure.empty()) {
         frame.outcome = name + ": the radio on " + device + " was read, but " + failure + "; nothing was compared";
         return ExitStatus::checksum_failed;
     }

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "screen/held_stderr.h"
+#include "screen/held_stderr_posix.h"
 
 namespace {
 
@@ -47,10 +47,11 @@ TEST(HeldStandardError, LinesWaitWhileTheScreenIsUpAndComeOutInOrderAfterIt) {
     ::dup2(terminal, STDERR_FILENO);
 
     std::fputs("before\n", stderr);
-    hold_standard_error();
+    HeldStandardError held;
+    hold_standard_error(held);
     std::fputs("while the screen is up\n", stderr);
     const std::string during = read_available(master);
-    release_standard_error();
+    release_standard_error(held);
     std::fputs("after\n", stderr);
     ::usleep(20000);
     const std::string afterwards = read_available(master);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/run_cleanup.h"
 #include "link/port.h"
 #include "tool/link_screen.h"
 #include "tests/support/recording_screen.h"
@@ -12,13 +13,14 @@
 class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        start_screen();
-        link.events = &screen_link_events;
+        show_link_events_on(link, run_screen);
+        link.cleanups = &cleanups;
+        start_screen(run_screen);
         ASSERT_TRUE(open_radio_port(link, ComPort::com1));
     }
     void TearDown() override {
         close_radio_port(link, ComPort::com1);
-        close_screen();
+        close_screen(run_screen);
     }
     std::vector<std::pair<std::string, std::int16_t>> boxes() const {
         std::vector<std::pair<std::string, std::int16_t>> shown;
@@ -29,6 +31,7 @@ protected:
 
     SimLine line;
     RecordingScreen screen;
-    ScopedScreen screen_in_place{screen};
+    RunCleanups cleanups;
+    Screen run_screen = screen_over(recording_screen_driver, &screen, cleanups);
     Link link = sim_link(line);
 };

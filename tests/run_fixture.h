@@ -24,6 +24,8 @@ protected:
     void SetUp() override {
         env.port_driver = &sim_port_driver;
         env.port_state = &line;
+        env.screen = &run_screen;
+        env.cleanups = &cleanups;
         env.out = std::tmpfile();
         env.err = std::tmpfile();
         env.config_path = dir.file("zel.ovr");
@@ -55,6 +57,7 @@ protected:
     TempDir dir;
     SimLine line;
     RecordingScreen screen;
-    ScopedScreen screen_in_place{screen};
+    RunCleanups cleanups;
+    Screen run_screen = screen_over(recording_screen_driver, &screen, cleanups);
     ToolEnvironment env;
 };

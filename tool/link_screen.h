@@ -4,4 +4,10 @@
 
 #include "link/link_events.h"
 
+// Their context is the run's Screen.
 extern const LinkEvents screen_link_events;
+
+struct Link;
+struct Screen;
+// The link tells what it does on that screen.
+void show_link_events_on(Link& link, Screen& screen);

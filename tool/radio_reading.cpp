@@ -40,15 +40,15 @@ Step read_personality_from_radio(ToolFrame& frame, RadioReading& reading) {
         return ExitStatus::radio_failed;
     }
     end_radio_conversation(frame.link, frame.port);
-    message_box(MSG_ATTR, "Converting Channel Data", MB_STANDBY, nullptr);
+    message_box(*frame.screen, MSG_ATTR, "Converting Channel Data", MB_STANDBY, nullptr);
     decode_radio_image(reading.image, reading.record);
     return {};
 }
 
-std::string say_failed_checksum(const RadioImage& image) {
+std::string say_failed_checksum(Screen& screen, const RadioImage& image) {
     const int block = failed_channel_block(image);
     if (block < 0) return "";
-    message_box(MSG_ATTR, "The channel data failed its checksum.", MB_WAIT,
+    message_box(screen, MSG_ATTR, "The channel data failed its checksum.", MB_WAIT,
                 "Line noise or damaged radio memory: read it again.");
     return "the channel " + std::to_string(block + 1) +
            " block failed its checksum (line noise or damaged radio memory)";
@@ -69,14 +69,14 @@ ExitStatus save_reading(ToolFrame& frame, const ReadingTargets& targets, const R
     else if (!targets.image.empty() && !save(targets.image, reading.image.data(), reading.image.size(), &reason))
         unsaved = targets.image;
     if (!unsaved.empty()) {
-        message_box(MSG_ATTR, "Could not save record. ", MB_WAIT, reason.c_str());
+        message_box(*frame.screen, MSG_ATTR, "Could not save record. ", MB_WAIT, reason.c_str());
         frame.outcome = read_from + ", but " + (unsaved == first ? "" : unsaved + " was ") + "not saved: " + reason;
         return ExitStatus::file_failed;
     }
     const std::string image_too =
         targets.image.empty() || targets.personality.empty() ? "" : "; the image is in " + targets.image;
     // What was read is saved all the same: nothing is lost.
-    if (const std::string failure = say_failed_checksum(reading.image); !failure.empty()) {
+    if (const std::string failure = say_failed_checksum(*frame.screen, reading.image); !failure.empty()) {
         frame.outcome = read_from + " and saved as read" + image_too + ", but " + failure;
         return ExitStatus::checksum_failed;
     }

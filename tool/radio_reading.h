@@ -27,7 +27,7 @@ Step read_personality_from_radio(ToolFrame& frame, RadioReading& reading);
 // The first channel block that fails the radio's checksum, shown in a box and
 // worded for the outcome line ("the channel 2 block failed its checksum (line
 // noise or damaged radio memory)"); empty when every block passes.
-std::string say_failed_checksum(const RadioImage& image);
+std::string say_failed_checksum(Screen& screen, const RadioImage& image);
 
 // Where what was read is saved: the personality file, the image's 256 bytes,
 // or both; with new_files_only a file of either name is never replaced.

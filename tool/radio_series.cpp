@@ -30,9 +30,9 @@ ExitStatus run_radio_series(ToolFrame& frame, const ToolEnvironment& env, const 
             if (failed++ == 0) first_failed_status = status;
             failures += (failures.empty() ? "" : "; ") + ("radio " + std::to_string(number) + ": " + failure);
         }
-        message_box(MSG_ATTR, "Connect the next radio, then press a key. Esc ends.", MB_STANDBY,
+        message_box(*frame.screen, MSG_ATTR, "Connect the next radio, then press a key. Esc ends.", MB_STANDBY,
                     ("Radio " + std::to_string(number) + ": " + frame.outcome).c_str());
-        const std::int16_t key = read_answer_key();
+        const std::int16_t key = read_answer_key(*frame.screen);
         if (key == KEY_ESCAPE || key == KEY_END_OF_INPUT) break;
     }
     frame.outcome = what + ": " + count_of_radios(succeeded) + " " + done;

@@ -12,13 +12,13 @@
 #include "common/timestamp.h"
 #include "common/personality.h"
 #include "common/run_cleanup.h"
+#include "common/signal_wait.h"
 #include "link/handshake.h"
 #include "link/port.h"
 #include "link/posix_port_diagnosis.h"
 #include "link/serial_port_list.h"
 #include "link/trace.h"
 #include "link/transfer.h"
-#include "screen/plain_screen.h"
 #include "screen/screen.h"
 #include "tool/link_screen.h"
 #include "tool/standard_output.h"
@@ -76,7 +76,7 @@ void list_ports(const ToolEnvironment& env) {
 // (this step is registered before the screen, so it runs after it).
 void say_what_the_signal_left(void* context) {
     ToolFrame& frame = *static_cast<ToolFrame*>(context);
-    const std::string cause = std::string("signal: ") + ::strsignal(ending_signal());
+    const std::string cause = "signal: " + frame.cleanups->ending_signal_name;
     const std::string stopped = frame.personality + ": stopped (" + cause + ")";
     std::string line;
     if (frame.work == FrameWork::programming) {
@@ -107,10 +107,12 @@ bool is_text_form_name(const std::string& name) {
 
 }  // namespace
 
-ToolEnvironment environment_over(const PortDriver& driver, void* driver_state) {
+ToolEnvironment environment_over(const PortDriver& driver, void* driver_state, Screen& screen, RunCleanups& cleanups) {
     ToolEnvironment env;
     env.port_driver = &driver;
     env.port_state = driver_state;
+    env.screen = &screen;
+    env.cleanups = &cleanups;
     env.run_log_path = default_run_log_path();
     return env;
 }
@@ -157,7 +159,10 @@ Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char
     frame.tool = tool;
     frame.options = options;
     frame.link = link_over(*env.port_driver, env.port_state);
-    frame.link.events = &screen_link_events;
+    frame.link.cleanups = env.cleanups;
+    frame.screen = env.screen;
+    frame.cleanups = env.cleanups;
+    show_link_events_on(frame.link, *frame.screen);
     install_cleanup_signal_handlers();
     std::string problem;
     load_config(frame.config, env.config_path, &problem);
@@ -176,16 +181,14 @@ Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char
 }
 
 Step open_frame_screen(ToolFrame& frame, const ToolEnvironment& env) {
-    set_plain_screen_quiet(frame.options.quiet);
-    set_answer_yes(frame.options.yes);
+    frame.screen = env.screen;
     // -q keeps to the plain lines on a terminal too.
-    frame.plain_for_quiet = frame.options.quiet && !chosen_screen_driver();
-    if (frame.plain_for_quiet) use_screen_driver(&plain_screen_driver);
+    frame.screen->quiet = frame.options.quiet;
+    frame.screen->answer_yes = frame.options.yes;
     std::string reason;
-    if (!start_screen(&reason)) {
-        set_plain_screen_quiet(false);
-        set_answer_yes(false);
-        if (frame.plain_for_quiet) use_screen_driver(nullptr);
+    if (!start_screen(*frame.screen, &reason)) {
+        frame.screen->quiet = false;
+        frame.screen->answer_yes = false;
         std::fprintf(env.err, "%s: %s\n", frame.tool, reason.c_str());
         return ExitStatus::screen_failed;
     }
@@ -196,13 +199,13 @@ Step open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::st
     frame.err = env.err;
     frame.personality = personality_path;
     frame.personality_before = identity_of(personality_path);
-    add_run_cleanup(say_what_the_signal_left, &frame);
+    add_run_cleanup(*env.cleanups, say_what_the_signal_left, &frame);
     if (auto stop = open_frame_screen(frame, env)) {
-        remove_run_cleanup(say_what_the_signal_left, &frame);
+        remove_run_cleanup(*env.cleanups, say_what_the_signal_left, &frame);
         return *stop;
     }
     TraceTarget target = TraceTarget::environment;
-    if (frame.options.verbose) target = screen_draws_boxes() ? TraceTarget::file : TraceTarget::standard_error;
+    if (frame.options.verbose) target = screen_draws_boxes(*frame.screen) ? TraceTarget::file : TraceTarget::standard_error;
     frame.trace_in_file = target == TraceTarget::file;
     start_trace(frame.link, personality_path, target);
     std::string problem;
@@ -215,14 +218,15 @@ Step open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::st
 }
 
 bool end_tool_frame(ToolFrame& frame, const ToolEnvironment& env) {
-    remove_run_cleanup(say_what_the_signal_left, &frame);
+    // A signal held back during the run's last save is acted on while the
+    // frame can still say what it left.
+    act_on_pending_signal(*env.cleanups);
+    remove_run_cleanup(*env.cleanups, say_what_the_signal_left, &frame);
     close_radio_port(frame.link, frame.port);
     end_trace(frame.link);
-    close_screen();
-    set_plain_screen_quiet(false);
-    set_answer_yes(false);
-    if (frame.plain_for_quiet) use_screen_driver(nullptr);
-    frame.plain_for_quiet = false;
+    close_screen(*frame.screen);
+    frame.screen->quiet = false;
+    frame.screen->answer_yes = false;
     const bool reported = write_standard_output(frame.tool, frame.report, env.out, env.err);
     if (!frame.outcome.empty()) std::fprintf(env.err, "%s: %s\n", frame.tool, frame.outcome.c_str());
     if (frame.trace_in_file && !frame.link.trace_path.empty())

@@ -9,7 +9,9 @@
 #include "common/config.h"
 #include "common/exit_status.h"
 #include "common/file_io.h"
+#include "common/run_cleanup.h"
 #include "link/port.h"
+#include "screen/screen.h"
 #include "tool/command_line.h"
 #include "tool/run_log.h"
 
@@ -22,12 +24,17 @@ struct ToolEnvironment {
     // host in the tools, the simulated radio in tests.
     const PortDriver* port_driver = nullptr;
     void* port_state = nullptr;
+    // The run's screen and what it must undo when a signal ends it: the
+    // host's in the tools (tool_host.h), the recording screen in tests.
+    Screen* screen = nullptr;
+    RunCleanups* cleanups = nullptr;
     // The run log when no --log names one; empty: none (the tests' default).
     std::string run_log_path;
 };
 
-// The standard streams and zel.ovr, with that driver behind the port.
-ToolEnvironment environment_over(const PortDriver& driver, void* driver_state);
+// The standard streams and zel.ovr, with that driver behind the port, that
+// screen in front and those cleanups.
+ToolEnvironment environment_over(const PortDriver& driver, void* driver_state, Screen& screen, RunCleanups& cleanups);
 
 // What the options both radio tools share ask for.
 struct RadioToolOptions {
@@ -49,7 +56,10 @@ struct ToolFrame {
     ConfigRecord config;
     ComPort port = ComPort::com1;
     bool trace_in_file = false;  // -v with the boxes up: the trace's file is named at the end
-    bool plain_for_quiet = false;  // -q chose the plain lines on a terminal for this run
+    // The environment's screen and cleanups, from prepare_tool_frame (the
+    // screen also from open_frame_screen, for --check).
+    Screen* screen = nullptr;
+    RunCleanups* cleanups = nullptr;
     // What the run came to, in one line ("UNIT7.PER: programmed and verified
     // on /dev/ttyUSB0"): said on standard error once the screen is closed.
     std::string outcome;
