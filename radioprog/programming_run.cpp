@@ -145,7 +145,7 @@ int program_one_radio(ToolFrame& frame, const std::string& name, const RadioImag
     if (save && !lock_still_holds(save->lock, name))
         not_saved_reason = "another program replaced or removed it during the run";
     else if (save && save_personality_file(name, save->record, &not_saved_reason))
-        lock_file(save->lock, name, nullptr);  // the saved file is a new one: hold it too
+        save->lock = lock_file(name, nullptr);  // the saved file is a new one: hold it too
     message_box(MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
     const bool verified = verify_radio_image(frame.link, image.data(), read_back.data(), image.size(), frame.port) == 1;
     if (!verified) message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
@@ -277,7 +277,7 @@ int check_backup_file(const std::string& backup, bool force, FileLock& lock, con
         if (!force)
             reason = "exists (give --force to replace it)";
         else
-            lock_file(lock, backup, &reason);
+            lock = lock_file(backup, &reason);
     }
     if (reason.empty()) return 0;
     std::fprintf(env.err, "radioprog: %s: %s\n", backup.c_str(), reason.c_str());
@@ -291,7 +291,7 @@ int check_file_to_program(const std::string& name, FileLock& lock, const ToolEnv
     if (const int status = check_personality_file("radioprog", name, &lock, env)) return status;
     std::string reason;
     if (can_replace_file(name, &reason)) return 0;
-    unlock_file(lock);
+    lock.release();
     std::fprintf(env.err, "radioprog: %s: %s\n", name.c_str(), reason.c_str());
     return EXIT_FILE_FAILED;
 }
@@ -380,7 +380,5 @@ int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env)
         }
         write_run_log_entry(frame, env, status);
     }
-    unlock_file(lock);
-    unlock_file(backup_lock);
     return status;
 }

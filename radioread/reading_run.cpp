@@ -216,7 +216,8 @@ int load_file_to_compare(const std::string& name, FileToCompare& expected, const
 // tool holds (only personality files are held).
 int check_file_to_write(const std::string& name, FileLock* lock, const ToolEnvironment& env) {
     std::string reason;
-    if (name.empty() || (can_replace_file(name, &reason) && (!lock || !file_exists(name) || lock_file(*lock, name, &reason))))
+    if (name.empty() ||
+        (can_replace_file(name, &reason) && (!lock || !file_exists(name) || (*lock = lock_file(name, &reason)).held())))
         return 0;
     std::fprintf(env.err, "radioread: %s: %s\n", name.c_str(), reason.c_str());
     return EXIT_FILE_FAILED;
@@ -306,10 +307,8 @@ int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env)
                            : identifying    ? 0
                            : !folder.empty() ? check_series_folder(folder, env)
                                             : std::max(check_file_to_write(targets.personality, &lock, env),
-                                                       check_file_to_write(targets.image, nullptr, env))) {
-        unlock_file(lock);
+                                                       check_file_to_write(targets.image, nullptr, env)))
         return status;
-    }
     if (folder.empty() && !identifying)  // the file is named in the log also when nothing was saved
         set_log_file(frame, name.empty() ? targets.image : name, {});
     int status = open_tool_frame(frame, env, identifying ? "" : name);
@@ -326,6 +325,5 @@ int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env)
         reported = end_tool_frame(frame, env);
     }
     write_run_log_entry(frame, env, status);
-    unlock_file(lock);
     return reported || status != EXIT_DONE ? status : EXIT_FILE_FAILED;
 }

@@ -23,7 +23,7 @@
 #include "common/signal_wait.h"
 #include "common/timestamp.h"
 #include "link/protocol.h"
-#include "common/serial_speeds.h"
+#include "common/serial_speeds_posix.h"
 #include "sim/sim_radio.h"
 #include "tool/command_line.h"
 

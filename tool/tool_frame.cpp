@@ -321,7 +321,7 @@ int check_personality_file(const char* tool, const std::string& name, FileLock* 
                      personality_length_text(content.size()).c_str());
         return EXIT_FILE_FAILED;
     }
-    if (lock && !lock_file(*lock, name, &reason)) {
+    if (lock && !(*lock = lock_file(name, &reason)).held()) {
         std::fprintf(env.err, "%s: %s: %s\n", tool, name.c_str(), reason.c_str());
         return EXIT_FILE_FAILED;
     }
