@@ -3,6 +3,7 @@
 # $read and $edit naming three of them), check and start_sim, and the
 # radiosims stopped at the end.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/start_radiosim.sh"
 bin=$(cd "$1" && pwd)
 examples=$(cd "$2" && pwd)
 work=$(mktemp -d)
@@ -61,12 +62,11 @@ check() {  # check NAME CONDITION...
   if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name"; fi
 }
 
-start_sim() {  # start_sim LINK OPTIONS...
-  local link=$1; shift
-  "$bin/sim/radiosim" --link "$link" "$@" >/dev/null 2>"$link.err" &
-  sims+=($!)
-  for _ in $(seq 50); do [ -e "$link" ] && return 0; sleep 0.1; done
-  return 1
+start_sim() {  # start_sim LINK OPTIONS...: a radiosim, stopped at the end; fails when it does not start
+  local status=0
+  start_radiosim "$bin/sim/radiosim" "$@" || status=$?
+  sims+=("$radiosim_pid")
+  return $status
 }
 
 
