@@ -66,8 +66,13 @@ std::string resolve_links(const std::string& requested) {
     return path;
 }
 
-// The pattern of the save's temporary beside the file, for mkstemp.
-std::string temporary_name_for(const std::string& path) { return path + ".XXXXXX"; }
+// Makes the save's temporary beside the file (its name into temp); -1 with the reason.
+int make_temporary_beside(const std::string& path, std::string& temp, std::string* reason) {
+    temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) set_reason(reason, errno);
+    return fd;
+}
 
 bool may_write(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
 
@@ -178,12 +183,9 @@ bool can_replace_file(const std::string& requested_path, std::string* reason) {
     // read-only folder or one this user may not write fail now, not after the
     // radio was written. A signal meanwhile waits until it is gone.
     const SignalsHeld held;
-    std::string temp = temporary_name_for(path);
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        set_reason(reason, errno);
-        return false;
-    }
+    std::string temp;
+    const int fd = make_temporary_beside(path, temp, reason);
+    if (fd < 0) return false;
     ::close(fd);
     ::unlink(temp.c_str());
     return true;
@@ -229,12 +231,9 @@ bool write_file_atomically(const std::string& requested_path, const std::uint8_t
     }
     // From here until the temporary is renamed or removed, a signal waits.
     const SignalsHeld held;
-    std::string temp = temporary_name_for(path);
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        set_reason(reason, errno);
-        return false;
-    }
+    std::string temp;
+    const int fd = make_temporary_beside(path, temp, reason);
+    if (fd < 0) return false;
     // Owner first: a change of owner clears the set-id bits that fchmod then puts back.
     if (target_exists && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
         // Not permitted to an ordinary user on another's file, which then becomes the user's.

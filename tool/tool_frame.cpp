@@ -8,6 +8,7 @@
 
 #include "codec/extended.h"
 #include "common/exit_status.h"
+#include "common/local_time.h"
 #include "common/locked_append.h"
 #include "common/timestamp.h"
 #include "common/personality.h"
@@ -335,9 +336,7 @@ std::string missing_file_outcome(const std::string& name) {
 }
 
 std::string local_date_stamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
+    const std::tm local = local_time_of(std::time(nullptr)).fields;
     char text[32];
     std::snprintf(text, sizeof text, "%02d/%02d/%02d", local.tm_mon + 1, local.tm_mday, local.tm_year % 100);
     return text;
