@@ -41,6 +41,13 @@ bool read_file_prefix(const std::string& path, std::size_t max_bytes, FileOpenMo
 // folder or another special file is refused: nullptr with the reason.
 std::FILE* open_file_to_append(const std::string& path, std::string* reason);
 
+// Makes a new file of this user's own in the temporary folder ($TMPDIR, else
+// /tmp; GetTempPathW on Windows) named PREFIX + six random characters +
+// SUFFIX, and opens it to append. path is its name, or on failure the pattern
+// it would have had (nullptr and the reason).
+std::FILE* create_temporary_file(const std::string& prefix, const std::string& suffix, std::string& path,
+                                 std::string* reason);
+
 // Whether a file of that name can be made or replaced now: an existing file
 // is a regular file, and the save's temporary can be made beside it (it is
 // made and removed again). (Whether this user may write an existing file is

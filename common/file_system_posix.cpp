@@ -152,6 +152,23 @@ std::FILE* open_file_to_append(const std::string& path, std::string* reason) {
     return file;
 }
 
+std::FILE* create_temporary_file(const std::string& prefix, const std::string& suffix, std::string& path,
+                                 std::string* reason) {
+    const char* folder = std::getenv("TMPDIR");
+    path = std::string(folder && *folder ? folder : "/tmp") + "/" + prefix + "XXXXXX" + suffix;
+    const int fd = ::mkstemps(path.data(), static_cast<int>(suffix.size()));
+    if (fd < 0) {
+        set_reason(reason, errno);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "a");
+    if (!file) {
+        set_reason(reason, errno);
+        ::close(fd);
+    }
+    return file;
+}
+
 bool can_replace_file(const std::string& requested_path, std::string* reason) {
     if (requested_path.empty()) {
         set_reason(reason, ENOENT);
