@@ -1,7 +1,5 @@
 #include "common/config.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <vector>
 
@@ -16,8 +14,8 @@ bool load_config(ConfigRecord& config, const std::string& path, std::string* pro
     std::vector<std::uint8_t> content;
     std::string reason;
     if (!read_file_prefix(path, CONFIG_FILE_SIZE, FileOpenMode::read, content, &reason)) {
-        struct stat st {};
-        if (problem && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) *problem = path + ": " + reason;
+        const FileKind kind = kind_of_file(path);
+        if (problem && kind != FileKind::missing && kind != FileKind::regular) *problem = path + ": " + reason;
         return false;
     }
     // A short file fills only the bytes it has; the rest keep what they held,

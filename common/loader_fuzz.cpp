@@ -1,7 +1,5 @@
 // Any bytes as zel.ovr and as a personality file load without a fault; a
 // personality loaded and saved again is its first 872 bytes, zero-padded.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,15 +9,13 @@
 #include "common/config.h"
 #include "common/file_io.h"
 #include "common/personality.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
 std::string scratch_folder() {
-    static std::string folder = [] {
-        std::string pattern = "/tmp/loader_fuzz.XXXXXX";
-        return std::string(::mkdtemp(pattern.data()));
-    }();
-    return folder;
+    static const TempDir folder("loader_fuzz");
+    return folder.path().string();
 }
 
 }  // namespace

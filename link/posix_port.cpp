@@ -18,7 +18,7 @@
 #include "link/posix_port_diagnosis.h"
 #include "link/protocol.h"
 #include "link/receive_ring.h"
-#include "common/serial_speeds.h"
+#include "common/serial_speeds_posix.h"
 
 namespace {
 

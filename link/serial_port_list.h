@@ -1,4 +1,7 @@
-// The serial devices of this machine, as --list-ports shows them.
+// The serial devices of this machine, as --list-ports shows them. The list
+// is the platform's (link/serial_port_list_posix.cpp reads Linux's
+// /sys/class/tty, /dev/serial/by-id and /proc; Windows would ask SetupAPI for
+// the COM ports); formatting a line is shared (serial_port_list.cpp).
 #pragma once
 
 #include <string>

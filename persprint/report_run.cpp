@@ -1,7 +1,5 @@
 #include "persprint/report_run.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -42,8 +40,8 @@ bool write_text(std::FILE* stream, const std::string& text) {
 int write_report_file(const char* path, const std::string& text, std::FILE* err) {
     // A regular file (or a new one) is replaced whole, so that a full disk
     // leaves the old report as it was; a device (a printer) is written directly.
-    struct stat st {};
-    if (::stat(path, &st) != 0 || S_ISREG(st.st_mode)) {
+    const FileKind kind = kind_of_file(path);
+    if (kind == FileKind::missing || kind == FileKind::regular) {
         std::string reason;
         if (!can_replace_file(path, &reason)) {
             std::fprintf(err, "persprint: cannot create report file %s: %s\n", path, reason.c_str());

@@ -1,5 +1,4 @@
 // radioprog's options: the port, the dry run, the backup, and the usage errors.
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "radioprog/programming_run.h"
 #include "codec/decoder.h"
 #include "tests/run_fixture.h"
+#include "tests/special_files_posix.h"
 
 namespace {
 
@@ -180,14 +180,16 @@ TEST_F(RadioprogOptions, ASaveThatCouldOnlyFailLaterIsRefusedBeforeThePort) {
 }
 
 TEST_F(RadioprogOptions, AFolderThisUserMayNotWriteIsRefusedBeforeThePort) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+    if (running_as_root()) GTEST_SKIP() << "root writes into any folder";
     const std::string locked_in = dir.file("read-only");
     std::filesystem::create_directory(locked_in);
     const std::string unit = locked_in + "/UNIT7.PER";
     write_bytes(unit, before);
-    ::chmod(locked_in.c_str(), 0555);
+    namespace fs = std::filesystem;
+    fs::permissions(locked_in, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
     EXPECT_EQ(run(run_radioprog, {unit}), exit_code(ExitStatus::file_failed));
-    ::chmod(locked_in.c_str(), 0755);
+    fs::permissions(locked_in, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(text_of(env.err), "radioprog: " + unit + ": Permission denied\n");
     EXPECT_TRUE(nothing_touched());
 }

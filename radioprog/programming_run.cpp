@@ -148,7 +148,7 @@ ExitStatus program_one_radio(ToolFrame& frame, const std::string& name, const Ra
     if (save && !lock_still_holds(save->lock, name))
         not_saved_reason = "another program replaced or removed it during the run";
     else if (save && save_personality_file(name, save->record, &not_saved_reason))
-        lock_file(save->lock, name, nullptr);  // the saved file is a new one: hold it too
+        save->lock = lock_file(name, nullptr);  // the saved file is a new one: hold it too
     message_box(*frame.screen, MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
     const bool verified = verify_radio_image(frame.link, image, read_back, frame.port) == LinkResult::done;
     if (!verified) message_box(*frame.screen, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
@@ -280,7 +280,7 @@ Step check_backup_file(const std::string& backup, bool force, FileLock& lock, co
         if (!force)
             reason = "exists (give --force to replace it)";
         else
-            lock_file(lock, backup, &reason);
+            lock = lock_file(backup, &reason);
     }
     if (reason.empty()) return {};
     std::fprintf(env.err, "radioprog: %s: %s\n", backup.c_str(), reason.c_str());
@@ -294,7 +294,7 @@ Step check_file_to_program(const std::string& name, FileLock& lock, const ToolEn
     if (auto stop = check_personality_file("radioprog", name, &lock, env)) return stop;
     std::string reason;
     if (can_replace_file(name, &reason)) return {};
-    unlock_file(lock);
+    lock.release();
     std::fprintf(env.err, "radioprog: %s: %s\n", name.c_str(), reason.c_str());
     return ExitStatus::file_failed;
 }
@@ -380,8 +380,6 @@ ExitStatus program_with_options(int argc, const char* const* argv, const ToolEnv
         }
         write_run_log_entry(frame, env, *stop);
     }
-    unlock_file(lock);
-    unlock_file(backup_lock);
     return *stop;
 }
 

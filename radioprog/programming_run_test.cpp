@@ -1,7 +1,6 @@
 #include "radioprog/programming_run.h"
 #include "rules/channel_rules.h"
 
-#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "common/file_io.h"
 #include "examples/example_records.h"
 #include "tests/run_fixture.h"
+#include "tests/special_files_posix.h"
 
 namespace {
 
@@ -368,7 +368,7 @@ TEST_F(Radioprog, TheDateKeepsEveryByteBehindItsNul) {
 
 TEST_F(Radioprog, FilesThatAreNoPersonalityAreRefusedBeforeThePort) {
     const std::string fifo = dir.file("FIFO.PER");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(make_fifo(fifo));
     const std::string empty = dir.file("EMPTY.PER");
     write_bytes(empty, {});
     const std::string big = dir.file("BIG.PER");
@@ -401,7 +401,7 @@ TEST_F(Radioprog, FilesThatAreNoPersonalityAreRefusedBeforeThePort) {
 }
 
 TEST_F(Radioprog, AConfigurationThatIsNoFileIsRefused) {
-    ASSERT_EQ(::mkfifo(env.config_path.c_str(), 0600), 0);
+    ASSERT_TRUE(make_fifo(env.config_path));
     EXPECT_EQ(program(write_record(unit7_record())), exit_code(ExitStatus::file_failed));
     EXPECT_NE(text_of(env.err).find("zel.ovr: not a regular file"), std::string::npos);
     EXPECT_FALSE(screen.started);
@@ -409,12 +409,12 @@ TEST_F(Radioprog, AConfigurationThatIsNoFileIsRefused) {
 
 TEST_F(Radioprog, AFileAnotherToolHoldsIsRefused) {
     const std::string path = write_record(unit7_record());
-    FileLock other;
-    ASSERT_TRUE(lock_file(other, path, nullptr));
+    FileLock other = lock_file(path, nullptr);
+    ASSERT_TRUE(other.held());
     EXPECT_EQ(program(path), exit_code(ExitStatus::file_failed));
     EXPECT_NE(text_of(env.err).find(path + ": in use by another program"), std::string::npos);
     EXPECT_TRUE(line.sent.empty());
-    unlock_file(other);
+    other.release();
     EXPECT_EQ(program(path), exit_code(ExitStatus::done));
 }
 

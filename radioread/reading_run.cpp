@@ -220,7 +220,8 @@ Step load_file_to_compare(const std::string& name, FileToCompare& expected, cons
 // tool holds (only personality files are held).
 Step check_file_to_write(const std::string& name, FileLock* lock, const ToolEnvironment& env) {
     std::string reason;
-    if (name.empty() || (can_replace_file(name, &reason) && (!lock || !file_exists(name) || lock_file(*lock, name, &reason))))
+    if (name.empty() ||
+        (can_replace_file(name, &reason) && (!lock || !file_exists(name) || (*lock = lock_file(name, &reason)).held())))
         return {};
     std::fprintf(env.err, "radioread: %s: %s\n", name.c_str(), reason.c_str());
     return ExitStatus::file_failed;
@@ -316,10 +317,7 @@ ExitStatus read_with_options(int argc, const char* const* argv, const ToolEnviro
     if (!identifying) frame.work = FrameWork::reading;
     FileLock lock;
     FileToCompare expected;
-    if (auto stop = check_files(line, name, targets, lock, expected, env)) {
-        unlock_file(lock);
-        return *stop;
-    }
+    if (auto stop = check_files(line, name, targets, lock, expected, env)) return *stop;
     if (folder.empty() && !identifying)  // the file is named in the log also when nothing was saved
         set_log_file(frame, name.empty() ? targets.image : name, {});
     Step stop = open_tool_frame(frame, env, identifying ? "" : name);
@@ -336,7 +334,6 @@ ExitStatus read_with_options(int argc, const char* const* argv, const ToolEnviro
         reported = end_tool_frame(frame, env);
     }
     write_run_log_entry(frame, env, *stop);
-    unlock_file(lock);
     return reported || *stop != ExitStatus::done ? *stop : ExitStatus::file_failed;
 }
 

@@ -1,6 +1,5 @@
 #include "radioread/reading_run.h"
 
-#include <sys/stat.h>
 
 #include <cstring>
 
@@ -10,6 +9,7 @@
 #include "examples/example_records.h"
 #include "codec/decoder.h"
 #include "tests/run_fixture.h"
+#include "tests/special_files_posix.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ TEST_F(Radioread, AChannelBlockThatFailsItsChecksumIsSavedAndReported) {
 
 TEST_F(Radioread, AFileThatCannotBeWrittenIsRefusedBeforeThePort) {
     const std::string fifo = dir.file("FIFO.PER");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(make_fifo(fifo));
     const std::pair<std::string, const char*> cases[] = {
         {dir.file("no/such/folder/NEW.PER"), "No such file or directory"},
         {dir.path().string(), "Is a directory"},
@@ -163,8 +163,8 @@ TEST_F(Radioread, AFileThatCannotBeWrittenIsRefusedBeforeThePort) {
 TEST_F(Radioread, AFileAnotherToolHoldsIsRefused) {
     const std::string path = dir.file("HELD.PER");
     write_bytes(path, {1});
-    FileLock other;
-    ASSERT_TRUE(lock_file(other, path, nullptr));
+    const FileLock other = lock_file(path, nullptr);
+    ASSERT_TRUE(other.held());
     EXPECT_EQ(run(run_radioread, {path}), exit_code(ExitStatus::file_failed));
     EXPECT_NE(text_of(env.err).find("in use by another program"), std::string::npos);
     EXPECT_TRUE(line.sent.empty());

@@ -3,16 +3,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstdio>
 
 #include "tool/tool_frame.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/sim_port.h"
 #include "tests/file_bytes.h"
-#include "tests/full_disk.h"
+#include "tests/full_disk_posix.h"
 #include "tests/temp_dir.h"
 
 inline std::string fixed_date() { return "12/22/26"; }

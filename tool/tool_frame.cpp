@@ -8,6 +8,7 @@
 
 #include "codec/extended.h"
 #include "common/exit_status.h"
+#include "common/local_time.h"
 #include "common/locked_append.h"
 #include "common/timestamp.h"
 #include "common/personality.h"
@@ -334,7 +335,7 @@ Step check_personality_file(const char* tool, const std::string& name, FileLock*
                      personality_length_text(content.size()).c_str());
         return ExitStatus::file_failed;
     }
-    if (lock && !lock_file(*lock, name, &reason)) {
+    if (lock && !(*lock = lock_file(name, &reason)).held()) {
         std::fprintf(env.err, "%s: %s: %s\n", tool, name.c_str(), reason.c_str());
         return ExitStatus::file_failed;
     }
@@ -348,9 +349,7 @@ std::string missing_file_outcome(const std::string& name) {
 }
 
 std::string local_date_stamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
+    const std::tm local = local_time_of(std::time(nullptr)).fields;
     char text[32];
     std::snprintf(text, sizeof text, "%02d/%02d/%02d", local.tm_mon + 1, local.tm_mday, local.tm_year % 100);
     return text;
