@@ -15,7 +15,7 @@
 #include <functional>
 #include <thread>
 
-#include "common/file_test_fixture.h"
+#include "tests/file_test_fixture.h"
 #include "common/run_cleanup.h"
 #include "common/signal_wait.h"
 #include "tests/file_bytes.h"
