@@ -2,7 +2,7 @@
 
 #include "codec/extended.h"
 #include "codec/synth.h"
-#include "codec/tone_constants.h"
+#include "common/tone_timer.h"
 #include "common/band_plan.h"
 #include "common/byte_order.h"
 

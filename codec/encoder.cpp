@@ -4,7 +4,7 @@
 
 #include "codec/extended.h"
 #include "codec/synth.h"
-#include "codec/tone_constants.h"
+#include "common/tone_timer.h"
 #include "common/byte_order.h"
 
 inline namespace EXTENDED_NAMESPACE {

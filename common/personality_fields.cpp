@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "common/band_plan.h"
+#include "common/tone_timer.h"
 
 namespace {
 
@@ -27,6 +28,15 @@ std::string band_comment() {
         text += (band == 0 ? "" : ", ") + std::to_string(band) + " " + band_class_name(b.band_class) + " " +
                 std::to_string(b.low_mhz) + "-" + std::to_string(b.high_mhz);
     }
+    return text;
+}
+
+// "Hz, 0 = no tone; the radio takes 254.5 to 436 and 446.2 to 1606 Hz": what
+// the tone timer can time, up to where a timing byte wraps.
+std::string tone_comment(double highest_hz) {
+    char text[120];
+    std::snprintf(text, sizeof text, "Hz, 0 = no tone; the radio takes %g to %g and %g to %g Hz", LOWEST_LOW_TONE_HZ,
+                  LOW_TONE_BOUND_HZ, LOWEST_HIGH_TONE_HZ, highest_hz);
     return text;
 }
 
@@ -143,8 +153,7 @@ std::vector<PersonalityField> personality_fields(PersonalityRecord& r) {
         add(f, g, "tone_table_format", "0 = QX format (tones A to D), 1 = alternate format (A to C)", &r.tone_table_format[t]);
         for (std::size_t k = 0; k < TONES_PER_TABLE; ++k)
             add(f, g, std::string("tone_") + static_cast<char>('a' + k) + "_hz",
-                k == 1 ? "Hz, 0 = no tone; the radio takes 254.5 to 436 and 446.2 to 1606 Hz"
-                       : "Hz, 0 = no tone; the radio takes 254.5 to 436 and 446.2 to 21400 Hz",
+                tone_comment(k == 1 ? HIGHEST_TONE_B_HZ : HIGHEST_TONE_HZ),
                 &r.tone_tables[t][k]);
     }
     for (std::size_t i = 0; i < CHANNEL_COUNT; ++i) add_channel(f, i, r.channels[i], r.band);

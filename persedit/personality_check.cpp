@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/band_plan.h"
+#include "common/tone_timer.h"
 #include "rules/channel_rules.h"
 #include "rules/digital_codes.h"
 #include "rules/radio_holds.h"
@@ -59,8 +60,8 @@ void check_frequency(Checker& c, const std::string& name, double mhz, std::uint1
                                       : ""));
 }
 
-// A digital code the radio has in its table, and tone B's timing byte that
-// passes 255 from 1606.25 Hz, another's from 21400 Hz: the radio's firmware
+// A digital code the radio has in its table, and a tone whose timing byte
+// passes 255 (common/tone_timer.h): the radio's firmware
 // may not use them the way the encoder assumes, so these are warnings.
 void check_digital_code(Checker& c, const std::string& prefix, std::uint16_t type, std::uint16_t value) {
     if (type != SQUELCH_DIGITAL && type != SQUELCH_DIGITAL_INVERTED) return;
@@ -69,8 +70,9 @@ void check_digital_code(Checker& c, const std::string& prefix, std::uint16_t typ
 
 void check_tone_timing(Checker& c, const std::string& name, double hz, bool is_tone_b) {
     if (!(hz > 0.0) || !std::isfinite(hz)) return;
-    if ((is_tone_b && 0.16 * hz - 1.0 >= 256.0) || 0.012 * hz - 1.0 >= 256.0)
-        c.say(name, number(hz) + " Hz wraps a timing byte of the radio (up to " + (is_tone_b ? "1606" : "21400") + " Hz)");
+    if ((is_tone_b && TONE_B_TIMING_PER_HZ * hz - 1.0 >= 256.0) || TONE_TIMING_PER_HZ * hz - 1.0 >= 256.0)
+        c.say(name, number(hz) + " Hz wraps a timing byte of the radio (up to " +
+                        number(is_tone_b ? HIGHEST_TONE_B_HZ : HIGHEST_TONE_HZ) + " Hz)");
 }
 
 template <std::size_t N>
