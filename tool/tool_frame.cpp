@@ -121,13 +121,18 @@ ToolEnvironment environment_over(const PortDriver& driver, void* driver_state, S
 ToolInfo radio_tool_info(const char* name, const char* synopsis, const char* description,
                          std::vector<OptionSpec> own_options, const char* exit_statuses, const ToolEnvironment& env) {
     ToolInfo info{name, synopsis, description, std::move(own_options)};
-    info.options.push_back({"port", 'p', "DEVICE", "use this serial device instead of COM1 or COM2"});
-    info.options.push_back({"list-ports", '\0', nullptr, "list the serial devices of this machine and exit"});
-    info.options.push_back({"verbose", 'v', nullptr, "trace every byte on the line (standard error, or a file named at the end)"});
-    info.options.push_back({"quiet", 'q', nullptr, "without the boxes: only questions, failures and the last line"});
-    info.options.push_back({"log", '\0', "FILE", "append each radio's line to FILE instead of the default log"});
-    info.options.push_back({"no-log", '\0', nullptr, "write no line in any log"});
-    info.options.push_back({"yes", 'y', nullptr, "answer every question Y and wait for no key (for scripts)"});
+    const OptionSpec shared[] = {
+        {.long_name = "port", .short_name = 'p', .argument = "DEVICE",
+         .help = "use this serial device instead of COM1 or COM2"},
+        {.long_name = "list-ports", .help = "list the serial devices of this machine and exit"},
+        {.long_name = "verbose", .short_name = 'v',
+         .help = "trace every byte on the line (standard error, or a file named at the end)"},
+        {.long_name = "quiet", .short_name = 'q', .help = "without the boxes: only questions, failures and the last line"},
+        {.long_name = "log", .argument = "FILE", .help = "append each radio's line to FILE instead of the default log"},
+        {.long_name = "no-log", .help = "write no line in any log"},
+        {.long_name = "yes", .short_name = 'y', .help = "answer every question Y and wait for no key (for scripts)"},
+    };
+    info.options.insert(info.options.end(), std::begin(shared), std::end(shared));
     info.environment = RADIO_ENVIRONMENT;
     info.exit_statuses = exit_statuses;
     info.version_detail = EXTENDED_IMPLEMENTATION;
