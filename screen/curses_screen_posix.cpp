@@ -192,7 +192,8 @@ std::int16_t curses_read_key(void* state) {
         return static_cast<std::int16_t>(key);
     }
     if (key >= KEY_MIN) return static_cast<std::int16_t>(key);
-    return 0;  // Enter and other control characters have no code of their own
+    if (key == KEY_ESCAPE) return KEY_ESCAPE;  // it ends a series of radios
+    return 0;  // Enter and the other control characters have no code of their own
 }
 
 void curses_acknowledge(void* state) { curses_read_key(state); }

@@ -182,6 +182,9 @@ TEST_F(CursesScreen, KeysAnswerQuestionsAndWaits) {
     message_box(screen_, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);  // returns once Enter is read
     type("q");
     EXPECT_EQ(read_key(screen_), 'q');
+    type("\r\x1b");  // the series' "press a key. Esc ends."
+    EXPECT_EQ(read_answer_key(screen_), 0);
+    EXPECT_EQ(read_answer_key(screen_), KEY_ESCAPE);
 }
 
 TEST_F(CursesScreen, MonochromeTerminalShowsTheBorderInReverseVideo) {

@@ -20,6 +20,8 @@ inline constexpr std::uint8_t BOX_BORDER_ATTR = 0x4F;  // bright white on red
 
 // read_key's answer when no key can come any more (end of input).
 inline constexpr std::int16_t KEY_END_OF_INPUT = -1;
+// read_key's answer for Esc on every screen.
+inline constexpr std::int16_t KEY_ESCAPE = 27;
 
 // What a mode puts under the text; modes outside 0..3 behave as MB_STANDBY.
 struct BoxMode {

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr std::int16_t KEY_ESCAPE = 27;
-
 std::string count_of_radios(int n) { return std::to_string(n) + (n == 1 ? " radio" : " radios"); }
 
 }  // namespace
