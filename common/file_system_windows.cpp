@@ -18,46 +18,8 @@
 
 namespace {
 
-// The errno value of the Windows errors a person meets with files, so that
-// the reasons read as on Linux ("Permission denied"); 0 for the others.
-int errno_of(DWORD error) {
-    switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_DRIVE:
-        case ERROR_BAD_NETPATH:
-        case ERROR_BAD_PATHNAME: return ENOENT;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_WRITE_PROTECT: return EACCES;
-        case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS: return EEXIST;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-        case ERROR_DIRECTORY: return ENOTDIR;
-        case ERROR_FILENAME_EXCED_RANGE:
-        case ERROR_INVALID_NAME: return ENAMETOOLONG;
-        default: return 0;
-    }
-}
-
 void set_reason(std::string* reason, DWORD error) {
-    if (!reason) return;
-    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
-        *reason = "in use by another program";
-        return;
-    }
-    const int number = errno_of(error);
-    if (number) {
-        *reason = std::strerror(number);
-        return;
-    }
-    wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring wide = n && text ? std::wstring(text, n) : std::wstring();
-    if (text) LocalFree(text);
-    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L'.')) wide.pop_back();
-    *reason = wide.empty() ? "system error " + std::to_string(error) : utf8_of_wide(wide);
+    if (reason) *reason = file_error_reason(error);
 }
 
 void set_errno_reason(std::string* reason, int number) {

@@ -20,6 +20,7 @@ namespace {
 
 constexpr DWORD NO_EVENT = 0xFFFFFFFF;
 std::atomic<DWORD> pending_event{NO_EVENT};
+HANDLE run_thread = nullptr;  // the thread the run waits on, whose blocking reads a stop cancels
 int holds = 0;  // SignalsHeld on the run's thread
 
 // What a console stop ends the process with, as Windows ends a console
@@ -44,9 +45,12 @@ BOOL WINAPI record_console_stop(DWORD event) {
     pending_event.compare_exchange_strong(none, event);
     SetEvent(stop_event());
     // The run ends the process once it has cleaned up; returning would let
-    // Windows end it at once after a closed window.
-    Sleep(INFINITE);
-    return TRUE;
+    // Windows end it at once after a closed window. A read of a pipe cannot
+    // wait for the event beside it: it is cancelled until the run looks.
+    for (;;) {
+        if (run_thread) CancelSynchronousIo(run_thread);
+        Sleep(50);
+    }
 }
 
 const char* name_of(DWORD event) {
@@ -88,6 +92,8 @@ void install_cleanup_signal_handlers() {
     if (installed) return;
     installed = true;
     stop_event();
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &run_thread, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
     SetConsoleCtrlHandler(record_console_stop, TRUE);
 }
 

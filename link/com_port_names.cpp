@@ -53,41 +53,41 @@ std::string com_name_in_friendly_name(const std::string& friendly_name) {
     return number_of_bare_name(inside) ? com_display_name(inside) : "";
 }
 
-std::vector<ComPortEntry> merge_com_ports(const std::vector<ComPortEntry>& with_friendly_names,
-                                          const std::vector<std::string>& system_names,
-                                          const std::vector<NamedComPort>& named) {
-    std::vector<ComPortEntry> ports;
+std::vector<SerialPortEntry> merge_com_ports(const std::vector<SerialPortEntry>& with_friendly_names,
+                                             const std::vector<std::string>& system_names,
+                                             const std::vector<NamedPort>& named) {
+    std::vector<SerialPortEntry> ports;
     const auto find = [&ports](const std::string& name) {
-        const std::string shown = com_display_name(name);
-        return std::find_if(ports.begin(), ports.end(), [&](const ComPortEntry& e) { return upper(e.name) == upper(shown); });
+        const std::string shown = upper(com_display_name(name));
+        return std::find_if(ports.begin(), ports.end(), [&](const SerialPortEntry& e) { return upper(e.path) == shown; });
     };
-    for (const ComPortEntry& entry : with_friendly_names) {
-        if (find(entry.name) != ports.end()) continue;
+    const auto add = [&ports](const std::string& name, const std::string& kind) {
+        SerialPortEntry entry;
+        entry.path = com_display_name(name);
+        entry.kind = kind;
+        entry.may_open = true;
         ports.push_back(entry);
-        ports.back().name = com_display_name(entry.name);
+    };
+    for (const SerialPortEntry& entry : with_friendly_names) {
+        if (find(entry.path) != ports.end()) continue;
+        ports.push_back(entry);
+        ports.back().path = com_display_name(entry.path);
     }
     for (const std::string& name : system_names)
-        if (find(name) == ports.end()) ports.push_back({com_display_name(name), "", false, {}});
-    for (const NamedComPort& port : named) {
-        auto at = find(port.name);
+        if (find(name) == ports.end()) add(name, "serial port");
+    for (const NamedPort& port : named) {
+        auto at = find(port.path);
         if (at == ports.end()) {
-            ports.push_back({com_display_name(port.name), "", false, {}});
+            add(port.path, "");
+            ports.back().unusable = "not a COM port of this machine";
             at = ports.end() - 1;
         }
         at->roles.push_back(port.role);
     }
     // COM ports by number, other devices after them by name.
-    std::stable_sort(ports.begin(), ports.end(), [](const ComPortEntry& a, const ComPortEntry& b) {
-        const int na = com_port_number(a.name), nb = com_port_number(b.name);
-        return std::make_tuple(na == 0, na, a.name) < std::make_tuple(nb == 0, nb, b.name);
+    std::stable_sort(ports.begin(), ports.end(), [](const SerialPortEntry& a, const SerialPortEntry& b) {
+        const int na = com_port_number(a.path), nb = com_port_number(b.path);
+        return std::make_tuple(na == 0, na, a.path) < std::make_tuple(nb == 0, nb, b.path);
     });
     return ports;
-}
-
-std::string format_com_port(const ComPortEntry& entry) {
-    std::string line = entry.name;
-    line += "  " + (entry.friendly_name.empty() ? std::string("(no friendly name)") : entry.friendly_name);
-    line += entry.held ? "  held by another program" : "  free";
-    for (const std::string& role : entry.roles) line += "  " + role;
-    return line;
 }

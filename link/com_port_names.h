@@ -1,9 +1,11 @@
-// How Windows names serial ports, and the lines of --list-ports there. Plain
-// text work without system calls, so that it is tested on every host.
+// How Windows names serial ports, and the COM ports of --list-ports there.
+// Plain text work without system calls, so that it is tested on every host.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "link/serial_port_list.h"
 
 // The name CreateFileW opens: "COM3" and "com3" become "\\.\COM3" (the only
 // form that reaches COM10 and above); "\\.\COM12" and any other name stay as
@@ -16,26 +18,12 @@ int com_port_number(const std::string& name);
 // The COM name in a friendly name: "COM3" in "USB Serial Port (COM3)"; empty if none.
 std::string com_name_in_friendly_name(const std::string& friendly_name);
 
-// One COM port as --list-ports shows it.
-struct ComPortEntry {
-    std::string name;           // COM3
-    std::string friendly_name;  // "USB Serial Port (COM3)", where Windows has one
-    bool held = false;          // another program has it open: a tool is refused
-    std::vector<std::string> roles;  // "COM1", "COM2, chosen by zel.ovr"
-};
-
-// A port the tools are configured to use, with what they call it.
-struct NamedComPort {
-    std::string name;
-    std::string role;
-};
-
-// The ports with friendly names (SetupAPI), then those the system names only
-// (the registry's SERIALCOMM, QueryDosDeviceW), then the named ones, each once,
-// in the order of their numbers (COM2 before COM10); a named port takes its roles.
-std::vector<ComPortEntry> merge_com_ports(const std::vector<ComPortEntry>& with_friendly_names,
-                                          const std::vector<std::string>& system_names,
-                                          const std::vector<NamedComPort>& named);
-
-// One line of the list: "COM3  USB Serial Port (COM3)  free  COM1".
-std::string format_com_port(const ComPortEntry& entry);
+// The COM ports for --list-ports: those with friendly names (SetupAPI; the
+// name in path, the friendly name as the kind), then those the system names
+// only (the registry's SERIALCOMM, QueryDosDeviceW), then the named ones,
+// each once, in the order of their numbers (COM2 before COM10); a named
+// port takes its roles, and one the system does not know is marked
+// "not a COM port of this machine".
+std::vector<SerialPortEntry> merge_com_ports(const std::vector<SerialPortEntry>& with_friendly_names,
+                                             const std::vector<std::string>& system_names,
+                                             const std::vector<NamedPort>& named);

@@ -43,20 +43,26 @@ TEST(ComPortNames, TheComNameOfAFriendlyNameIsInItsLastParentheses) {
 }
 
 TEST(ComPortNames, TheListHasEachPortOnceInNumberOrderWithItsFriendlyNameAndRoles) {
-    const std::vector<ComPortEntry> friendly = {
-        {"COM10", "USB Serial Port (COM10)", false, {}},
-        {"COM3", "USB Serial Port (COM3)", true, {}},
-    };
+    SerialPortEntry usb10;
+    usb10.path = "COM10";
+    usb10.kind = "USB Serial Port (COM10)";
+    usb10.may_open = true;
+    SerialPortEntry usb3 = usb10;
+    usb3.path = "COM3";
+    usb3.kind = "USB Serial Port (COM3)";
+    usb3.held = true;
     const std::vector<std::string> system = {"COM1", "COM3", "\\\\.\\COM2", "COM10"};
-    const std::vector<NamedComPort> named = {{"COM1", "COM2, chosen by zel.ovr"}, {"com3", "COM1"}, {"COM7", "COM2"}};
+    const std::vector<NamedPort> named = {
+        {"COM1", "COM2, chosen by zel.ovr", false}, {"com3", "COM1", true}, {"COM7", "COM2", true}};
     std::vector<std::string> lines;
-    for (const ComPortEntry& entry : merge_com_ports(friendly, system, named)) lines.push_back(format_com_port(entry));
+    for (const SerialPortEntry& entry : merge_com_ports({usb10, usb3}, system, named))
+        lines.push_back(format_serial_port(entry));
     const std::vector<std::string> expected = {
-        "COM1  (no friendly name)  free  COM2, chosen by zel.ovr",
-        "COM2  (no friendly name)  free",
-        "COM3  USB Serial Port (COM3)  held by another program  COM1",
-        "COM7  (no friendly name)  free  COM2",
-        "COM10  USB Serial Port (COM10)  free",
+        "COM1  serial port  may be opened  free  COM2, chosen by zel.ovr",
+        "COM2  serial port  may be opened  free",
+        "COM3  USB Serial Port (COM3)  may be opened  held by another program  COM1",
+        "COM7  cannot be a port: not a COM port of this machine  COM2",
+        "COM10  USB Serial Port (COM10)  may be opened  free",
     };
     EXPECT_EQ(lines, expected);
 }

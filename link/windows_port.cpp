@@ -162,8 +162,7 @@ std::string describe_open_failure(const std::string& name, DWORD error) {
 
 // Takes the port's name for this session's tools; false when another holds it.
 bool claim_port(WindowsDevice& d) {
-    const std::wstring mutex_name = wide_of_utf8("Local\\radioprog-port-" + com_display_name(d.name));
-    d.claim = CreateMutexW(nullptr, FALSE, mutex_name.c_str());
+    d.claim = CreateMutexW(nullptr, FALSE, port_claim_name(d.name).c_str());
     if (d.claim && GetLastError() != ERROR_ALREADY_EXISTS) return true;
     if (d.claim) CloseHandle(d.claim);
     d.claim = nullptr;
@@ -346,6 +345,10 @@ std::string windows_lost_reason(void* state, int device) { return device_of(stat
 
 }  // namespace
 
+std::wstring port_claim_name(const std::string& name) {
+    return wide_of_utf8("Local\\radioprog-port-" + com_display_name(name));
+}
+
 bool com_port_named(int device) {
     const char* configured = std::getenv(device_variable(device));
     return configured && *configured;
@@ -360,20 +363,27 @@ std::string com_port_origin(int device) {
     return std::string(device_variable(device)) + (com_port_named(device) ? " names it" : " is not set: the default");
 }
 
-std::string windows_error_text(DWORD error) {
-    wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring wide = n && text ? std::wstring(text, n) : std::wstring();
-    if (text) LocalFree(text);
-    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ' || wide.back() == L'.'))
-        wide.pop_back();
-    if (wide.empty()) return "system error " + std::to_string(error);
-    return utf8_of_wide(wide);
-}
+namespace {
+
+std::string windows_device_origin(void*, int device) { return com_port_origin(device); }
+bool windows_device_named(void*, int device) { return com_port_named(device); }
+
+}  // namespace
 
 const PortDriver windows_port_driver = {
-    windows_open, windows_close, windows_set_line, windows_line_status, windows_put, windows_collect,
-    windows_wait_input, windows_wait_transmitter, windows_pause_cs, windows_clock_cs, windows_device_name,
-    windows_choose_device, windows_lost_reason,
+    .open = windows_open,
+    .close = windows_close,
+    .set_line = windows_set_line,
+    .line_status = windows_line_status,
+    .put = windows_put,
+    .collect = windows_collect,
+    .wait_input = windows_wait_input,
+    .wait_transmitter = windows_wait_transmitter,
+    .pause_cs = windows_pause_cs,
+    .clock_cs = windows_clock_cs,
+    .device_name = windows_device_name,
+    .choose_device = windows_choose_device,
+    .lost_reason = windows_lost_reason,
+    .device_origin = windows_device_origin,
+    .device_named = windows_device_named,
 };

@@ -40,6 +40,10 @@ struct WindowsPorts {
 
 extern const PortDriver windows_port_driver;
 
+// The name of the mutex by which a tool holds a COM port ("COM3") while it
+// has it open: Wine lets a second CreateFileW open the same port.
+std::wstring port_claim_name(const std::string& name);
+
 // The COM port of COM1 (0) or COM2 (1): $RADIO_COM1 or $RADIO_COM2 when set,
 // else COM1 or COM2.
 std::string com_port_of_device(int device);
@@ -48,6 +52,3 @@ bool com_port_named(int device);
 // Where that name comes from, for people: "RADIO_COM1 names it", or
 // "RADIO_COM1 is not set: the default".
 std::string com_port_origin(int device);
-
-// The system's text for an error code, in UTF-8, without the closing full stop.
-std::string windows_error_text(DWORD error);
