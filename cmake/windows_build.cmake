@@ -5,16 +5,22 @@
 # No DLLs beside the .exe files: the C and C++ runtimes and winpthreads are
 # linked in. Windows 10 is the oldest system the tools are built for.
 add_link_options(-static)
-add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+                        # MinGW's localtime_r and gmtime_r, which the date stamp uses as on Linux
+                        _POSIX_THREAD_SAFE_FUNCTIONS)
 
 # toml++ is header-only; its package files (if any) describe the host's
 # shared library, so the headers are taken alone.
+# The host's folder of them is reached through a folder of its own: the
+# host's /usr/include must not come before MinGW's C library headers.
 find_path(TOMLPLUSPLUS_INCLUDE_DIR toml++/toml.h)
 if(TOMLPLUSPLUS_INCLUDE_DIR)
+  set(toml_headers ${CMAKE_BINARY_DIR}/host-headers)
+  file(MAKE_DIRECTORY ${toml_headers})
+  file(CREATE_LINK ${TOMLPLUSPLUS_INCLUDE_DIR}/toml++ ${toml_headers}/toml++ SYMBOLIC)
   add_library(tomlplusplus::tomlplusplus INTERFACE IMPORTED)
-  set_target_properties(tomlplusplus::tomlplusplus PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${TOMLPLUSPLUS_INCLUDE_DIR}
+  set_target_properties(tomlplusplus::tomlplusplus PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${toml_headers}
                                                               INTERFACE_COMPILE_DEFINITIONS TOML_HEADER_ONLY=1)
-  set(tomlplusplus_FOUND TRUE)
 endif()
 
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_CROSSCOMPILING)
@@ -31,8 +37,10 @@ macro(windows_googletest)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     add_subdirectory(${RADIO_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-    add_library(GTest::gtest ALIAS gtest)
-    add_library(GTest::gtest_main ALIAS gtest_main)
+    if(NOT TARGET GTest::gtest)  # GoogleTest 1.11 and older name them gtest and gtest_main only
+      add_library(GTest::gtest ALIAS gtest)
+      add_library(GTest::gtest_main ALIAS gtest_main)
+    endif()
     set(GTest_FOUND TRUE)
   endif()
 endmacro()

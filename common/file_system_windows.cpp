@@ -76,22 +76,28 @@ std::wstring full_name(const std::string& path) {
     return full;
 }
 
-// A new, empty temporary beside the file, open for writing and shared with
-// nobody: "NAME.XXXXXX" as on Linux, the six characters unique now.
-HANDLE make_temporary_beside(const std::string& path, std::string& temp, DWORD& error, DWORD flags = 0) {
+// A new, empty file BASE + six characters unique now + SUFFIX, open for
+// writing and shared with nobody.
+HANDLE make_unique_file(const std::string& base, const std::string& suffix, std::string& made, DWORD& error,
+                        DWORD flags = 0) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[8];
+        char unique[8];
         const unsigned value = (GetCurrentProcessId() * 7919u + GetTickCount() + ++counter * 104729u) & 0xFFFFFFu;
-        std::snprintf(suffix, sizeof suffix, "%06X", value);
-        temp = path + "." + suffix;
-        HANDLE h = CreateFileW(wide_of_utf8(temp).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+        std::snprintf(unique, sizeof unique, "%06X", value);
+        made = base + unique + suffix;
+        HANDLE h = CreateFileW(wide_of_utf8(made).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL | flags, nullptr);
         if (h != INVALID_HANDLE_VALUE) return h;
         error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
     }
     return INVALID_HANDLE_VALUE;
+}
+
+// The save's temporary beside the file: "NAME.XXXXXX", as on Linux.
+HANDLE make_temporary_beside(const std::string& path, std::string& temp, DWORD& error, DWORD flags = 0) {
+    return make_unique_file(path + ".", "", temp, error, flags);
 }
 
 bool write_all(HANDLE h, const std::uint8_t* data, std::size_t size) {
@@ -205,6 +211,29 @@ std::FILE* open_file_to_append(const std::string& path, std::string* reason) {
     return file;
 }
 
+std::FILE* make_temporary_file(const std::string& prefix, const std::string& suffix, std::string& path,
+                               std::string* reason) {
+    wchar_t folder[MAX_PATH + 1] = {};
+    DWORD error = ERROR_PATH_NOT_FOUND;
+    // The user's own temporary folder: no other user reads what is made in it.
+    HANDLE h = GetTempPathW(MAX_PATH + 1, folder) ? make_unique_file(utf8_of_wide(folder) + prefix, suffix, path, error)
+                                                   : INVALID_HANDLE_VALUE;
+    if (h == INVALID_HANDLE_VALUE) {
+        set_reason(reason, error);
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_APPEND | _O_BINARY | _O_WRONLY);
+    std::FILE* file = fd >= 0 ? _fdopen(fd, "ab") : nullptr;
+    if (!file) {
+        set_errno_reason(reason, errno);
+        if (fd >= 0)
+            _close(fd);
+        else
+            CloseHandle(h);
+    }
+    return file;
+}
+
 bool can_replace_file(const std::string& path, std::string* reason) {
     if (path.empty()) {
         set_errno_reason(reason, ENOENT);
@@ -241,7 +270,8 @@ bool can_replace_file(const std::string& path, std::string* reason) {
 bool write_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size, PutInPlace how,
                            std::string* reason) {
     if (!can_replace_file(path, reason)) return false;
-    const std::wstring target = wide_of_utf8(path);
+    // Full names: ReplaceFileW finds the folder for its backup through them (Wine's fails on a bare name).
+    const std::wstring target = full_name(path);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     const bool target_exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (target_exists && how == PutInPlace::only_if_absent) {
@@ -265,7 +295,7 @@ bool write_file_atomically(const std::string& path, const std::uint8_t* data, st
     bool ok = write_all(h, data, size) && FlushFileBuffers(h);
     if (!ok) error = GetLastError();
     CloseHandle(h);
-    const std::wstring wide_temp = wide_of_utf8(temp);
+    const std::wstring wide_temp = full_name(temp);
     if (ok && how == PutInPlace::replace && target_exists) {
         // ReplaceFileW keeps the old file's attributes and permissions; where
         // it cannot (another volume's rules), the rename over it does the save.

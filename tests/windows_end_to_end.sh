@@ -68,7 +68,6 @@ check "the JSON document on standard output" same lin/unit7.json win/unit7.json
 
 # Programming and reading through the two radios: the examples and the first
 # of the generated records.
-for f in in/[A-Z]*[A-Z0-9].PER; do :; done
 program=("$examples"/*.PER)
 for i in $(seq 1 "$programmed"); do program+=("$(printf 'in/GEN%04d.PER' "$i")"); done
 for f in "${program[@]}"; do
