@@ -41,11 +41,6 @@ cp "$examples"/*.PER in/
 "$linux/tests/generate_records" "$records" 20 in || exit 1
 inputs=(in/*.PER)
 
-# The two radios: one for each build, the same faults (none) and timing.
-start_sim "$work/linux-radio" --image lin/radio.img --commands lin/commands.txt --no-line-timing || exit 1
-start_sim "$WINEPREFIX/dosdevices/com5" --image win/radio.img --commands win/commands.txt --no-line-timing || exit 1
-export RADIO_COM1
-
 # Printing and converting: every example and generated record.
 for f in "${inputs[@]}"; do
   n=$(basename "$f" .PER)
@@ -66,43 +61,81 @@ check "the report on standard output" same lin/stdout.txt win/stdout.txt
 wine_tool persedit export --json in/UNIT7.PER >win/unit7.json 2>/dev/null
 check "the JSON document on standard output" same lin/unit7.json win/unit7.json
 
-# Programming and reading through the two radios: the examples and the first
-# of the generated records.
+# Programming and reading: the examples and the first of the generated
+# records, in lanes side by side (a run waits for the radio most of its time).
+# Each lane has two radios, one for each build, with the same timing; the
+# Windows one is COM5, COM6, ... (COM10 and above only as \\.\COMn).
+lanes=${RADIO_WINDOWS_LANES:-8}
 program=("$examples"/*.PER)
 for i in $(seq 1 "$programmed"); do program+=("$(printf 'in/GEN%04d.PER' "$i")"); done
-for f in "${program[@]}"; do
-  n=$(basename "$f" .PER)
-  cp "$f" "lin/$n.PER"
-  cp "$f" "win/$n.PER"
-  RADIO_COM1=$work/linux-radio "$linux/radioprog/radioprog" -q -y --no-log "lin/$n.PER" >/dev/null 2>"lin/$n.prog.err"
-  lin_status=$?
-  RADIO_COM1=COM5 wine_tool radioprog -q -y --no-log "win/$n.PER" >/dev/null 2>"win/$n.prog.err"
-  win_status=$?
-  check "$n: radioprog's status ($lin_status)" [ "$lin_status" = "$win_status" ]
-  check "$n: the saved file" same "lin/$n.PER" "win/$n.PER"
-  check "$n: the radio's memory" same lin/radio.img win/radio.img
-  RADIO_COM1=$work/linux-radio "$linux/radioread/radioread" -q -y --no-log "lin/$n.read.PER" >/dev/null 2>&1
-  RADIO_COM1=COM5 wine_tool radioread -q -y --no-log "win/$n.read.PER" >/dev/null 2>&1
-  check "$n: the file read" same "lin/$n.read.PER" "win/$n.read.PER"
+for lane in $(seq 1 "$lanes"); do
+  mkdir -p "lin/$lane" "win/$lane"
+  start_sim "$work/linux-radio-$lane" --image "lin/$lane/radio.img" --commands "lin/$lane/commands.txt" --no-line-timing || exit 1
+  start_sim "$WINEPREFIX/dosdevices/com$((4 + lane))" --image "win/$lane/radio.img" --commands "win/$lane/commands.txt" \
+    --no-line-timing || exit 1
 done
-check "radiosim saw the same conversations" same lin/commands.txt win/commands.txt
-check "the conversations were had" [ -s win/commands.txt ]
 
-# --port names a COM port as Windows does; a second tool on a port in use is refused.
+program_lane() {  # program_lane LANE FILE...: one line "ok NAME" or "FAILED: NAME" per check
+  local lane=$1; shift
+  local port="COM$((4 + lane))" f n lin_status win_status
+  [ $((4 + lane)) -ge 10 ] && port="\\\\.\\$port"
+  for f in "$@"; do
+    n=$(basename "$f" .PER)
+    cp "$f" "lin/$lane/$n.PER"
+    cp "$f" "win/$lane/$n.PER"
+    RADIO_COM1=$work/linux-radio-$lane "$linux/radioprog/radioprog" -q -y --no-log "lin/$lane/$n.PER" >/dev/null 2>&1 &
+    RADIO_COM1=$port wine_tool radioprog -q -y --no-log "win/$lane/$n.PER" >/dev/null 2>"win/$lane/$n.err"
+    win_status=$?
+    wait $!
+    lin_status=$?
+    result "$n: radioprog's status ($lin_status) on $port" [ "$lin_status" = "$win_status" ]
+    result "$n: the saved file" same "lin/$lane/$n.PER" "win/$lane/$n.PER"
+    result "$n: the radio's memory" same "lin/$lane/radio.img" "win/$lane/radio.img"
+    RADIO_COM1=$work/linux-radio-$lane "$linux/radioread/radioread" -q -y --no-log "lin/$lane/$n.read.PER" >/dev/null 2>&1 &
+    RADIO_COM1=$port wine_tool radioread -q -y --no-log "win/$lane/$n.read.PER" >/dev/null 2>&1
+    wait $!
+    result "$n: the file read" same "lin/$lane/$n.read.PER" "win/$lane/$n.read.PER"
+  done
+  result "lane $lane: radiosim saw the same conversations" same "lin/$lane/commands.txt" "win/$lane/commands.txt"
+}
+result() { local name=$1; shift; if "$@"; then echo "ok $name"; else echo "FAILED: $name"; fi; }
+
+pids=()
+for lane in $(seq 1 "$lanes"); do
+  share=()
+  for ((i = lane - 1; i < ${#program[@]}; i += lanes)); do share+=("${program[i]}"); done
+  program_lane "$lane" "${share[@]}" >"lane$lane.results" &
+  pids+=($!)
+done
+wait "${pids[@]}"
+for lane in $(seq 1 "$lanes"); do
+  grep '^FAILED' "lane$lane.results"
+  passed=$((passed + $(grep -c '^ok' "lane$lane.results")))
+  failed=$((failed + $(grep -c '^FAILED' "lane$lane.results")))
+done
+check "the conversations were had" [ -s win/1/commands.txt ]
+
+# --port names a COM port as Windows does.
 wine_tool radioread -q -y --no-log --port '\\.\COM5' win/port.PER >/dev/null 2>&1
-check "--port \\\\.\\COM5" same win/port.PER "lin/$(basename "${program[-1]}" .PER).read.PER"
-kill "${sims[1]}"; wait "${sims[1]}" 2>/dev/null
-start_sim "$WINEPREFIX/dosdevices/com5" --image win/radio.img || exit 1
-cp in/UNIT7.PER win/busy.PER
-RADIO_COM1=COM5 wine_tool radioprog -q -y --no-log win/busy.PER >/dev/null 2>win/busy.err &
-busy=$!
+RADIO_COM1=$work/linux-radio-1 "$linux/radioread/radioread" -q -y --no-log lin/port.PER >/dev/null 2>&1
+check "--port \\\\.\\COM5" same lin/port.PER win/port.PER
+
+# A run at the radio's own line speed on COM4: its time and the CPU it takes
+# (the line needs 10.06 s for a programming run), and a second tool on the
+# same port meanwhile is refused.
+start_sim "$WINEPREFIX/dosdevices/com4" --image win/timed.img || exit 1
+cp in/UNIT7.PER win/timed.PER
+RADIO_COM1=COM4 /usr/bin/time -f "%e s, CPU %U s user + %S s system (%P)" -o win/timed.time \
+  wine "$windows/radioprog/radioprog.exe" -q -y --no-log win/timed.PER >/dev/null 2>win/timed.err &
+timed=$!
 sleep 3
-RADIO_COM1=COM5 wine_tool radioread -q -y --no-log win/second.PER >/dev/null 2>win/second.err
+RADIO_COM1=COM4 wine_tool radioread -q -y --no-log win/second.PER >/dev/null 2>win/second.err
 second=$?
-check "a second tool on COM5 is refused (status 3)" [ "$second" = 3 ]
-check "and told the port is in use" grep -q "COM5: in use by another program" win/second.err
-wait "$busy"
+check "a second tool on COM4 is refused (status 3)" [ "$second" = 3 ]
+check "and told the port is in use" grep -q "COM4: in use by another program" win/second.err
+wait "$timed"
 check "while the first programs the radio" [ $? = 0 ]
+echo "a programming run at 1200 baud under wine: $(cat win/timed.time)"
 
 echo "windows_end_to_end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
