@@ -25,10 +25,11 @@ endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/package/README-windows.txt ${zip_root}/README.txt @ONLY NEWLINE_STYLE CRLF)
 list(APPEND zip_inputs ${zip_root}/README.txt)
 
+# The programs without their debugging information.
 set(zip_tools radioprog radioread persprint persedit)
 set(zip_copies)
 foreach(tool ${zip_tools})
-  list(APPEND zip_copies COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${tool}> ${zip_root}/)
+  list(APPEND zip_copies COMMAND ${CMAKE_STRIP} -o ${zip_root}/${tool}.exe $<TARGET_FILE:${tool}>)
 endforeach()
 add_custom_command(OUTPUT ${zip_file}
                    ${zip_copies}
