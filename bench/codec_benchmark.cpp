@@ -7,7 +7,7 @@
 #include "bench/allocation_counter.h"
 #include "codec/encoder.h"
 #include "examples/example_records.h"
-#include "radioread/decoder.h"
+#include "codec/decoder.h"
 
 namespace {
 

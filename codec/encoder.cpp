@@ -4,7 +4,7 @@
 
 #include "codec/extended.h"
 #include "codec/synth.h"
-#include "codec/tone_constants.h"
+#include "common/tone_timer.h"
 #include "common/byte_order.h"
 
 inline namespace EXTENDED_NAMESPACE {
@@ -90,10 +90,9 @@ void encode_channels(const PersonalityRecord& record, RadioImage& image) {
     for (std::size_t i = 0; i < CHANNEL_COUNT; ++i) encode_channel(record, i, image);
 }
 
-void encode_tone_timing(PersonalityRecord& record, std::size_t table, RadioImage& image) {
-    auto& tones = record.tone_tables[table];
+void encode_tone_timing(const PersonalityRecord& record, std::size_t table, RadioImage& image) {
+    const auto& tones = record.tone_tables[table];
     const bool alternate = record.tone_table_format[table] != 0;
-    if (alternate) tones[3] = tones[1];
     const double a = tones[0], b = tones[1], c = tones[2], d = tones[3];
     std::uint8_t* timing = image.data() + tone_timing_offset(table);
 
@@ -158,7 +157,7 @@ void encode_tone_records(const PersonalityRecord& record, std::size_t table, Rad
     }
 }
 
-void encode_radio_image(PersonalityRecord& record, RadioImage& image) {
+void encode_radio_image(const PersonalityRecord& record, RadioImage& image) {
     encode_radio_options(record, image);
     encode_channels(record, image);
     for (std::size_t t = 0; t < TONE_TABLE_COUNT; ++t) {

@@ -8,13 +8,14 @@
 inline namespace EXTENDED_NAMESPACE {
 
 // Fills an all-zero image from the record, in the radio's order: options,
-// channels, then tone table 1 and 2 (timing, records). In a tone table of the
-// alternate format, tone B is copied over tone D in the record first.
-void encode_radio_image(PersonalityRecord& record, RadioImage& image);
+// channels, then tone table 1 and 2 (timing, records). The record is encoded
+// as it stands: the channel rules prepare it (tone D of an alternate-format
+// table is tone B's copy by then).
+void encode_radio_image(const PersonalityRecord& record, RadioImage& image);
 
 void encode_radio_options(const PersonalityRecord& record, RadioImage& image);
 void encode_channels(const PersonalityRecord& record, RadioImage& image);
-void encode_tone_timing(PersonalityRecord& record, std::size_t table, RadioImage& image);
+void encode_tone_timing(const PersonalityRecord& record, std::size_t table, RadioImage& image);
 void encode_tone_records(const PersonalityRecord& record, std::size_t table, RadioImage& image);
 
 // The 16 bytes of one tone record for a tone above 0 Hz (all zero otherwise).

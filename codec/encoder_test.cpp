@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "rules/channel_rules.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -55,6 +57,7 @@ TEST(EncodeToneTiming, WorkedExamples) {
             PersonalityRecord r;
             r.tone_table_format[table] = c.format;
             r.tone_tables[table] = c.tones;
+            copy_alternate_tone_d(r);  // as the channel rules prepare every record that is encoded
             RadioImage image{};
             encode_tone_timing(r, table, image);
             encode_tone_records(r, table, image);

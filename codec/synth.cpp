@@ -1,6 +1,7 @@
 #include "codec/synth.h"
 
 #include "codec/extended.h"
+#include "common/band_plan.h"
 
 inline namespace EXTENDED_NAMESPACE {
 
@@ -31,8 +32,6 @@ namespace {
 
 // The rounding bias is the single-precision value of 0.005.
 constexpr float ROUNDING_BIAS = 0.005f;
-constexpr double HZ_PER_MHZ = 1e6;
-constexpr double INJECTION_OFFSET_HZ = 45e6;
 constexpr double MARKED_WINDOW_MHZ = 0.03;
 
 std::uint32_t reference_divider(bool vhf, bool step_5khz, bool standard_ref) {
@@ -56,15 +55,14 @@ SynthWord encode_synth_word(double freq_mhz, SynthKind kind, std::uint16_t step_
     const Extended f(freq_mhz);
     SynthWord word;
     Extended x;
+    const double step_hz = channel_step_hz(record.band, step_5khz);
     if (vhf) {
-        const double step_hz = step_5khz ? 5000.0 : 6250.0;
         word.r = freq_mhz == 0.0 ? 0 : reference_divider(true, step_5khz != 0, standard_ref);
         if (kind == SynthKind::receive)
             x = (f * Extended(HZ_PER_MHZ) + Extended(INJECTION_OFFSET_HZ)) / Extended(step_hz);
         else
             x = f * Extended(HZ_PER_MHZ) / Extended(step_hz);
     } else {
-        const double step_hz = 12500.0;
         word.r = reference_divider(false, false, standard_ref);
         if (kind == SynthKind::receive)
             x = freq_mhz == 0.0 ? Extended(0.0) : (f * Extended(HZ_PER_MHZ) - Extended(INJECTION_OFFSET_HZ)) / Extended(step_hz);

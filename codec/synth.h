@@ -12,6 +12,11 @@ inline namespace EXTENDED_NAMESPACE {
 
 enum class SynthKind { receive, transmit, talk_around };
 
+inline constexpr double HZ_PER_MHZ = 1e6;
+// The receiver's offset from the channel: the synthesizer runs 45 MHz above a
+// VHF receive frequency and 45 MHz below a UHF one.
+inline constexpr double INJECTION_OFFSET_HZ = 45e6;
+
 inline constexpr std::size_t MARKED_RX_TABLE_SIZE = 160;
 // Receive frequencies in MHz, ascending: 28 VHF entries, then 44 UHF groups of three.
 extern const std::array<double, MARKED_RX_TABLE_SIZE> marked_rx_table;

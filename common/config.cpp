@@ -1,30 +1,31 @@
 #include "common/config.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <vector>
 
 #include "common/file_io.h"
 
-int load_config(ConfigRecord& config, const std::string& path, std::string* problem) {
-    config.com_port = 0;
+ComPort com_port_of_number(int number) { return number == 1 ? ComPort::com1 : ComPort::com2; }
+
+int number_of(ComPort port) { return port == ComPort::com1 ? 1 : 2; }
+
+bool load_config(ConfigRecord& config, const std::string& path, std::string* problem) {
+    config.com_port = ComPort::com1;
     std::vector<std::uint8_t> content;
     std::string reason;
     if (!read_file_prefix(path, CONFIG_FILE_SIZE, FileOpenMode::read, content, &reason)) {
-        struct stat st {};
-        if (problem && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) *problem = path + ": " + reason;
-        return 0;
+        const FileKind kind = kind_of_file(path);
+        if (problem && kind != FileKind::missing && kind != FileKind::regular) *problem = path + ": " + reason;
+        return false;
     }
-    // A short file fills only the bytes it has; the rest keep what they held.
+    // A short file fills only the bytes it has; the rest keep what they held,
+    // and a file without the port's byte gives 0, an unusable number.
     std::array<std::uint8_t, CONFIG_FILE_SIZE> bytes{};
     std::memcpy(bytes.data(), config.unused_0.data(), 4);
-    bytes[4] = config.com_port;
     std::memcpy(bytes.data() + 5, config.unused_5.data(), 3);
     std::memcpy(bytes.data(), content.data(), content.size());
     std::memcpy(config.unused_0.data(), bytes.data(), 4);
     std::memcpy(config.unused_5.data(), bytes.data() + 5, 3);
-    // 1 is COM1; 2 and every unusable value select COM2.
-    config.com_port = bytes[4] == 1 ? 0 : 1;
-    return 1;
+    config.com_port = com_port_of_number(bytes[4]);
+    return true;
 }

@@ -1,16 +1,37 @@
 // Exit statuses shared by radioprog and radioread: 0 done, so that scripts,
-// `set -e` and `&&` take a success as one.
+// `set -e` and `&&` take a success as one. Each step of a run answers with a
+// Step: go on, or the status the run stops with.
 #pragma once
 
-enum ExitStatus : int {
-    EXIT_DONE = 0,              // programmed and verified; read and saved; --check would write; --compare the same
-    EXIT_DECLINED = 1,          // nothing done because the technician said so: a question answered 'N'
-    EXIT_NO_FILE = 2,           // the personality file does not exist, or no file name was given
-    EXIT_PORT_FAILED = 3,       // the serial port could not be opened
-    EXIT_RADIO_FAILED = 4,      // the radio did not answer, is of another type, or could not be read
-    EXIT_VERIFY_FAILED = 5,     // the image read back differs from the one written
-    EXIT_FILE_FAILED = 6,       // the personality file could not be opened or saved
-    EXIT_SCREEN_FAILED = 7,     // the terminal cannot show the message boxes
-    EXIT_CHECKSUM_FAILED = 8,   // radioread: saved, but a channel block failed the radio's checksum
-    EXIT_REFUSED = 9,           // a channel rule, or a value the radio would not hold as the file says
+#include <optional>
+
+enum class ExitStatus : int {
+    done = 0,              // programmed and verified; read and saved; --check would write; --compare the same
+    declined = 1,          // nothing done because the technician said so: a question answered 'N'
+    no_file = 2,           // the personality file does not exist, or no file name was given
+    usage = 2,             // a wrong command line (every tool of the package)
+    port_failed = 3,       // the serial port could not be opened
+    radio_failed = 4,      // the radio did not answer, is of another type, or could not be read
+    verify_failed = 5,     // the image read back differs from the one written
+    file_failed = 6,       // the personality file could not be opened or saved
+    screen_failed = 7,     // the terminal cannot show the message boxes
+    checksum_failed = 8,   // radioread: saved, but a channel block failed the radio's checksum
+    refused = 9,           // a channel rule, or a value the radio would not hold as the file says
+};
+
+// The number the process ends with.
+constexpr int exit_code(ExitStatus status) { return static_cast<int>(status); }
+
+// What one step of a run came to: go on ({}), or stop with a status. Callers
+// read `if (auto stop = step(...)) return *stop;`.
+class [[nodiscard]] Step {
+public:
+    constexpr Step() = default;
+    constexpr Step(ExitStatus stop) : stop_(stop) {}  // NOLINT: a status is a step that stops
+
+    constexpr explicit operator bool() const { return stop_.has_value(); }
+    constexpr ExitStatus operator*() const { return *stop_; }
+
+private:
+    std::optional<ExitStatus> stop_;
 };

@@ -1,335 +1,40 @@
 #include "common/file_io.h"
 
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
-#include "common/run_cleanup.h"
-
-namespace {
-
-void set_reason(std::string* reason, int error_number) {
-    if (reason) *reason = std::strerror(error_number);
-}
-
-bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-std::string folder_of(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string base_name_of(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a path names once every symbolic link is followed, even when the
-// last link points to nothing yet (that target is the file to make).
-std::string resolve_links(const std::string& requested) {
-    if (char* resolved = ::realpath(requested.c_str(), nullptr)) {
-        std::string path = resolved;
-        std::free(resolved);
-        return path;
-    }
-    std::string path = requested;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-        char target[PATH_MAX];
-        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
-        if (n <= 0) break;
-        const std::string next(target, static_cast<std::size_t>(n));
-        path = next[0] == '/' ? next : folder_of(path) + "/" + next;
-    }
-    return path;
-}
-
-// The pattern of the save's temporary beside the file, for mkstemp.
-std::string temporary_name_for(const std::string& path) { return path + ".XXXXXX"; }
-
-bool may_write(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
-
-mode_t mode_for_new_file() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-}
-
-}  // namespace
-
-bool read_file_prefix(const std::string& path, std::size_t max_bytes, FileOpenMode mode,
-                      std::vector<std::uint8_t>& content, std::string* reason) {
-    content.clear();
-    // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    const int flags = (mode == FileOpenMode::read_write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    const int fd = ::open(path.c_str(), flags);
-    if (fd < 0) {
-        set_reason(reason, errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        if (S_ISDIR(st.st_mode))
-            set_reason(reason, EISDIR);
-        else if (reason)
-            *reason = "not a regular file";
-        return false;
-    }
-    content.resize(max_bytes);
-    std::size_t got = 0;
-    while (got < max_bytes) {
-        const ssize_t n = ::read(fd, content.data() + got, max_bytes - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error_number = errno;
-            ::close(fd);
-            content.clear();
-            set_reason(reason, error_number);
-            return false;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    content.resize(got);
-    return true;
-}
-
-std::FILE* open_file_to_append(const std::string& path, std::string* reason) {
-    // O_NONBLOCK: a FIFO without a reader refuses at once instead of waiting for one.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd < 0) {
-        const int error_number = errno;
-        struct stat st {};
-        if (error_number == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
-            if (reason) *reason = "a FIFO without a reader";
-        } else {
-            set_reason(reason, error_number);
-        }
-        return nullptr;
-    }
-    struct stat st {};
-    const bool usable = ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode));
-    // Written lines wait for a slow reader rather than being lost.
-    if (!usable || ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND) != 0) {
-        ::close(fd);
-        if (reason) *reason = "not a regular file";
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "a");
-    if (!file) {
-        set_reason(reason, errno);
-        ::close(fd);
-    }
-    return file;
-}
-
-bool can_replace_file(const std::string& requested_path, std::string* reason) {
-    if (requested_path.empty()) {
-        set_reason(reason, ENOENT);
-        return false;
-    }
-    const std::string path = resolve_links(requested_path);
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode)) {
-            set_reason(reason, EISDIR);
-            return false;
-        }
-        if (!S_ISREG(existing.st_mode)) {
-            if (reason) *reason = "not a regular file";
-            return false;
-        }
-    }
-    const std::string folder = folder_of(path);
-    struct stat folder_st {};
-    if (::stat(folder.c_str(), &folder_st) != 0) {
-        set_reason(reason, errno);
-        return false;
-    }
-    if (!S_ISDIR(folder_st.st_mode)) {
-        set_reason(reason, ENOTDIR);
-        return false;
-    }
-    // The save's temporary is made and removed: a name too long for it, a
-    // read-only folder or one this user may not write fail now, not after the
-    // radio was written. A signal meanwhile waits until it is gone.
-    const SignalsHeld held;
-    std::string temp = temporary_name_for(path);
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        set_reason(reason, errno);
-        return false;
-    }
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return true;
-}
-
-namespace {
-
-// A file that is not there yet takes the temporary's place by a hard link,
-// which fails if one appeared meanwhile; a file system without hard links
-// gets a rename after a last look.
-int put_in_place_of_nothing(const std::string& temp, const std::string& path) {
-    if (::link(temp.c_str(), path.c_str()) == 0) {
-        ::unlink(temp.c_str());
-        return 0;
-    }
-    if (errno != EPERM && errno != EOPNOTSUPP) return -1;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return ::rename(temp.c_str(), path.c_str());
-}
-
-bool write_file_atomically(const std::string& requested_path, const std::uint8_t* data, std::size_t size,
-                           bool may_replace, std::string* reason) {
-    if (!can_replace_file(requested_path, reason)) return false;
-    const std::string path = resolve_links(requested_path);
-    struct stat existing {};
-    const bool target_exists = ::stat(path.c_str(), &existing) == 0;
-    if (target_exists && !may_replace) {
-        set_reason(reason, EEXIST);
-        return false;
-    }
-    // The rename would ignore the file's own permission: a file this user may
-    // not write is not replaced, as opening it for writing would fail.
-    if (target_exists && !may_write(path)) {
-        set_reason(reason, EACCES);
-        return false;
-    }
-    // From here until the temporary is renamed or removed, a signal waits.
-    const SignalsHeld held;
-    std::string temp = temporary_name_for(path);
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        set_reason(reason, errno);
-        return false;
-    }
-    // Owner first: a change of owner clears the set-id bits that fchmod then puts back.
-    if (target_exists && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
-        // Not permitted to an ordinary user on another's file, which then becomes the user's.
-    }
-    const mode_t mode = target_exists ? (existing.st_mode & 07777) : mode_for_new_file();
-    bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, data, size) && ::fsync(fd) == 0;
-    int error_number = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error_number = errno;
-    }
-    if (ok && (may_replace ? ::rename(temp.c_str(), path.c_str()) : put_in_place_of_nothing(temp, path)) != 0) {
-        ok = false;
-        error_number = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        set_reason(reason, error_number);
-        return false;
-    }
-    // Make the rename itself durable; a failure here does not undo the save.
-    const int dir = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
-}  // namespace
+#include "common/utf8_path.h"
 
 bool replace_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size, std::string* reason) {
-    return write_file_atomically(path, data, size, true, reason);
+    return write_file_atomically(path, data, size, PutInPlace::replace, reason);
 }
 
 bool create_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size, std::string* reason) {
-    return write_file_atomically(path, data, size, false, reason);
-}
-
-namespace {
-
-FileIdentity identity_from(const struct stat& st) {
-    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
-}
-
-}  // namespace
-
-FileIdentity identity_of(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
-    return identity_from(st);
-}
-
-bool lock_file(FileLock& lock, const std::string& path, std::string* reason) {
-    unlock_file(lock);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        set_reason(reason, errno);
-        return false;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error_number = errno;
-        ::close(fd);
-        if (reason) *reason = error_number == EWOULDBLOCK ? "in use by another program" : std::strerror(error_number);
-        return false;
-    }
-    struct stat st {};
-    ::fstat(fd, &st);
-    lock.fd = fd;
-    lock.identity = identity_from(st);
-    return true;
+    return write_file_atomically(path, data, size, PutInPlace::only_if_absent, reason);
 }
 
 bool lock_still_holds(const FileLock& lock, const std::string& path) {
-    return lock.fd >= 0 && identity_of(path) == lock.identity;
-}
-
-void unlock_file(FileLock& lock) {
-    if (lock.fd >= 0) ::close(lock.fd);
-    lock = FileLock{};
+    return lock.held() && identity_of(path) == lock.identity();
 }
 
 namespace {
 
-// Opens and locks the file the name leads to now; false (without the reason)
+// Locks the file the name leads to now; an empty lock (without the reason)
 // when another program replaced the file between the open and the lock.
-bool lock_current_file(FileLock& lock, const std::string& path, std::string* reason, bool& replaced_meanwhile) {
+FileLock lock_current_file(const std::string& path, std::string* reason, bool& replaced_meanwhile) {
     replaced_meanwhile = false;
-    if (!lock_file(lock, path, reason)) return false;
-    if (lock_still_holds(lock, path)) return true;
-    unlock_file(lock);
+    FileLock lock = lock_file(path, reason);
+    if (!lock.held() || lock_still_holds(lock, path)) return lock;
     replaced_meanwhile = true;
-    return false;
+    return {};
 }
 
 }  // namespace
 
 bool lock_file_to_replace(LockedFile& file, const std::string& path, std::string* reason) {
-    unlock_file(file.lock);
+    file.lock.release();
     file.content.clear();
     if (!can_replace_file(path, reason)) return false;
     // A run that saved meanwhile renamed a new file into place: its lock on
@@ -337,7 +42,8 @@ bool lock_file_to_replace(LockedFile& file, const std::string& path, std::string
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (!file_exists(path)) return true;
         bool replaced = false;
-        if (lock_current_file(file.lock, path, reason, replaced)) return true;
+        file.lock = lock_current_file(path, reason, replaced);
+        if (file.lock.held()) return true;
         if (!replaced) return false;
     }
     if (reason) *reason = "in use by another program";
@@ -346,48 +52,31 @@ bool lock_file_to_replace(LockedFile& file, const std::string& path, std::string
 
 bool lock_and_read_file(LockedFile& file, const std::string& path, std::size_t max_bytes, std::string* reason) {
     if (!file_exists(path)) {
-        set_reason(reason, ENOENT);
+        if (reason) *reason = std::strerror(ENOENT);
         return false;
     }
     if (!lock_file_to_replace(file, path, reason)) return false;
-    if (file.lock.fd < 0) {  // removed in the meantime
-        set_reason(reason, ENOENT);
+    if (!file.lock.held()) {  // removed in the meantime
+        if (reason) *reason = std::strerror(ENOENT);
         return false;
     }
     if (read_file_prefix(path, max_bytes, FileOpenMode::read, file.content, reason)) return true;
-    unlock_file(file.lock);
+    file.lock.release();
     return false;
 }
 
 bool save_locked_file(LockedFile& file, const std::string& path, const std::uint8_t* data, std::size_t size,
                       std::string* reason) {
-    if (file.lock.fd >= 0 && !lock_still_holds(file.lock, path)) {
+    if (file.lock.held() && !lock_still_holds(file.lock, path)) {
         if (reason) *reason = "another program replaced or removed it meanwhile";
         return false;
     }
     return replace_file_atomically(path, data, size, reason);
 }
 
-bool names_same_file(const std::string& first, const std::string& second) {
-    if (first.empty() || second.empty()) return false;
-    const FileIdentity a = identity_of(first);
-    const FileIdentity b = identity_of(second);
-    if (a != FileIdentity{} || b != FileIdentity{}) return a == b;
-    // Neither exists: the same name in the same folder.
-    const auto canonical = [](const std::string& path) {
-        const std::string target = resolve_links(path);
-        char* folder = ::realpath(folder_of(target).c_str(), nullptr);
-        if (!folder) return target;
-        std::string name = std::string(folder) + "/" + base_name_of(target);
-        std::free(folder);
-        return name;
-    };
-    return canonical(first) == canonical(second);
-}
-
 std::string name_in_other_case(const std::string& path) {
-    const std::filesystem::path given(path);
-    const std::string wanted = given.filename().string();
+    const std::filesystem::path given = path_of_utf8(path);
+    const std::string wanted = utf8_of_path(given.filename());
     const auto lower = [](std::string text) {
         for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return text;
@@ -395,19 +84,11 @@ std::string name_in_other_case(const std::string& path) {
     std::error_code error;
     const std::filesystem::path folder = given.has_parent_path() ? given.parent_path() : ".";
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = utf8_of_path(it->path().filename());
         if (name != wanted && lower(name) == lower(wanted))
-            return given.has_parent_path() ? (given.parent_path() / name).string() : name;
+            return given.has_parent_path() ? utf8_of_path(given.parent_path() / path_of_utf8(name)) : name;
     }
     return "";
-}
-
-bool file_exists(const std::string& path) {
-    struct stat st {};
-    if (path.empty()) return false;
-    if (::stat(path.c_str(), &st) == 0) return true;
-    // Anything but "not there" means something of that name may exist.
-    return errno != ENOENT && errno != ENOTDIR;
 }
 
 std::string describe_file_error(const std::string& path, int error_number) {

@@ -211,8 +211,8 @@ std::FILE* open_file_to_append(const std::string& path, std::string* reason) {
     return file;
 }
 
-std::FILE* make_temporary_file(const std::string& prefix, const std::string& suffix, std::string& path,
-                               std::string* reason) {
+std::FILE* create_temporary_file(const std::string& prefix, const std::string& suffix, std::string& path,
+                                 std::string* reason) {
     wchar_t folder[MAX_PATH + 1] = {};
     DWORD error = ERROR_PATH_NOT_FOUND;
     // The user's own temporary folder: no other user reads what is made in it.

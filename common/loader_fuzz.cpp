@@ -1,7 +1,5 @@
 // Any bytes as zel.ovr and as a personality file load without a fault; a
 // personality loaded and saved again is its first 872 bytes, zero-padded.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,15 +9,13 @@
 #include "common/config.h"
 #include "common/file_io.h"
 #include "common/personality.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
 std::string scratch_folder() {
-    static std::string folder = [] {
-        std::string pattern = "/tmp/loader_fuzz.XXXXXX";
-        return std::string(::mkdtemp(pattern.data()));
-    }();
-    return folder;
+    static const TempDir folder("loader_fuzz");
+    return folder.path().string();
 }
 
 }  // namespace
@@ -30,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!replace_file_atomically(input, data, size, nullptr)) std::abort();
 
     ConfigRecord config;
-    if (load_config(config, input) != 1 || config.com_port > 1) std::abort();
+    if (!load_config(config, input) || (config.com_port != ComPort::com1 && config.com_port != ComPort::com2)) std::abort();
 
     PersonalityRecord record;
     if (!load_personality_file(input, record, PersonalityAccess::read)) std::abort();

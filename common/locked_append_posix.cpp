@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/run_cleanup.h"
+#include "common/signal_wait.h"
 
 namespace {
 

@@ -22,10 +22,6 @@ enum SquelchType : std::uint16_t {
     SQUELCH_DIGITAL_INVERTED = 3,
 };
 
-// Band codes; 0 and 1 are the VHF class, everything else the UHF class.
-inline constexpr std::uint16_t BAND_COUNT = 5;
-inline bool is_vhf_band(std::uint16_t band) { return band <= 1; }
-
 struct ChannelEntry {
     double tx_freq_mhz = 0.0;
     double rx_freq_mhz = 0.0;

@@ -6,19 +6,38 @@
 #include <cstdio>
 #include <limits>
 
-namespace {
+#include "common/band_plan.h"
+#include "common/tone_timer.h"
 
-struct BandRange {
-    const char* low;
-    const char* high;
-};
-const BandRange BAND_RANGES[BAND_COUNT] = {{"136", "153"}, {"150", "174"}, {"403", "440"}, {"440", "470"}, {"470", "512"}};
+namespace {
 
 std::string frequency_comment(std::uint16_t band, const char* what) {
     std::string text = std::string("MHz, ") + what + "; 0 = none";
     if (band >= BAND_COUNT) return text;
-    text += "; band " + std::to_string(band) + ": " + BAND_RANGES[band].low + " to " + BAND_RANGES[band].high;
-    return text + (is_vhf_band(band) ? ", 5 or 6.25 kHz raster (step flag)" : ", 12.5 kHz raster");
+    const Band& b = BAND_PLAN[band];
+    text += "; band " + std::to_string(band) + ": " + std::to_string(b.low_mhz) + " to " + std::to_string(b.high_mhz);
+    if (b.flagged_step_hz == b.step_hz) return text + ", " + step_khz_text(b.step_hz) + " kHz raster";
+    return text + ", " + step_khz_text(b.flagged_step_hz) + " or " + step_khz_text(b.step_hz) + " kHz raster (step flag)";
+}
+
+// "0 VHF 136-153, 1 VHF 150-174, ...": every band of the plan.
+std::string band_comment() {
+    std::string text;
+    for (std::uint16_t band = 0; band < BAND_COUNT; ++band) {
+        const Band& b = BAND_PLAN[band];
+        text += (band == 0 ? "" : ", ") + std::to_string(band) + " " + band_class_name(b.band_class) + " " +
+                std::to_string(b.low_mhz) + "-" + std::to_string(b.high_mhz);
+    }
+    return text;
+}
+
+// "Hz, 0 = no tone; the radio takes 254.5 to 436 and 446.2 to 1606 Hz": what
+// the tone timer can time, up to where a timing byte wraps.
+std::string tone_comment(double highest_hz) {
+    char text[120];
+    std::snprintf(text, sizeof text, "Hz, 0 = no tone; the radio takes %g to %g and %g to %g Hz", LOWEST_LOW_TONE_HZ,
+                  LOW_TONE_BOUND_HZ, LOWEST_HIGH_TONE_HZ, highest_hz);
+    return text;
 }
 
 const char* const FLAG = "0 or 1";
@@ -114,7 +133,7 @@ struct TextOfPlace {
 
 std::vector<PersonalityField> personality_fields(PersonalityRecord& r) {
     std::vector<PersonalityField> f;
-    add(f, "", "band", "0 VHF 136-153, 1 VHF 150-174, 2 UHF 403-440, 3 UHF 440-470, 4 UHF 470-512", &r.band);
+    add(f, "", "band", band_comment(), &r.band);
     add(f, "", "last_programmed", "MM/DD/YY; radioprog stamps it (up to 14 characters)",
         std::span<char>(r.last_programmed));
     add(f, "", "software_version", "the radio's, as radioread reads it (up to 4 characters)",
@@ -134,8 +153,7 @@ std::vector<PersonalityField> personality_fields(PersonalityRecord& r) {
         add(f, g, "tone_table_format", "0 = QX format (tones A to D), 1 = alternate format (A to C)", &r.tone_table_format[t]);
         for (std::size_t k = 0; k < TONES_PER_TABLE; ++k)
             add(f, g, std::string("tone_") + static_cast<char>('a' + k) + "_hz",
-                k == 1 ? "Hz, 0 = no tone; the radio takes 254.5 to 436 and 446.2 to 1606 Hz"
-                       : "Hz, 0 = no tone; the radio takes 254.5 to 436 and 446.2 to 21400 Hz",
+                tone_comment(k == 1 ? HIGHEST_TONE_B_HZ : HIGHEST_TONE_HZ),
                 &r.tone_tables[t][k]);
     }
     for (std::size_t i = 0; i < CHANNEL_COUNT; ++i) add_channel(f, i, r.channels[i], r.band);

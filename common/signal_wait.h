@@ -1,18 +1,42 @@
-// Waiting that a signal cuts short: every wait of the tools goes through here.
+// Signals and the waits they cut short, as every platform offers them. A signal
+// (on Windows a console control event) only records itself and wakes the wait
+// the run is in; the run then acts on it in normal context: it does the run's
+// cleanups and ends by that signal, or, for Ctrl-Z, gives the terminal back,
+// stops, and takes it again when it continues.
+//
+// The POSIX side is common/signal_wait_posix.* (waits on descriptors there).
 #pragma once
-
-#include <poll.h>
-#include <time.h>
 
 #include <cstdint>
 
-// Waits like ppoll(2) for up to three descriptors, or until the timeout passes
-// (nullptr: no timeout), and wakes when a signal arrives; then acts on it (see
-// act_on_pending_signal). Returns how many of the descriptors are ready.
-int wait_for_descriptors(pollfd* fds, int count, const timespec* timeout);
+struct RunCleanups;
 
-// Sleeps until the CLOCK_MONOTONIC time, in nanoseconds, acting on signals.
-void sleep_until_monotonic_ns(std::int64_t when_ns);
+// Ignores SIGPIPE and SIGXFSZ, so that a write that fails (a closed pipe, the
+// file-size limit) is reported where it happens.
+void ignore_write_signals();
+// Installs the handlers (once per process) for the signals whose default ends
+// or stops the process; a signal ignored when the tool started stays ignored.
+void install_cleanup_signal_handlers();
+// In normal context, after a wait: acts on a signal that arrived. Returns at
+// once when none did, and after the stop for Ctrl-Z; for any other signal it
+// runs the cleanups and ends the process by that signal.
+void act_on_pending_signal(RunCleanups& cleanups);
 
-// Now on CLOCK_MONOTONIC, in nanoseconds.
+// Holds back the handled signals for the life of the object. One that arrived
+// meanwhile stays recorded, and the next wait (or the end of the run) acts on it.
+class SignalsHeld {
+public:
+    SignalsHeld();
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    bool outermost_;
+};
+
+// Sleeps until that monotonic time, in nanoseconds, acting on signals.
+void sleep_until_monotonic_ns(RunCleanups& cleanups, std::int64_t when_ns);
+
+// Now on the monotonic clock, in nanoseconds.
 std::int64_t monotonic_ns();

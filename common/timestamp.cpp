@@ -1,28 +1,33 @@
 #include "common/timestamp.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
+#include "common/local_time.h"
+
 std::string local_timestamp() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    ::localtime_r(&now.tv_sec, &local);
-    char seconds[32];
-    std::strftime(seconds, sizeof seconds, "%Y-%m-%d %H:%M:%S", &local);
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(now - std::chrono::system_clock::from_time_t(seconds));
+    const LocalTime local = local_time_of(seconds);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local.fields);
     char stamp[80];
-    std::snprintf(stamp, sizeof stamp, "%s.%06ld", seconds, now.tv_nsec / 1000);
+    std::snprintf(stamp, sizeof stamp, "%s.%06ld", text, static_cast<long>(micros.count()));
     return stamp;
 }
 
 std::string iso8601_local_time() {
-    const std::time_t now = std::time(nullptr);
-    tm local{};
-    ::localtime_r(&now, &local);
+    const LocalTime local = local_time_of(std::time(nullptr));
     char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-    // strftime gives +0100; the extended form of the date wants +01:00 beside it.
-    std::string stamp = text;
-    if (stamp.size() >= 5) stamp.insert(stamp.size() - 2, ":");
-    return stamp;
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local.fields);
+    // The extended form of the date wants its offset as +01:00.
+    const long offset_minutes = std::labs(local.seconds_east_of_utc) / 60;
+    char offset[32];
+    std::snprintf(offset, sizeof offset, "%c%02ld:%02ld", local.seconds_east_of_utc < 0 ? '-' : '+',
+                  offset_minutes / 60, offset_minutes % 60);
+    return std::string(text) + offset;
 }

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <string>
 
+#include "link/link_events.h"
 #include "link/receive_ring.h"
 
 struct PortDriver;
+struct RunCleanups;
 
 struct Link {
     const PortDriver* driver = nullptr;
@@ -26,7 +28,12 @@ struct Link {
     std::array<std::uint8_t, 2> identification{};
     bool identified = false;
     int write_blocks_sent = 0;     // "G1" blocks of the current write that went out whole
+    // Who learns what the link does, and the context their operations are given.
+    const LinkEvents* events = &silent_link_events;
+    void* events_context = nullptr;
+    RunCleanups* cleanups = nullptr;  // puts the port back when a signal ends the run
 };
 
-// A link over that driver, its state kept by the caller.
+// A link over that driver, its state kept by the caller; it tells nobody
+// what it does until events are handed in.
 Link link_over(const PortDriver& driver, void* driver_state);

@@ -14,8 +14,7 @@
 #include "link/protocol.h"
 #include "link/receive_ring.h"
 #include "link/transfer.h"
-#include "tests/support/recording_screen.h"
-#include "screen/screen.h"
+#include "common/run_cleanup.h"
 
 namespace {
 
@@ -57,11 +56,25 @@ std::int32_t fuzz_clock_cs(void* state) { return radio_of(state).now_cs; }
 std::string fuzz_device_name(void*, int) { return "fuzzed"; }
 void fuzz_choose_device(void*, int, const std::string&) {}
 std::string fuzz_lost_reason(void*, int) { return ""; }
+std::string fuzz_device_origin(void*, int) { return "the fuzz input"; }
+bool fuzz_device_named(void*, int) { return false; }
 
 const PortDriver fuzz_driver = {
-    fuzz_open, fuzz_close, fuzz_set_line, fuzz_line_status, fuzz_put, fuzz_collect, fuzz_wait_input,
-    fuzz_wait_transmitter, fuzz_pause_cs, fuzz_clock_cs, fuzz_device_name, fuzz_choose_device,
-    fuzz_lost_reason,
+    .open = fuzz_open,
+    .close = fuzz_close,
+    .set_line = fuzz_set_line,
+    .line_status = fuzz_line_status,
+    .put = fuzz_put,
+    .collect = fuzz_collect,
+    .wait_input = fuzz_wait_input,
+    .wait_transmitter = fuzz_wait_transmitter,
+    .pause_cs = fuzz_pause_cs,
+    .clock_cs = fuzz_clock_cs,
+    .device_name = fuzz_device_name,
+    .choose_device = fuzz_choose_device,
+    .lost_reason = fuzz_lost_reason,
+    .device_origin = fuzz_device_origin,
+    .device_named = fuzz_device_named,
 };
 
 void require(bool holds) {
@@ -74,27 +87,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedRadio radio;
     radio.data = data;
     radio.size = size;
-    RecordingScreen screen;
-    const ScopedScreen screen_in_place(screen);
-    require(start_screen(nullptr));
+    RunCleanups cleanups;
     Link link = link_over(fuzz_driver, &radio);
-    constexpr ComPort port = 0;
-    require(open_radio_port(link, port + 1) == 1);
+    link.cleanups = &cleanups;
+    constexpr ComPort port = ComPort::com1;
+    require(open_radio_port(link, port));
 
-    std::uint8_t image[256] = {};
-    std::uint8_t scratch[256] = {};
-    const std::int16_t began = begin_radio_conversation(link, port);
-    require(began == LINK_OK || began == LINK_NO_ANSWER || began == LINK_WRONG_TYPE);
-    if (began == LINK_OK) {
-        const std::int16_t read = read_radio_image(link, image, sizeof image, port);
-        require(read == sizeof image || read == LINK_NO_ANSWER || read == LINK_WRONG_TYPE);
-        const std::int16_t written = write_radio_image(link, image, port);
-        require(written == 1 || written == LINK_NO_ANSWER || written == LINK_WRONG_TYPE);
-        const std::int16_t same = verify_radio_image(link, image, scratch, sizeof image, port);
-        require(same == 0 || same == 1);
+    // The fuzzed device is never lost: every call ends in what the radio said.
+    const auto conversation_result = [](LinkResult r) {
+        return r == LinkResult::done || r == LinkResult::no_answer || r == LinkResult::other_type;
+    };
+    RadioImage image{};
+    RadioImage scratch{};
+    const LinkResult began = begin_radio_conversation(link, port);
+    require(conversation_result(began));
+    if (began == LinkResult::done) {
+        require(conversation_result(read_radio_image(link, image, port)));
+        require(conversation_result(write_radio_image(link, image, port)));
+        const LinkResult same = verify_radio_image(link, image, scratch, port);
+        require(same == LinkResult::done || same == LinkResult::mismatch || same == LinkResult::no_answer);
     }
 
-    close_radio_port(link, port + 1);
-    close_screen();
+    close_radio_port(link, port);
     return 0;
 }

@@ -4,14 +4,11 @@
 #include "link/protocol.h"
 #include "link/receive_ring.h"
 #include "link/trace.h"
-#include "screen/screen.h"
 
 namespace {
 
-// Port numbers (1 COM1, 2 COM2) and port values (0 COM1, 1 COM2) meet the
-// driver's devices (0 and 1) here and nowhere else.
-int uart_device(ComPort port) { return port == 1 ? 1 : 0; }
-int ring_device(ComPort port) { return port == 0 ? 0 : 1; }
+// The ports meet the driver's devices (0 and 1) here and nowhere else.
+int device_of(ComPort port) { return port == ComPort::com2 ? 1 : 0; }
 
 // Puts the device back when a run ends by a signal or an early exit.
 void restore_port_on_exit(void* context) {
@@ -31,8 +28,6 @@ void trace_loss(Link& link, int device) {
 
 }  // namespace
 
-int device_of_port_number(int port_number) { return port_number == 2 ? 1 : 0; }
-
 Link link_over(const PortDriver& driver, void* driver_state) {
     Link link;
     link.driver = &driver;
@@ -40,84 +35,92 @@ Link link_over(const PortDriver& driver, void* driver_state) {
     return link;
 }
 
-std::int16_t open_radio_port(Link& link, int port_number, std::string* problem_out) {
-    const int device = device_of_port_number(port_number);
+bool open_radio_port(Link& link, ComPort port, std::string* problem_out) {
+    const int device = device_of(port);
     const std::string name = link.driver->device_name(link.driver_state, device);
     std::string problem;
     start_trace(link);
     if (!link.driver->open(link.driver_state, device, &problem)) {
         if (problem.empty()) problem = name + ": cannot be opened";
         trace_event(link, "open COM%d (%s) failed: %s", device + 1, name.c_str(), problem.c_str());
-        message_box(MSG_ATTR, "Failed to initialize Comm Port.", MB_WAIT, problem.c_str());
+        link.events->port_not_opened(link.events_context, problem);
         if (problem_out) *problem_out = problem;
-        return 0;
+        return false;
     }
     trace_event(link, "open COM%d: %s", device + 1, name.c_str());
     ring_flush(link.rings[static_cast<std::size_t>(device)]);
     link.open_device = device;
     link.loss_traced = false;
-    add_run_cleanup(restore_port_on_exit, &link);
-    return 1;
+    add_run_cleanup(*link.cleanups, restore_port_on_exit, &link);
+    return true;
 }
 
-std::int16_t close_radio_port(Link& link, int port_number) {
-    const int device = device_of_port_number(port_number);
-    if (link.open_device != device) return 0;
-    remove_run_cleanup(restore_port_on_exit, &link);
+bool close_radio_port(Link& link, ComPort port) {
+    const int device = device_of(port);
+    if (link.open_device != device) return false;
+    remove_run_cleanup(*link.cleanups, restore_port_on_exit, &link);
     link.open_device = -1;
     const bool restored = link.driver->close(link.driver_state, device);
     trace_loss(link, device);
     trace_event(link, restored ? "close COM%d" : "close COM%d failed", device + 1);
-    if (!restored) {
-        message_box(MSG_ATTR, "Failed to Restore initialized Comm Port.", MB_WAIT,
-                    "   ERROR:  Interrupts still active     ");
-        return 0;
-    }
-    return 1;
+    if (!restored) link.events->port_not_restored(link.events_context);
+    return restored;
 }
 
-std::string port_device_name(Link& link, int port_number) {
-    return link.driver->device_name(link.driver_state, device_of_port_number(port_number));
+std::string port_device_name(Link& link, ComPort port) {
+    return link.driver->device_name(link.driver_state, device_of(port));
 }
 
-void choose_port_device(Link& link, int port_number, const std::string& path) {
-    link.driver->choose_device(link.driver_state, device_of_port_number(port_number), path);
+std::string port_device_origin(Link& link, ComPort port) {
+    return link.driver->device_origin(link.driver_state, device_of(port));
+}
+
+bool port_device_named(Link& link, ComPort port) {
+    return link.driver->device_named(link.driver_state, device_of(port));
+}
+
+void choose_port_device(Link& link, ComPort port, const std::string& path) {
+    link.driver->choose_device(link.driver_state, device_of(port), path);
 }
 
 std::string port_lost_reason(Link& link, ComPort port) {
-    return link.driver->lost_reason(link.driver_state, uart_device(port));
+    return link.driver->lost_reason(link.driver_state, device_of(port));
+}
+
+LinkResult failure_of(Link& link, ComPort port, LinkResult why) {
+    return port_lost_reason(link, port).empty() ? why : LinkResult::device_lost;
 }
 
 void uart_set_line(Link& link, ComPort port, std::uint16_t divisor, std::uint8_t line_control) {
     trace_event(link, "line %u baud, control 0x%02X", divisor ? UART_CLOCK_BAUD / divisor : 0u, line_control);
-    if (!link.driver->set_line(link.driver_state, uart_device(port), divisor, line_control))
+    if (!link.driver->set_line(link.driver_state, device_of(port), divisor, line_control))
         trace_event(link, "divisor %u refused: no such speed", divisor);
-    trace_loss(link, uart_device(port));
+    trace_loss(link, device_of(port));
 }
 
 std::uint8_t uart_line_status(Link& link, ComPort port) {
-    return link.driver->line_status(link.driver_state, uart_device(port));
+    return link.driver->line_status(link.driver_state, device_of(port));
 }
 
 void uart_put(Link& link, ComPort port, std::uint8_t byte) {
     trace_byte(link, "sent", byte);
-    link.driver->put(link.driver_state, uart_device(port), byte);
-    trace_loss(link, uart_device(port));
+    link.driver->put(link.driver_state, device_of(port), byte);
+    trace_loss(link, device_of(port));
 }
 
 void uart_wait_transmitter(Link& link, ComPort port) {
-    link.driver->wait_transmitter(link.driver_state, uart_device(port));
+    link.driver->wait_transmitter(link.driver_state, device_of(port));
 }
 
 std::uint16_t rx_count(Link& link, ComPort port) {
-    const int device = ring_device(port);
+    const int device = device_of(port);
     link.driver->collect(link.driver_state, device, link.rings[static_cast<std::size_t>(device)]);
     trace_loss(link, device);
     return link.rings[static_cast<std::size_t>(device)].count;
 }
 
 std::uint8_t rx_take(Link& link, ComPort port) {
-    ReceiveRing& ring = link.rings[static_cast<std::size_t>(ring_device(port))];
+    ReceiveRing& ring = link.rings[static_cast<std::size_t>(device_of(port))];
     if (ring.count == 0) return 0;
     const std::uint8_t byte = ring_take(ring);
     trace_byte(link, "received", byte);
@@ -125,7 +128,7 @@ std::uint8_t rx_take(Link& link, ComPort port) {
 }
 
 void rx_flush(Link& link, ComPort port) {
-    const int device = ring_device(port);
+    const int device = device_of(port);
     ReceiveRing& ring = link.rings[static_cast<std::size_t>(device)];
     link.driver->collect(link.driver_state, device, ring);
     if (ring.count) trace_event(link, "flush %u bytes", ring.count);
@@ -133,7 +136,7 @@ void rx_flush(Link& link, ComPort port) {
 }
 
 void rx_wait(Link& link, ComPort port, std::int32_t deadline_cs) {
-    link.driver->wait_input(link.driver_state, ring_device(port), deadline_cs);
+    link.driver->wait_input(link.driver_state, device_of(port), deadline_cs);
 }
 
 std::int32_t link_clock_cs(Link& link) { return link.driver->clock_cs(link.driver_state); }

@@ -41,30 +41,39 @@ struct PortDriver {
     void (*choose_device)(void* state, int device, const std::string& path);
     /// Why the device was lost (unplugged, hung up), or empty while it works.
     std::string (*lost_reason)(void* state, int device);
+    /// Where the device's name comes from, for people: "RADIO_COM1 names it",
+    /// "RADIO_COM1 is not set: the default", and what is wrong with it.
+    std::string (*device_origin)(void* state, int device);
+    /// Whether the user named the device (RADIO_COM1, RADIO_COM2) rather
+    /// than taking the default.
+    bool (*device_named)(void* state, int device);
 };
 
-// The driver's device (0 or 1) behind a port number (ComPort + 1): 2 is COM2,
-// any other COM1.
-int device_of_port_number(int port_number);
-
-// Port numbers (ComPort + 1): 2 is COM2, any other COM1. On failure the
-// message box has been shown and acknowledged, and *problem (if given) holds
-// the device and the whole reason.
-std::int16_t open_radio_port(Link& link, int port_number, std::string* problem = nullptr);
-std::int16_t close_radio_port(Link& link, int port_number);
-// The device behind a port number, and why it was lost (empty while it works).
-std::string port_device_name(Link& link, int port_number);
-// The port number's device becomes that one (a path), for the opens to come.
-void choose_port_device(Link& link, int port_number, const std::string& path);
+// On failure the link's events have told it, and *problem (if given) holds the device and
+// the whole reason.
+bool open_radio_port(Link& link, ComPort port, std::string* problem = nullptr);
+// False when the port was not open, or could not be put back (told by the
+// link's events).
+bool close_radio_port(Link& link, ComPort port);
+// The device behind a port, where its name comes from and whether the
+// user named it, and why it was lost (empty while it works).
+std::string port_device_name(Link& link, ComPort port);
+std::string port_device_origin(Link& link, ComPort port);
+bool port_device_named(Link& link, ComPort port);
+// The port's device becomes that one (a path), for the opens to come.
+void choose_port_device(Link& link, ComPort port, const std::string& path);
 std::string port_lost_reason(Link& link, ComPort port);
+// What a failed conversation comes to: device_lost once the device has gone,
+// whatever the radio seemed to answer, else why.
+LinkResult failure_of(Link& link, ComPort port, LinkResult why);
 
-// UART operations by ComPort: 1 is COM2, any other COM1.
+// UART operations by port.
 void uart_set_line(Link& link, ComPort port, std::uint16_t divisor, std::uint8_t line_control);
 std::uint8_t uart_line_status(Link& link, ComPort port);
 void uart_put(Link& link, ComPort port, std::uint8_t byte);
 void uart_wait_transmitter(Link& link, ComPort port);
 
-// Ring operations by ComPort: 0 is COM1's ring, any other COM2's.
+// Ring operations by port.
 std::uint16_t rx_count(Link& link, ComPort port);
 std::uint8_t rx_take(Link& link, ComPort port);
 void rx_flush(Link& link, ComPort port);

@@ -2,7 +2,6 @@
 #include "link/serial_port_list.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -15,17 +14,14 @@
 #include <cstring>
 #include <ctime>
 
-#include "common/run_cleanup.h"
-#include "common/signal_wait.h"
+#include "common/signal_wait_posix.h"
 #include "link/posix_port_diagnosis.h"
 #include "link/protocol.h"
 #include "link/receive_ring.h"
-#include "common/serial_speeds.h"
+#include "common/serial_speeds_posix.h"
 
 namespace {
 
-
-void sleep_until_ns(std::int64_t when_ns) { sleep_until_monotonic_ns(when_ns); }
 
 // A USB adapter gets the bytes of a write(2) a little later (the bus's frames,
 // a busy host) and acts on a control request at once, while the line's clock
@@ -76,7 +72,7 @@ void mark_gone(PosixDevice& d, const char* why) {
     d.gone_reason = why;
 }
 
-void apply_line(PosixDevice& d, unsigned baud, std::uint8_t line_control) {
+void apply_line(RunCleanups& cleanups, PosixDevice& d, unsigned baud, std::uint8_t line_control) {
     termios t{};
     if (::tcgetattr(d.fd, &t) != 0) return;
     ::cfmakeraw(&t);
@@ -94,12 +90,13 @@ void apply_line(PosixDevice& d, unsigned baud, std::uint8_t line_control) {
     // A speed change waits until what was sent has left at the old speed: by
     // the line's own clock (an adapter reports a byte sent before it is on the
     // wire), then by the driver's.
-    sleep_until_ns(line_quiet_ns(d.transmitter_free_ns));
+    sleep_until_monotonic_ns(cleanups, line_quiet_ns(d.transmitter_free_ns));
     if (::tcsetattr(d.fd, TCSADRAIN, &t) != 0) mark_gone(d, std::strerror(errno));
     d.character_ns = character_time_ns(baud);
 }
 
 PosixPorts& ports_of(void* state) { return *static_cast<PosixPorts*>(state); }
+RunCleanups& cleanups_of(void* state) { return *ports_of(state).cleanups; }
 PosixDevice& device_of(void* state, int device) { return ports_of(state).devices[device == 1 ? 1 : 0]; }
 
 std::string posix_device_name(void* state, int device) {
@@ -137,7 +134,7 @@ bool posix_open(void* state, int device, std::string* problem) {
     ::ioctl(fd, TIOCEXCL);
     d.modem_lines_saved = ::ioctl(fd, TIOCMGET, &d.saved_modem_lines) == 0;
     d.fd = fd;
-    apply_line(d, 1200, 0x03);
+    apply_line(cleanups_of(state), d, 1200, 0x03);
     const int raise = TIOCM_DTR | TIOCM_RTS;
     ::ioctl(fd, TIOCMBIS, &raise);
     ::tcflush(fd, TCIFLUSH);
@@ -152,11 +149,11 @@ bool output_queue_empty(const PosixDevice& d) {
 // Everything handed over leaves the line before the settings change: the
 // line's own clock first, then the driver's queue and the UART, waited for at
 // most a second past that clock so that a stuck device cannot hang the close.
-void drain_output(PosixDevice& d) {
-    sleep_until_ns(line_quiet_ns(d.transmitter_free_ns));
+void drain_output(RunCleanups& cleanups, PosixDevice& d) {
+    sleep_until_monotonic_ns(cleanups, line_quiet_ns(d.transmitter_free_ns));
     const std::int64_t give_up_ns = monotonic_ns() + 1000000000;
     while (!output_queue_empty(d) && monotonic_ns() < give_up_ns)
-        sleep_until_ns(std::min(monotonic_ns() + std::max<std::int64_t>(d.character_ns, 1000000), give_up_ns));
+        sleep_until_monotonic_ns(cleanups, std::min(monotonic_ns() + std::max<std::int64_t>(d.character_ns, 1000000), give_up_ns));
     if (output_queue_empty(d)) {
         ::tcdrain(d.fd);  // the characters still in the UART: a few character times at most
     } else {
@@ -170,7 +167,7 @@ bool posix_close(void* state, int device) {
     if (d.fd < 0) return false;
     bool restored = true;
     if (!d.gone) {
-        drain_output(d);
+        drain_output(cleanups_of(state), d);
         ::tcflush(d.fd, TCIFLUSH);
         restored = ::tcsetattr(d.fd, TCSANOW, &d.saved) == 0;
         // A device that hung up has no settings left to restore.
@@ -191,7 +188,7 @@ bool posix_set_line(void* state, int device, std::uint16_t divisor, std::uint8_t
     PosixDevice& d = device_of(state, device);
     const unsigned baud = baud_of_divisor(divisor);
     if (d.fd < 0 || baud == 0) return false;
-    apply_line(d, baud, line_control);
+    apply_line(cleanups_of(state), d, baud, line_control);
     return true;
 }
 
@@ -211,7 +208,7 @@ void posix_put(void* state, int device, std::uint8_t byte) {
         if (n < 0 && errno == EAGAIN) {
             pollfd p{d.fd, POLLOUT, 0};
             const timespec second = span_of_ns(1000000000);
-            if (wait_for_descriptors(&p, 1, &second) > 0 && !(p.revents & (POLLHUP | POLLERR))) continue;
+            if (wait_for_descriptors(cleanups_of(state), &p, 1, &second) > 0 && !(p.revents & (POLLHUP | POLLERR))) continue;
         }
         mark_gone(d, n < 0 ? std::strerror(errno) : "write refused");
         return;
@@ -241,20 +238,22 @@ void posix_collect(void* state, int device, ReceiveRing& ring) {
     }
 }
 
-void posix_pause_cs(void*, std::int32_t n) { sleep_until_ns(monotonic_ns() + std::int64_t{n} * 10000000); }
+void posix_pause_cs(void* state, std::int32_t n) {
+    sleep_until_monotonic_ns(cleanups_of(state), monotonic_ns() + std::int64_t{n} * 10000000);
+}
 
 void posix_wait_input(void* state, int device, std::int32_t deadline_cs) {
     PosixDevice& d = device_of(state, device);
     const std::int64_t deadline_ns = ports_of(state).clock_origin_ns + std::int64_t{deadline_cs} * 10000000;
     if (d.fd < 0 || d.gone) {
-        sleep_until_ns(deadline_ns);
+        sleep_until_monotonic_ns(cleanups_of(state), deadline_ns);
         return;
     }
     const std::int64_t left_ns = deadline_ns - monotonic_ns();
     if (left_ns <= 0) return;
     pollfd p{d.fd, POLLIN, 0};
     const timespec span = span_of_ns(left_ns);
-    const int ready = wait_for_descriptors(&p, 1, &span);
+    const int ready = wait_for_descriptors(cleanups_of(state), &p, 1, &span);
     // A hang-up (an adapter pulled out) ends the wait at once; the caller sees the loss.
     if (ready > 0 && !(p.revents & POLLIN) && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) mark_gone(d, "hung up");
 }
@@ -263,8 +262,8 @@ void posix_wait_transmitter(void* state, int device) {
     PosixDevice& d = device_of(state, device);
     if (d.fd < 0 || d.gone) return;
     if (!output_queue_empty(d)) ::tcdrain(d.fd);
-    act_on_pending_signal();  // a signal ends tcdrain early
-    sleep_until_ns(d.transmitter_free_ns);
+    act_on_pending_signal(cleanups_of(state));  // a signal ends tcdrain early
+    sleep_until_monotonic_ns(cleanups_of(state), d.transmitter_free_ns);
 }
 
 
@@ -305,7 +304,27 @@ unsigned baud_of_divisor(std::uint16_t divisor) {
     return termios_speed_of_baud(baud) == B0 ? 0 : baud;
 }
 
+namespace {
+
+std::string posix_device_origin(void*, int device) { return serial_device_origin(device); }
+bool posix_device_named(void*, int device) { return serial_device_named(device); }
+
+}  // namespace
+
 const PortDriver posix_port_driver = {
-    posix_open, posix_close, posix_set_line, posix_line_status, posix_put, posix_collect, posix_wait_input,
-    posix_wait_transmitter, posix_pause_cs, posix_clock_cs, posix_device_name, posix_choose_device, posix_lost_reason,
+    .open = posix_open,
+    .close = posix_close,
+    .set_line = posix_set_line,
+    .line_status = posix_line_status,
+    .put = posix_put,
+    .collect = posix_collect,
+    .wait_input = posix_wait_input,
+    .wait_transmitter = posix_wait_transmitter,
+    .pause_cs = posix_pause_cs,
+    .clock_cs = posix_clock_cs,
+    .device_name = posix_device_name,
+    .choose_device = posix_choose_device,
+    .lost_reason = posix_lost_reason,
+    .device_origin = posix_device_origin,
+    .device_named = posix_device_named,
 };

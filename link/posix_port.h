@@ -8,6 +8,8 @@
 #include "common/signal_wait.h"
 #include "link/port.h"
 
+struct RunCleanups;
+
 // One serial device as the driver holds it while it is open.
 struct PosixDevice {
     int fd = -1;
@@ -22,8 +24,10 @@ struct PosixDevice {
 };
 
 // The driver's state: COM1 and COM2, the devices chosen for them on the
-// command line, and the start of its clock.
+// command line, the start of its clock, and the cleanups its waits act on
+// when a signal cuts them short.
 struct PosixPorts {
+    RunCleanups* cleanups = nullptr;
     PosixDevice devices[2];
     std::string chosen_paths[2];  // empty: the configured device
     std::int64_t clock_origin_ns = monotonic_ns();

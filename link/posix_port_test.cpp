@@ -11,10 +11,13 @@
 #include <cstdlib>
 #include <thread>
 
+#include "common/run_cleanup.h"
 #include "link/port.h"
 #include "link/primitives.h"
 
 #include "tests/file_bytes.h"
+#include "tests/support/recording_screen.h"
+#include "tool/link_screen.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -99,11 +102,17 @@ class PosixPortOnPty : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("RADIO_COM1", far_end.path().c_str(), 1);
-        ASSERT_EQ(open_radio_port(link, 1), 1);
+        ports.cleanups = &cleanups;
+        show_link_events_on(link, screen);
+        link.cleanups = &cleanups;
+        ASSERT_TRUE(open_radio_port(link, ComPort::com1));
     }
     void TearDown() override { ::unsetenv("RADIO_COM1"); }
 
     LateReader far_end;
+    RunCleanups cleanups;
+    RecordingScreen recording;
+    Screen screen = screen_over(recording_screen_driver, &recording, cleanups);
     PosixPorts ports;
     Link link = link_over(posix_port_driver, &ports);
 };
@@ -111,8 +120,8 @@ protected:
 TEST_F(PosixPortOnPty, TheLastBytesReachAFarEndThatReadsLateAndTheSettingsComeBack) {
     const termios while_open = far_end.settings_now();
     EXPECT_EQ(cfgetospeed(&while_open), B1200);
-    send_text(link, "G9", 0);
-    EXPECT_EQ(close_radio_port(link, 1), 1);
+    send_text(link, "G9", ComPort::com1);
+    EXPECT_TRUE(close_radio_port(link, ComPort::com1));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(far_end.read_now(), "G9");
     const termios after = far_end.settings_now();
@@ -122,11 +131,11 @@ TEST_F(PosixPortOnPty, TheLastBytesReachAFarEndThatReadsLateAndTheSettingsComeBa
 
 TEST_F(PosixPortOnPty, ASpeedChangeWaitsUntilTheLastByteHasLeftTheLine) {
     const auto start = std::chrono::steady_clock::now();
-    send_text(link, "G9", 0);
-    uart_set_line(link, 0, DIVISOR_300_BAUD, 0x03);
+    send_text(link, "G9", ComPort::com1);
+    uart_set_line(link, ComPort::com1, DIVISOR_300_BAUD, 0x03);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::microseconds(2 * 8333));  // both characters at 1200 baud
-    close_radio_port(link, 1);
+    close_radio_port(link, ComPort::com1);
     EXPECT_EQ(far_end.read_now(), "G9");
 }
 
@@ -136,10 +145,10 @@ TEST_F(PosixPortOnPty, AHangUpEndsAWaitAtOnce) {
     constexpr std::int16_t TIMEOUT_CS = 500;
     const std::int32_t start = clock_cs(link);
     far_end.hang_up();
-    EXPECT_EQ(receive_byte(link, 0, TIMEOUT_CS), -1);
+    EXPECT_EQ(receive_byte(link, ComPort::com1, TIMEOUT_CS), -1);
     EXPECT_LT(clock_cs(link) - start, TIMEOUT_CS);
-    EXPECT_NE(port_lost_reason(link, 0), "");
-    close_radio_port(link, 1);
+    EXPECT_NE(port_lost_reason(link, ComPort::com1), "");
+    close_radio_port(link, ComPort::com1);
 }
 
 }  // namespace

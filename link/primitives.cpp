@@ -40,24 +40,19 @@ std::int16_t receive_byte(Link& link, ComPort port, std::int16_t timeout_cs) {
     }
 }
 
-std::int16_t wait_transmitter_empty(Link& link, ComPort port) {
+void wait_transmitter_empty(Link& link, ComPort port) {
     while ((uart_line_status(link, port) & LINE_STATUS_MASK) != LINE_STATUS_TRANSMITTER_EMPTY)
         uart_wait_transmitter(link, port);
-    return 1;
 }
 
-std::int16_t send_byte(Link& link, std::uint8_t byte, ComPort port) {
+void send_byte(Link& link, std::uint8_t byte, ComPort port) {
     wait_transmitter_empty(link, port);
     uart_put(link, port, byte);
-    return 1;
 }
 
 std::int16_t send_text(Link& link, const char* text, ComPort port) {
     std::int16_t sent = 0;
-    for (const char* c = text; *c; ++c) {
-        if (!send_byte(link, static_cast<std::uint8_t>(*c), port)) break;
-        ++sent;
-    }
+    for (const char* c = text; *c; ++c, ++sent) send_byte(link, static_cast<std::uint8_t>(*c), port);
     return sent;
 }
 

@@ -17,8 +17,8 @@ void delay_cs(Link& link, std::int16_t n);
 // The next received byte, or -1 when none came within the time-out; a byte
 // already waiting is returned at once, even with a time-out of 0.
 std::int16_t receive_byte(Link& link, ComPort port, std::int16_t timeout_cs);
-std::int16_t wait_transmitter_empty(Link& link, ComPort port);
-std::int16_t send_byte(Link& link, std::uint8_t byte, ComPort port);
+void wait_transmitter_empty(Link& link, ComPort port);
+void send_byte(Link& link, std::uint8_t byte, ComPort port);
 std::int16_t send_text(Link& link, const char* text, ComPort port);
 void set_line(Link& link, ComPort port, std::uint16_t divisor, int word_length_code, int parity_code, int stop_code);
 // 0-9 and A-F give 0 to 15; other characters give values outside that range.

@@ -36,16 +36,16 @@ using Primitives = LinkTest;
 
 TEST_F(Primitives, ReceiveByteTakesAWaitingByteEvenWithoutTime) {
     inject_from_radio(line, "Q");
-    EXPECT_EQ(receive_byte(link, 0, 0), 'Q');
-    EXPECT_EQ(receive_byte(link, 0, 0), -1);
+    EXPECT_EQ(receive_byte(link, ComPort::com1, 0), 'Q');
+    EXPECT_EQ(receive_byte(link, ComPort::com1, 0), -1);
     const std::int64_t before = line.now_us;
-    EXPECT_EQ(receive_byte(link, 0, 40), -1);
+    EXPECT_EQ(receive_byte(link, ComPort::com1, 40), -1);
     EXPECT_EQ(line.now_us - before, 400000);
 }
 
 TEST_F(Primitives, SendTextAndPauses) {
-    EXPECT_EQ(send_text(link, "G2", 0), 2);
-    EXPECT_EQ(send_text(link, "", 0), 0);
+    EXPECT_EQ(send_text(link, "G2", ComPort::com1), 2);
+    EXPECT_EQ(send_text(link, "", ComPort::com1), 0);
     EXPECT_EQ(sent_text(line), "G2");
     const std::int64_t before = line.now_us;
     delay_cs(link, 2);
@@ -59,10 +59,10 @@ TEST_F(Primitives, SendTextAndPauses) {
 }
 
 TEST_F(Primitives, SetLineCodes) {
-    set_line(link, 0, 96, 3, 0, 0);
+    set_line(link, ComPort::com1, 96, 3, 0, 0);
     EXPECT_EQ(line.divisor, 96);
     EXPECT_EQ(line.line_control, 0x03);
-    set_line(link, 0, 384, 2, 3, 1);
+    set_line(link, ComPort::com1, 384, 2, 3, 1);
     EXPECT_EQ(line.divisor, 384);
     EXPECT_EQ(line.line_control, 0x02 | 0x04 | 0x18);
 }

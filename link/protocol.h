@@ -29,16 +29,28 @@ inline constexpr std::uint8_t LINE_STATUS_MASK = 0xE0;
 inline constexpr std::uint8_t NULL_PULSE = 0x00;
 inline constexpr std::uint8_t PROBE = 'U';
 inline constexpr std::uint8_t PROBE_ANSWER = '>';
+// The null pulse is given this long on the line before the speed goes back up.
+inline constexpr std::int16_t NULL_PULSE_PAUSE_CS = 50;
+// Up to three probes, each waiting this long for the answer.
+inline constexpr int PROBE_COUNT = 3;
+inline constexpr std::int16_t PROBE_TIMEOUT_CS = 200;
 
 // The commands, each "G" and a digit.
+inline constexpr std::size_t COMMAND_NAME_SIZE = 2;
 inline constexpr const char* WRITE_BLOCK_COMMAND = "G1";  // + length, offset, data in hexadecimal
 inline constexpr const char* IDENTIFY_COMMAND = "G2";     // answered by type code and software version
 inline constexpr const char* READ_COMMAND = "G7";         // answered by the 256 bytes in hexadecimal
 inline constexpr const char* END_COMMAND = "G9";          // the conversation ends, the radio sleeps
 
 // "G1", two digits of length and four of offset.
-inline constexpr std::size_t WRITE_BLOCK_HEADER_SIZE = 2 + 2 + 4;
+inline constexpr std::size_t WRITE_BLOCK_HEADER_SIZE = COMMAND_NAME_SIZE + 2 + 4;
 inline constexpr std::size_t WRITE_BLOCK_SIZE = 32;
+// The radio's pause to store a block before the next one comes.
+inline constexpr std::int16_t BLOCK_PAUSE_CS = 2;
+// How long each character of the "G7" answer may take to come.
+inline constexpr std::int16_t IMAGE_CHARACTER_TIMEOUT_CS = 200;
+// radioprog gives the radio this pause before its "G9" ends the conversation.
+inline constexpr std::int16_t CLOSING_PAUSE_CS = 30;
 
 // The type code of this radio in the identification's first byte.
 inline constexpr std::uint8_t RADIO_TYPE_CODE = 0x35;

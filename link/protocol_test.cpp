@@ -30,7 +30,7 @@ TEST_F(Protocol, HandshakeOutcomes) {
         const char* what;
         SimFaults faults;
         std::uint8_t type;
-        std::int16_t result;
+        LinkResult result;
         Boxes shown;
     };
     SimFaults echo, silent, partial_id, no_id;
@@ -39,12 +39,12 @@ TEST_F(Protocol, HandshakeOutcomes) {
     partial_id.id_answer_characters = 3;
     no_id.id_answer_characters = 0;
     const Case cases[] = {
-        {"answering radio", {}, 0x35, LINK_OK, {HANDSHAKE_BOX}},
-        {"echoed probe", echo, 0x35, LINK_OK, {HANDSHAKE_BOX}},
-        {"silent line", silent, 0x35, LINK_NO_ANSWER, {HANDSHAKE_BOX, NO_ANSWER_BOX}},
-        {"other type", {}, 0x36, LINK_WRONG_TYPE, {HANDSHAKE_BOX, WRONG_TYPE_BOX}},
-        {"partial identification passes", partial_id, 0x36, LINK_OK, {HANDSHAKE_BOX}},
-        {"missing identification passes", no_id, 0x36, LINK_OK, {HANDSHAKE_BOX}},
+        {"answering radio", {}, 0x35, LinkResult::done, {HANDSHAKE_BOX}},
+        {"echoed probe", echo, 0x35, LinkResult::done, {HANDSHAKE_BOX}},
+        {"silent line", silent, 0x35, LinkResult::no_answer, {HANDSHAKE_BOX, NO_ANSWER_BOX}},
+        {"other type", {}, 0x36, LinkResult::other_type, {HANDSHAKE_BOX, WRONG_TYPE_BOX}},
+        {"partial identification passes", partial_id, 0x36, LinkResult::done, {HANDSHAKE_BOX}},
+        {"missing identification passes", no_id, 0x36, LinkResult::done, {HANDSHAKE_BOX}},
     };
     for (const Case& c : cases) {
         line = SimLine{};
@@ -52,7 +52,7 @@ TEST_F(Protocol, HandshakeOutcomes) {
         screen.boxes.clear();
         line.radio.faults = c.faults;
         line.radio.type_code = c.type;
-        EXPECT_EQ(begin_radio_conversation(link, 0), c.result) << c.what;
+        EXPECT_EQ(begin_radio_conversation(link, ComPort::com1), c.result) << c.what;
         EXPECT_EQ(boxes(), c.shown) << c.what;
         EXPECT_EQ(line.divisor, 96) << c.what;
     }
@@ -60,7 +60,7 @@ TEST_F(Protocol, HandshakeOutcomes) {
 
 TEST_F(Protocol, SilentLineTakesThePauseAndThreeProbes) {
     line.radio.faults.silent = true;
-    EXPECT_EQ(radio_handshake(link, 0), 0);
+    EXPECT_FALSE(radio_handshake(link, ComPort::com1));
     // 0.5 s after the null pulse, then three probes of 2 s.
     EXPECT_NEAR(seconds(), 6.5, 0.01);
     EXPECT_EQ(sent_text(line), std::string("\0UUU", 4));
@@ -71,7 +71,7 @@ TEST_F(Protocol, SilentLineTakesThePauseAndThreeProbes) {
 
 TEST_F(Protocol, EchoedProbeSucceedsOnTheSecondProbeAtOnce) {
     line.radio.faults.echo_probe = true;
-    EXPECT_EQ(radio_handshake(link, 0), 1);
+    EXPECT_TRUE(radio_handshake(link, ComPort::com1));
     EXPECT_EQ(sent_text(line), std::string("\0UU", 3));
     EXPECT_LT(seconds(), 0.6);
 }
@@ -79,24 +79,24 @@ TEST_F(Protocol, EchoedProbeSucceedsOnTheSecondProbeAtOnce) {
 TEST_F(Protocol, StrayBytesBeforeTheHandshakeNeverReachAProbe) {
     inject_from_radio(line, ">>>>");
     line.radio.faults.silent = true;
-    EXPECT_EQ(radio_handshake(link, 0), 0);
+    EXPECT_FALSE(radio_handshake(link, ComPort::com1));
 }
 
 TEST_F(Protocol, MissingIdentificationPassesAfterFourTenths) {
     line.radio.faults.id_answer_characters = 0;
-    ASSERT_EQ(radio_handshake(link, 0), 1);
+    ASSERT_TRUE(radio_handshake(link, ComPort::com1));
     const double before = seconds();
-    EXPECT_EQ(check_radio_type(link, 0), 1);
+    EXPECT_TRUE(check_radio_type(link, ComPort::com1));
     EXPECT_NEAR(seconds() - before, 0.4, 0.02);
     std::uint8_t answer[2] = {0, 0};
     line.radio.faults.id_answer_characters = 3;
-    EXPECT_EQ(query_radio_id(link, answer, 0, 40), -3);
+    EXPECT_FALSE(query_radio_id(link, answer, ComPort::com1, 40));
     EXPECT_EQ(answer[0], 0x35);
 }
 
 TEST_F(Protocol, WriteSendsEightBlocksAndTheVerificationReadsThemBack) {
     const RadioImage image = test_image();
-    ASSERT_EQ(write_radio_image(link, image.data(), 0), 1);
+    ASSERT_EQ(write_radio_image(link, image, ComPort::com1), LinkResult::done);
     EXPECT_EQ(boxes(), (Boxes{HANDSHAKE_BOX, WRITING_BOX}));
     EXPECT_EQ(line.radio.image, image);
     EXPECT_EQ(line.radio.blocks_written, 8);
@@ -120,7 +120,7 @@ TEST_F(Protocol, WriteSendsEightBlocksAndTheVerificationReadsThemBack) {
 
     RadioImage scratch{};
     inject_from_radio(line, "noise");  // sent during the write: flushed before the read
-    EXPECT_EQ(verify_radio_image(link, image.data(), scratch.data(), image.size(), 0), 1);
+    EXPECT_EQ(verify_radio_image(link, image, scratch, ComPort::com1), LinkResult::done);
     EXPECT_EQ(scratch, image);
     EXPECT_EQ(sent_text(line).substr(expected.size()), "G7");
     EXPECT_GT(screen.progress_updates, 8);
@@ -130,7 +130,7 @@ TEST_F(Protocol, ReadOutcomes) {
     struct Case {
         const char* what;
         SimFaults faults;
-        std::int16_t read_result;
+        LinkResult read_result;
         bool equal;
     };
     SimFaults cut, no_end, lower, corrupt_last;
@@ -139,11 +139,11 @@ TEST_F(Protocol, ReadOutcomes) {
     lower.lowercase_digits = true;
     corrupt_last.corrupt_write_offset = 255;
     const Case cases[] = {
-        {"complete answer", {}, 256, true},
-        {"cut after 300 digits", cut, LINK_NO_ANSWER, false},
-        {"no trailing character", no_end, 256, true},
-        {"lowercase digits", lower, 256, false},
-        {"last byte stored wrong", corrupt_last, 256, false},
+        {"complete answer", {}, LinkResult::done, true},
+        {"cut after 300 digits", cut, LinkResult::no_answer, false},
+        {"no trailing character", no_end, LinkResult::done, true},
+        {"lowercase digits", lower, LinkResult::done, false},
+        {"last byte stored wrong", corrupt_last, LinkResult::done, false},
     };
     const RadioImage image = test_image();
     for (const Case& c : cases) {
@@ -151,16 +151,16 @@ TEST_F(Protocol, ReadOutcomes) {
         line.open = true;
         screen.boxes.clear();
         line.radio.faults = c.faults;
-        ASSERT_EQ(write_radio_image(link, image.data(), 0), 1) << c.what;
+        ASSERT_EQ(write_radio_image(link, image, ComPort::com1), LinkResult::done) << c.what;
         RadioImage scratch{};
-        EXPECT_EQ(verify_radio_image(link, image.data(), scratch.data(), 256, 0), c.equal ? 1 : 0) << c.what;
-        const bool read_failed = c.read_result < 0;
+        EXPECT_EQ(verify_radio_image(link, image, scratch, ComPort::com1) == LinkResult::done, c.equal) << c.what;
+        const bool read_failed = c.read_result != LinkResult::done;
         EXPECT_EQ(screen.boxes.back().text, read_failed ? READ_FAILED_BOX.first : WRITING_BOX.first) << c.what;
 
         line.radio.state = SimState::asleep;
         screen.boxes.clear();
         RadioImage read{};
-        EXPECT_EQ(read_radio_image(link, read.data(), 256, 0), c.read_result) << c.what;
+        EXPECT_EQ(read_radio_image(link, read, ComPort::com1), c.read_result) << c.what;
         Boxes expected{HANDSHAKE_BOX, READING_BOX};
         if (read_failed) expected.push_back(READ_FAILED_BOX);
         EXPECT_EQ(boxes(), expected) << c.what;
@@ -179,10 +179,10 @@ TEST_F(Protocol, AnAnswerThatStopsFailsTwoSecondsAfterItsLastCharacter) {
         };
         RadioImage scratch{};
         if (verifying) {
-            ASSERT_EQ(write_radio_image(link, image.data(), 0), 1);
-            EXPECT_EQ(verify_radio_image(link, image.data(), scratch.data(), 256, 0), 0);
+            ASSERT_EQ(write_radio_image(link, image, ComPort::com1), LinkResult::done);
+            EXPECT_NE(verify_radio_image(link, image, scratch, ComPort::com1), LinkResult::done);
         } else {
-            EXPECT_EQ(read_radio_image(link, scratch.data(), 256, 0), LINK_NO_ANSWER);
+            EXPECT_EQ(read_radio_image(link, scratch, ComPort::com1), LinkResult::no_answer);
         }
         EXPECT_NEAR(static_cast<double>(failed_at_us - line.last_reply_us) / 1e6, 2.0, 0.011) << verifying;
     }
@@ -191,28 +191,28 @@ TEST_F(Protocol, AnAnswerThatStopsFailsTwoSecondsAfterItsLastCharacter) {
 
 TEST_F(Protocol, MissingEndCharacterCostsOneTimeOut) {
     line.radio.faults.omit_read_end = true;
-    ASSERT_EQ(radio_handshake(link, 0), 1);
+    ASSERT_TRUE(radio_handshake(link, ComPort::com1));
     RadioImage read{};
     const double before = seconds();
-    EXPECT_EQ(fetch_image(link, read.data(), 256, 0, 200), 256);
+    EXPECT_EQ(fetch_image(link, read, ComPort::com1, 200), LinkResult::done);
     EXPECT_NEAR(seconds() - before, 2.0 + 512 * 0.00833, 0.03);
 }
 
 TEST_F(Protocol, PortThatCannotBeRestoredSaysSo) {
     line.refuse_close = true;
-    EXPECT_EQ(close_radio_port(link, 1), 0);
+    EXPECT_FALSE(close_radio_port(link, ComPort::com1));
     ASSERT_EQ(screen.boxes.size(), 1u);
     EXPECT_EQ(screen.boxes[0].text, "Failed to Restore initialized Comm Port.");
     EXPECT_EQ(screen.boxes[0].second_line, "   ERROR:  Interrupts still active     ");
     EXPECT_EQ(screen.boxes[0].mode, MB_WAIT);
-    EXPECT_EQ(close_radio_port(link, 1), 0);  // closing again touches nothing and shows nothing
+    EXPECT_FALSE(close_radio_port(link, ComPort::com1));  // closing again touches nothing and shows nothing
     EXPECT_EQ(screen.boxes.size(), 1u);
 }
 
 TEST_F(Protocol, HangUpMidReadEndsInTheReadFailure) {
     line.radio.faults.hang_up_after_bytes = 5;  // null pulse, U, G2, then G and 7 are never taken
     RadioImage read{};
-    EXPECT_EQ(read_radio_image(link, read.data(), 256, 0), LINK_NO_ANSWER);
+    EXPECT_EQ(read_radio_image(link, read, ComPort::com1), LinkResult::no_answer);
     EXPECT_EQ(screen.boxes.back().text, READ_FAILED_BOX.first);
 }
 

@@ -1,12 +1,10 @@
 #include "link/trace.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <stdlib.h>
 
 #include "common/file_io.h"
 #include "common/timestamp.h"
@@ -16,15 +14,13 @@ namespace {
 
 // A new trace file of this user's own in $TMPDIR (or /tmp).
 std::FILE* make_trace_file(std::string& path) {
-    const char* folder = std::getenv("TMPDIR");
-    path = std::string(folder && *folder ? folder : "/tmp") + "/radio-trace-XXXXXX.txt";
-    const int fd = ::mkstemps(path.data(), 4);
-    if (fd < 0) {
-        std::fprintf(stderr, "radio trace %s: %s (the run goes on without it)\n", path.c_str(), std::strerror(errno));
+    std::string reason;
+    std::FILE* file = create_temporary_file("radio-trace-", ".txt", path, &reason);
+    if (!file) {
+        std::fprintf(stderr, "radio trace %s: %s (the run goes on without it)\n", path.c_str(), reason.c_str());
         path.clear();
-        return nullptr;
     }
-    return ::fdopen(fd, "a");
+    return file;
 }
 
 }  // namespace

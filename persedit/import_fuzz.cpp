@@ -2,16 +2,16 @@
 // refused document writes nothing and leaves the record as it was, an
 // accepted one makes a whole personality file that exports and imports again
 // to the same bytes.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "common/file_io.h"
 #include "persedit/persedit_run.h"
 #include "persedit/personality_toml.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -19,21 +19,10 @@ void require(bool holds) {
     if (!holds) std::abort();
 }
 
-std::string folder;
-
-void remove_work_folder() {
-    for (const char* name : {"/in.toml", "/out.PER"}) ::unlink((folder + name).c_str());
-    ::rmdir(folder.c_str());
-}
-
 const std::string& work_folder() {
-    if (folder.empty()) {
-        char pattern[] = "/tmp/import_fuzz.XXXXXX";
-        require(::mkdtemp(pattern) != nullptr);
-        folder = pattern;
-        std::atexit(remove_work_folder);
-    }
-    return folder;
+    static const TempDir folder("import_fuzz");
+    static const std::string path = folder.path().string();
+    return path;
 }
 
 }  // namespace
@@ -58,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string out = work_folder() + "/out.PER";
     std::FILE* document = std::fopen(in.c_str(), "wb");
     require(document && std::fwrite(data, 1, size, document) == size && std::fclose(document) == 0);
-    ::unlink(out.c_str());
+    std::error_code ignored;
+    std::filesystem::remove(out, ignored);
     std::FILE* sink = std::fopen("/dev/null", "w");
     const char* argv[] = {"persedit", "import", in.c_str(), out.c_str()};
     const int status = run_persedit(4, argv, sink, sink);

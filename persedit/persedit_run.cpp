@@ -44,9 +44,9 @@ const ToolInfo INFO = {
     "            radioprog would refuse, one a line\n"
     "  diff      the fields in which two personalities differ\n"
     "  template  a commented document for a new personality\n",
-    {{"json", '\0', nullptr, "export and template: JSON instead of TOML, for scripts"},
-     {"base", '\0', "FILE.PER", "import: the values of the fields the document leaves out"},
-     {"force", '\0', nullptr, "import: replace an existing OUT.PER"}},
+    {{.long_name = "json", .help = "export and template: JSON instead of TOML, for scripts"},
+     {.long_name = "base", .argument = "FILE.PER", .help = "import: the values of the fields the document leaves out"},
+     {.long_name = "force", .help = "import: replace an existing OUT.PER"}},
     nullptr,
     "Exit status:\n"
     "  0  done; check: nothing found; diff: the same; edit: saved, or nothing changed\n"
@@ -137,7 +137,7 @@ std::string document_of(const PersonalityRecord& record, const std::string& head
 }
 
 int export_command(const CommandLine& line, const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    if (args.empty() || args.size() > 2) return usage_error(INFO, err, "export takes FILE.PER and an optional OUT.toml");
+    if (args.empty() || args.size() > 2) return exit_code(usage_error(INFO, err, "export takes FILE.PER and an optional OUT.toml"));
     PersonalityRecord record;
     if (!load_personality_bytes(args[0], record, err)) return EXIT_FAILED;
     const std::string heading = "Personality " + args[0] + ": persedit import makes it again, byte for byte.";
@@ -145,7 +145,7 @@ int export_command(const CommandLine& line, const std::vector<std::string>& args
 }
 
 int import_command(const CommandLine& line, const std::vector<std::string>& args, std::FILE* err) {
-    if (args.size() != 2) return usage_error(INFO, err, "import takes IN.toml and OUT.PER");
+    if (args.size() != 2) return exit_code(usage_error(INFO, err, "import takes IN.toml and OUT.PER"));
     if (identity_of(args[1]) != FileIdentity{} && identity_of(args[1]) == identity_of(args[0]))
         return fail(err, args[1], "is the input; it is not written over");
     if (file_exists(args[1]) && !line.has("force")) return fail(err, args[1], "exists (give --force to replace it)");
@@ -160,7 +160,7 @@ int import_command(const CommandLine& line, const std::vector<std::string>& args
 }
 
 int set_command(const std::vector<std::string>& args, std::FILE* err) {
-    if (args.size() < 2) return usage_error(INFO, err, "set takes FILE.PER and at least one KEY=VALUE");
+    if (args.size() < 2) return exit_code(usage_error(INFO, err, "set takes FILE.PER and at least one KEY=VALUE"));
     // Locked from the read to the save: a second set meanwhile is refused
     // instead of saving over this one's change.
     LockedFile file;
@@ -170,7 +170,7 @@ int set_command(const std::vector<std::string>& args, std::FILE* err) {
     if (!personality_of(args[0], file.content, record, err)) return EXIT_FAILED;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::size_t equals = args[i].find('=');
-        if (equals == std::string::npos) return usage_error(INFO, err, "'" + args[i] + "' is no KEY=VALUE");
+        if (equals == std::string::npos) return exit_code(usage_error(INFO, err, "'" + args[i] + "' is no KEY=VALUE"));
         std::string problem;
         if (!set_personality_field(record, args[i].substr(0, equals), args[i].substr(equals + 1), problem))
             return fail(err, args[0], problem);
@@ -196,7 +196,7 @@ int update_locked_personality(const std::string& path, std::FILE* err,
 }
 
 int edit_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    if (args.size() != 1) return usage_error(INFO, err, "edit takes one FILE.PER");
+    if (args.size() != 1) return exit_code(usage_error(INFO, err, "edit takes one FILE.PER"));
     const std::string& path = args[0];
     return update_locked_personality(path, err, [&](PersonalityRecord& record) {
         const std::string heading = "Personality " + path + ": save and quit, and persedit checks it and saves it.";
@@ -221,7 +221,7 @@ int edit_command(const std::vector<std::string>& args, std::FILE* out, std::FILE
 }
 
 int check_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    if (args.size() != 1) return usage_error(INFO, err, "check takes one FILE.PER or IN.toml");
+    if (args.size() != 1) return exit_code(usage_error(INFO, err, "check takes one FILE.PER or IN.toml"));
     PersonalityRecord record;
     if (!load_either(args[0], record, err)) return EXIT_FAILED;
     const std::vector<FieldProblem> problems = check_personality(record);
@@ -232,7 +232,7 @@ int check_command(const std::vector<std::string>& args, std::FILE* out, std::FIL
 }
 
 int diff_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    if (args.size() != 2) return usage_error(INFO, err, "diff takes two files");
+    if (args.size() != 2) return exit_code(usage_error(INFO, err, "diff takes two files"));
     PersonalityRecord first;
     PersonalityRecord second;
     if (!load_either(args[0], first, err) || !load_either(args[1], second, err)) return EXIT_FAILED;
@@ -244,7 +244,7 @@ int diff_command(const std::vector<std::string>& args, std::FILE* out, std::FILE
 }
 
 int template_command(const CommandLine& line, const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    if (args.size() > 1) return usage_error(INFO, err, "template takes an optional OUT.toml");
+    if (args.size() > 1) return exit_code(usage_error(INFO, err, "template takes an optional OUT.toml"));
     // A new personality: a VHF radio with the standard oscillator and prescaler, no channels set yet.
     PersonalityRecord record;
     record.band = 1;
@@ -258,14 +258,14 @@ int template_command(const CommandLine& line, const std::vector<std::string>& ar
 
 int run_persedit(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     CommandLine line;
-    if (const int status = parse_command_line(argc, argv, INFO, out, err, line); status != GO_ON) return status;
-    if (line.operands.empty()) return usage_error(INFO, err, "a command is needed");
+    if (auto stop = parse_command_line(argc, argv, INFO, out, err, line)) return exit_code(*stop);
+    if (line.operands.empty()) return exit_code(usage_error(INFO, err, "a command is needed"));
     const std::string command = line.operands.front();
     const std::vector<std::string> args(line.operands.begin() + 1, line.operands.end());
     if (line.has("json") && command != "export" && command != "template")
-        return usage_error(INFO, err, "--json goes with export and template");
-    if (line.has("base") && command != "import") return usage_error(INFO, err, "--base goes with import");
-    if (line.has("force") && command != "import") return usage_error(INFO, err, "--force goes with import");
+        return exit_code(usage_error(INFO, err, "--json goes with export and template"));
+    if (line.has("base") && command != "import") return exit_code(usage_error(INFO, err, "--base goes with import"));
+    if (line.has("force") && command != "import") return exit_code(usage_error(INFO, err, "--force goes with import"));
     if (command == "export") return export_command(line, args, out, err);
     if (command == "import") return import_command(line, args, err);
     if (command == "set") return set_command(args, err);
@@ -273,5 +273,5 @@ int run_persedit(int argc, const char* const* argv, std::FILE* out, std::FILE* e
     if (command == "check") return check_command(args, out, err);
     if (command == "diff") return diff_command(args, out, err);
     if (command == "template") return template_command(line, args, out, err);
-    return usage_error(INFO, err, "no command '" + command + "'");
+    return exit_code(usage_error(INFO, err, "no command '" + command + "'"));
 }

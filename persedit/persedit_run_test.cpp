@@ -7,7 +7,7 @@
 
 #include "common/file_io.h"
 #include "examples/example_records.h"
-#include "tests/closed_pipe.h"
+#include "tests/closed_pipe_posix.h"
 #include "tests/file_bytes.h"
 #include "tests/temp_dir.h"
 
@@ -137,8 +137,8 @@ TEST_F(Persedit, SetAndImportRefuseAFileHeldFromTheirReadOn) {
     const std::string per = unit7();
     write_text(dir.file("ONE.toml"), "band = 2\n");
     const auto before = read_bytes(per);
-    FileLock held;
-    ASSERT_TRUE(lock_file(held, per, nullptr));
+    FileLock held = lock_file(per, nullptr);
+    ASSERT_TRUE(held.held());
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"set", per, "band=3"}, {"import", "--force", "--base", per, dir.file("ONE.toml"), per}}) {
         const Result r = run(args);
@@ -146,7 +146,7 @@ TEST_F(Persedit, SetAndImportRefuseAFileHeldFromTheirReadOn) {
         EXPECT_EQ(r.err, "persedit: " + per + ": in use by another program\n");
         EXPECT_EQ(read_bytes(per), before);
     }
-    unlock_file(held);
+    held.release();
     EXPECT_EQ(run({"import", "--force", "--base", per, dir.file("ONE.toml"), per}).status, 0);
     PersonalityRecord r;
     ASSERT_TRUE(load_personality_file(per, r));

@@ -4,17 +4,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "persprint/squelch_cell.h"
-#include "radioprog/channel_rules.h"
-#include "radioprog/radio_holds.h"
+#include "common/band_plan.h"
+#include "common/tone_timer.h"
+#include "rules/channel_rules.h"
+#include "rules/digital_codes.h"
+#include "rules/radio_holds.h"
 
 namespace {
-
-struct BandLimits {
-    double low_mhz;
-    double high_mhz;
-};
-const BandLimits BANDS[BAND_COUNT] = {{136, 153}, {150, 174}, {403, 440}, {440, 470}, {470, 512}};
 
 
 std::string number(double value) {
@@ -48,33 +44,35 @@ private:
 // A frequency the synthesizer counts exactly: inside the band, on its raster.
 void check_frequency(Checker& c, const std::string& name, double mhz, std::uint16_t band, std::uint16_t step_5khz) {
     if (mhz == 0.0 || band >= BAND_COUNT) return;
-    const BandLimits& limits = BANDS[band];
+    const Band& limits = BAND_PLAN[band];
     if (!(mhz >= limits.low_mhz && mhz <= limits.high_mhz)) {
         c.say(name, number(mhz) + " MHz is outside band " + std::to_string(band) + " (" + number(limits.low_mhz) +
                         " to " + number(limits.high_mhz) + " MHz)");
         return;
     }
-    const double step_hz = is_vhf_band(band) ? (step_5khz ? 5000.0 : 6250.0) : 12500.0;
+    const double step_hz = channel_step_hz(band, step_5khz);
     const double steps = mhz * 1e6 / step_hz;
+    const bool flag_chooses = limits.flagged_step_hz != limits.step_hz;
     if (std::fabs(steps - std::round(steps)) > 1e-6)
-        c.say(name, number(mhz) + " MHz is off the " + number(step_hz / 1000) + " kHz raster" +
-                        (is_vhf_band(band) ? " (the step flag chooses 5 or 6.25 kHz)" : ""));
+        c.say(name, number(mhz) + " MHz is off the " + step_khz_text(step_hz) + " kHz raster" +
+                        (flag_chooses ? " (the step flag chooses " + step_khz_text(limits.flagged_step_hz) + " or " +
+                                            step_khz_text(limits.step_hz) + " kHz)"
+                                      : ""));
 }
 
-// A digital code the radio has in its table, and tone B's timing byte that
-// passes 255 from 1606.25 Hz, another's from 21400 Hz: the radio's firmware
+// A digital code the radio has in its table, and a tone whose timing byte
+// passes 255 (common/tone_timer.h): the radio's firmware
 // may not use them the way the encoder assumes, so these are warnings.
 void check_digital_code(Checker& c, const std::string& prefix, std::uint16_t type, std::uint16_t value) {
     if (type != SQUELCH_DIGITAL && type != SQUELCH_DIGITAL_INVERTED) return;
-    const bool known = std::any_of(digital_code_table.begin(), digital_code_table.end(),
-                                   [&](const DigitalCodeRow& row) { return row.radio_number == value; });
-    if (!known) c.say(prefix + "_value", std::to_string(value) + " is no digital code number of the radio");
+    if (find_digital_code(value) == nullptr) c.say(prefix + "_value", std::to_string(value) + " is no digital code number of the radio");
 }
 
 void check_tone_timing(Checker& c, const std::string& name, double hz, bool is_tone_b) {
     if (!(hz > 0.0) || !std::isfinite(hz)) return;
-    if ((is_tone_b && 0.16 * hz - 1.0 >= 256.0) || 0.012 * hz - 1.0 >= 256.0)
-        c.say(name, number(hz) + " Hz wraps a timing byte of the radio (up to " + (is_tone_b ? "1606" : "21400") + " Hz)");
+    if ((is_tone_b && TONE_B_TIMING_PER_HZ * hz - 1.0 >= 256.0) || TONE_TIMING_PER_HZ * hz - 1.0 >= 256.0)
+        c.say(name, number(hz) + " Hz wraps a timing byte of the radio (up to " +
+                        number(is_tone_b ? HIGHEST_TONE_B_HZ : HIGHEST_TONE_HZ) + " Hz)");
 }
 
 template <std::size_t N>

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "common/band_plan.h"
 #include "persprint/squelch_cell.h"
 
 namespace {
@@ -107,10 +108,9 @@ void print_channel_table(std::string& out, const PersonalityRecord& r) {
 }  // namespace
 
 std::string band_name(std::uint16_t band) {
-    static const char* const names[BAND_COUNT] = {"VHF 136 - 153", "VHF 150 - 174", "UHF 403 - 440",
-                                                  "UHF 440 - 470", "UHF 470 - 512"};
-    if (band < BAND_COUNT) return names[band];
-    return "Unknown band " + std::to_string(band);
+    if (band >= BAND_COUNT) return "Unknown band " + std::to_string(band);
+    const Band& b = BAND_PLAN[band];
+    return std::string(band_class_name(b.band_class)) + " " + std::to_string(b.low_mhz) + " - " + std::to_string(b.high_mhz);
 }
 
 void print_channel_row(std::string& out, const PersonalityRecord& r, int channel_number) {

@@ -1,7 +1,5 @@
 #include "persprint/report_run.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -42,8 +40,8 @@ bool write_text(std::FILE* stream, const std::string& text) {
 int write_report_file(const char* path, const std::string& text, std::FILE* err) {
     // A regular file (or a new one) is replaced whole, so that a full disk
     // leaves the old report as it was; a device (a printer) is written directly.
-    struct stat st {};
-    if (::stat(path, &st) != 0 || S_ISREG(st.st_mode)) {
+    const FileKind kind = kind_of_file(path);
+    if (kind == FileKind::missing || kind == FileKind::regular) {
         std::string reason;
         if (!can_replace_file(path, &reason)) {
             std::fprintf(err, "persprint: cannot create report file %s: %s\n", path, reason.c_str());
@@ -55,7 +53,7 @@ int write_report_file(const char* path, const std::string& text, std::FILE* err)
         }
         return EXIT_REPORT_OK;
     }
-    std::FILE* report = std::fopen(path, "w");
+    std::FILE* report = std::fopen(path, "wb");  // binary: the line feeds and the form feed as they are
     if (!report) {
         std::fprintf(err, "persprint: cannot create report file %s\n", describe_file_error(path, errno).c_str());
         return EXIT_REPORT_FILE_ERROR;
@@ -77,8 +75,8 @@ int write_report_file(const char* path, const std::string& text, std::FILE* err)
 
 int run_persprint(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     CommandLine line;
-    if (const int status = parse_command_line(argc, argv, INFO, out, err, line); status != GO_ON) return status;
-    if (line.operands.empty()) return usage_error(INFO, err, "a personality file name is needed");
+    if (auto stop = parse_command_line(argc, argv, INFO, out, err, line)) return exit_code(*stop);
+    if (line.operands.empty()) return exit_code(usage_error(INFO, err, "a personality file name is needed"));
     const std::string name = line.operands[0];
     const char* const report_path = line.operands.size() >= 2 ? line.operands[1].c_str() : nullptr;
 

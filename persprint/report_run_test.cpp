@@ -1,15 +1,14 @@
 #include "persprint/report_run.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "examples/example_records.h"
 #include "persprint/report.h"
-#include "tests/closed_pipe.h"
+#include "tests/closed_pipe_posix.h"
 #include "tests/file_bytes.h"
-#include "tests/full_disk.h"
+#include "tests/full_disk_posix.h"
 #include "tests/temp_dir.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "common/personality.h"
+#include "rules/digital_codes.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
-#include "link/posix_port.h"
 #include "radioprog/programming_run.h"
+#include "tool/program_start.h"
+#include "tool/tool_host.h"
 
 int main(int argc, char** argv) {
-    PosixPorts ports;
-    return run_radioprog(argc, argv, environment_over(posix_port_driver, &ports));
+    const ProgramArguments arguments(argc, argv);
+    return run_on_this_host(arguments.argc(), arguments.argv(), run_radioprog);
 }

@@ -1,5 +1,4 @@
 // radioprog's options: the port, the dry run, the backup, and the usage errors.
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,10 +9,11 @@
 #include "common/file_io.h"
 #include "examples/example_records.h"
 #include "link/transfer.h"
-#include "radioprog/channel_rules.h"
+#include "rules/channel_rules.h"
 #include "radioprog/programming_run.h"
-#include "radioread/decoder.h"
+#include "codec/decoder.h"
 #include "tests/run_fixture.h"
+#include "tests/special_files_posix.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST_F(RadioprogOptions, UsageErrorsComeBeforeThePortTheScreenAndTheFiles) {
     };
     for (const auto& c : cases) {
         std::rewind(env.err);
-        EXPECT_EQ(run(run_radioprog, c.args), EXIT_USAGE) << c.problem;
+        EXPECT_EQ(run(run_radioprog, c.args), exit_code(ExitStatus::usage)) << c.problem;
         EXPECT_EQ(text_of(env.err).rfind(std::string("radioprog: ") + c.problem + "\nusage: radioprog", 0), 0u)
             << text_of(env.err);
         EXPECT_TRUE(nothing_touched()) << c.problem;
@@ -71,7 +71,7 @@ TEST_F(RadioprogOptions, UsageErrorsComeBeforeThePortTheScreenAndTheFiles) {
 }
 
 TEST_F(RadioprogOptions, PortChoosesTheDevice) {
-    EXPECT_EQ(run(run_radioprog, {"-p", "/dev/ttyUSB7", path}), EXIT_DONE);
+    EXPECT_EQ(run(run_radioprog, {"-p", "/dev/ttyUSB7", path}), exit_code(ExitStatus::done));
     EXPECT_EQ(line.device_name, "/dev/ttyUSB7");
     EXPECT_NE(text_of(env.err).find("programmed and verified on /dev/ttyUSB7\n"), std::string::npos);
 }
@@ -86,7 +86,7 @@ TEST_F(RadioprogOptions, HelpSaysWhichPortWouldBeUsedAndWhy) {
 }
 
 TEST_F(RadioprogOptions, CheckShowsTheBlocksThatWouldBeSentAndTouchesNothing) {
-    EXPECT_EQ(run(run_radioprog, {"--check", path}), EXIT_DONE);
+    EXPECT_EQ(run(run_radioprog, {"--check", path}), exit_code(ExitStatus::done));
     const RadioImage image = image_sent_for(unit7_record());
     std::string blocks;
     for (std::size_t offset = 0; offset < image.size(); offset += WRITE_BLOCK_SIZE) {
@@ -110,7 +110,7 @@ TEST_F(RadioprogOptions, CheckSaysAListingThatDidNotReachStandardOutput) {
     ASSERT_NE(full, nullptr);
     std::fclose(env.out);
     env.out = full;
-    EXPECT_EQ(run(run_radioprog, {"--check", path}), EXIT_FILE_FAILED);
+    EXPECT_EQ(run(run_radioprog, {"--check", path}), exit_code(ExitStatus::file_failed));
     EXPECT_NE(text_of(env.err).find("radioprog: standard output: No space left on device\n"), std::string::npos);
 }
 
@@ -119,18 +119,18 @@ TEST_F(RadioprogOptions, CheckStopsWhereARunWouldStop) {
     unpaired.channels[1].tx_freq_mhz = 460.0125;
     unpaired.channels[1].rx_freq_mhz = 0.0;
     ASSERT_EQ(save_personality_file(path, unpaired), 1);
-    EXPECT_EQ(run(run_radioprog, {"--check", path}), EXIT_REFUSED);
+    EXPECT_EQ(run(run_radioprog, {"--check", path}), exit_code(ExitStatus::refused));
     EXPECT_EQ(text_of(env.out), "refused: Invalid TX/RX frequency pair. Please enter RX frequency.\n");
     EXPECT_NE(text_of(env.err).find("not programmed: Invalid TX/RX frequency pair."), std::string::npos);
     EXPECT_EQ(line.opened_device, -1);
 
-    EXPECT_EQ(run(run_radioprog, {"--check", dir.file("NONE.PER")}), EXIT_NO_FILE);
+    EXPECT_EQ(run(run_radioprog, {"--check", dir.file("NONE.PER")}), exit_code(ExitStatus::no_file));
     EXPECT_EQ(line.opened_device, -1);
 }
 
 TEST_F(RadioprogOptions, BackupHoldsWhatTheRadioHeldBeforeItWasProgrammed) {
     const std::string backup = dir.file("OLD.PER");
-    EXPECT_EQ(run(run_radioprog, {"--backup", backup, path}), EXIT_DONE);
+    EXPECT_EQ(run(run_radioprog, {"--backup", backup, path}), exit_code(ExitStatus::done));
     PersonalityRecord held;
     std::strcpy(held.software_version.data(), "12");
     decode_radio_image(radio_before, held);
@@ -144,7 +144,7 @@ TEST_F(RadioprogOptions, BackupHoldsWhatTheRadioHeldBeforeItWasProgrammed) {
 TEST_F(RadioprogOptions, AFailedBackupWritesNothing) {
     const std::string backup = dir.file("OLD.PER");
     line.radio.faults.read_answer_digits = 300;
-    EXPECT_EQ(run(run_radioprog, {"--backup", backup, path}), EXIT_RADIO_FAILED);
+    EXPECT_EQ(run(run_radioprog, {"--backup", backup, path}), exit_code(ExitStatus::radio_failed));
     EXPECT_FALSE(file_exists(backup));
     EXPECT_EQ(line.radio.image, radio_before);
     EXPECT_EQ(sent_text(line).find("G1"), std::string::npos);
@@ -173,21 +173,23 @@ TEST_F(RadioprogOptions, ASaveThatCouldOnlyFailLaterIsRefusedBeforeThePort) {
     };
     for (const auto& c : cases) {
         fresh_err();
-        EXPECT_EQ(run(run_radioprog, c.args), EXIT_FILE_FAILED) << c.said;
+        EXPECT_EQ(run(run_radioprog, c.args), exit_code(ExitStatus::file_failed)) << c.said;
         EXPECT_EQ(text_of(env.err), "radioprog: " + c.said);
         EXPECT_TRUE(nothing_touched()) << c.said;
     }
 }
 
 TEST_F(RadioprogOptions, AFolderThisUserMayNotWriteIsRefusedBeforeThePort) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+    if (running_as_root()) GTEST_SKIP() << "root writes into any folder";
     const std::string locked_in = dir.file("read-only");
     std::filesystem::create_directory(locked_in);
     const std::string unit = locked_in + "/UNIT7.PER";
     write_bytes(unit, before);
-    ::chmod(locked_in.c_str(), 0555);
-    EXPECT_EQ(run(run_radioprog, {unit}), EXIT_FILE_FAILED);
-    ::chmod(locked_in.c_str(), 0755);
+    namespace fs = std::filesystem;
+    fs::permissions(locked_in, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_EQ(run(run_radioprog, {unit}), exit_code(ExitStatus::file_failed));
+    fs::permissions(locked_in, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(text_of(env.err), "radioprog: " + unit + ": Permission denied\n");
     EXPECT_TRUE(nothing_touched());
 }
@@ -195,12 +197,12 @@ TEST_F(RadioprogOptions, AFolderThisUserMayNotWriteIsRefusedBeforeThePort) {
 TEST_F(RadioprogOptions, AnExistingBackupIsReplacedOnlyWithForce) {
     const std::string backup = dir.file("OLD.PER");
     write_bytes(backup, {1, 2, 3});
-    EXPECT_EQ(run(run_radioprog, {"--backup", backup, path}), EXIT_FILE_FAILED);
+    EXPECT_EQ(run(run_radioprog, {"--backup", backup, path}), exit_code(ExitStatus::file_failed));
     EXPECT_TRUE(nothing_touched());
     EXPECT_EQ(read_bytes(backup), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_NE(text_of(env.err).find("exists (give --force to replace it)"), std::string::npos);
 
-    EXPECT_EQ(run(run_radioprog, {"--backup", backup, "--force", path}), EXIT_DONE);
+    EXPECT_EQ(run(run_radioprog, {"--backup", backup, "--force", path}), exit_code(ExitStatus::done));
     EXPECT_EQ(read_bytes(backup).size(), PERSONALITY_FILE_SIZE);
 }
 
@@ -218,21 +220,21 @@ TEST_F(RadioprogOptions, YesAnswersEveryQuestionAndWaitsForNoKey) {
     });
     ASSERT_NE(althw, examples.end());
     ASSERT_EQ(save_personality_file(alternate, althw->record), 1);
-    EXPECT_EQ(run(run_radioprog, {"--yes", alternate}), EXIT_DONE);
+    EXPECT_EQ(run(run_radioprog, {"--yes", alternate}), exit_code(ExitStatus::done));
     EXPECT_EQ(screen.answers, (std::vector<std::string>{"Y (--yes)", "Y (--yes)"}));
     EXPECT_EQ(screen.acknowledgements, 0);
 
     screen = RecordingScreen{};
     line = SimLine{};
     line.radio.faults.silent = true;
-    EXPECT_EQ(run(run_radioprog, {"-y", path}), EXIT_RADIO_FAILED);
+    EXPECT_EQ(run(run_radioprog, {"-y", path}), exit_code(ExitStatus::radio_failed));
     EXPECT_EQ(screen.boxes.back().mode, MB_WAIT);
     EXPECT_EQ(screen.acknowledgements, 0);
 
     // Without --yes, no key (the end of input) is a no.
     screen = RecordingScreen{};
     line = SimLine{};
-    EXPECT_EQ(run(run_radioprog, {alternate}), EXIT_DECLINED);
+    EXPECT_EQ(run(run_radioprog, {alternate}), exit_code(ExitStatus::declined));
 }
 
 }  // namespace

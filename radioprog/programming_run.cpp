@@ -8,10 +8,11 @@
 #include "common/file_io.h"
 #include "link/handshake.h"
 #include "link/primitives.h"
+#include "link/protocol.h"
 #include "link/transfer.h"
-#include "radioprog/radio_holds.h"
-#include "radioread/radio_reading.h"
-#include "common/run_cleanup.h"
+#include "rules/radio_holds.h"
+#include "tool/radio_reading.h"
+#include "common/signal_wait.h"
 #include "common/sha256.h"
 #include "screen/screen.h"
 #include "tool/radio_series.h"
@@ -51,20 +52,20 @@ const char* const EXIT_STATUSES =
 ToolInfo radioprog_info(const ToolEnvironment& env) {
     return radio_tool_info(
         "radioprog", SYNOPSIS, DESCRIPTION,
-        {{"check", '\0', nullptr, "a dry run: the questions and rules, then the write blocks on standard output"},
-         {"backup", '\0', "OLD-FILE", "read the radio into OLD-FILE first; if that fails nothing is written"},
-         {"force", '\0', nullptr, "--backup may replace an existing OLD-FILE"},
-         {"no-save", '\0', nullptr, "program and verify, but leave the file as it is (a read-only master)"},
-         {"repeat", '\0', nullptr, "one radio after another until Esc; implies --no-save"},
-         {"image", '\0', "RADIO.img", "write these 256 bytes exactly as they are, instead of a personality file"}},
+        {{.long_name = "check", .help = "a dry run: the questions and rules, then the write blocks on standard output"},
+         {.long_name = "backup", .argument = "OLD-FILE",
+          .help = "read the radio into OLD-FILE first; if that fails nothing is written"},
+         {.long_name = "force", .help = "--backup may replace an existing OLD-FILE"},
+         {.long_name = "no-save", .help = "program and verify, but leave the file as it is (a read-only master)"},
+         {.long_name = "repeat", .help = "one radio after another until Esc; implies --no-save"},
+         {.long_name = "image", .argument = "RADIO.img",
+          .help = "write these 256 bytes exactly as they are, instead of a personality file"}},
         EXIT_STATUSES, env);
 }
 
-constexpr std::int16_t CLOSING_PAUSE_CS = 30;
-
-bool confirm(const char* question, const char* second_line) {
-    message_box(MSG_ATTR, question, MB_STANDBY, second_line);
-    return ask_yes_no();
+bool confirm(Screen& screen, const char* question, const char* second_line) {
+    message_box(screen, MSG_ATTR, question, MB_STANDBY, second_line);
+    return ask_yes_no(screen);
 }
 
 void stamp_date(PersonalityRecord& record, const std::string& date) {
@@ -78,38 +79,40 @@ void send_closing(ToolFrame& frame) {
     end_radio_conversation(frame.link, frame.port);
 }
 
-// The hardware questions, the channel rules with the talk-around fields they
-// derive, what the radio would not hold, and the date stamp. Returns GO_ON,
-// or EXIT_DECLINED or EXIT_REFUSED with frame.outcome saying why and, when
-// refused, refusal the reason.
-int ready_record(ToolFrame& frame, const std::string& name, PersonalityRecord& record, const ToolEnvironment& env,
-                 std::string& refusal) {
+// The hardware questions, the channel rules with the fields they derive (the
+// talk-around fields, tone D of an alternate-format table as tone B's copy),
+// what the radio would not hold, and the date stamp: the record the radio is
+// given and the file is saved with. Stops with declined or refused,
+// frame.outcome saying why and, when refused, refusal the reason.
+Step ready_record(ToolFrame& frame, const std::string& name, PersonalityRecord& record, const ToolEnvironment& env,
+                  std::string& refusal) {
     frame.outcome = name + ": not programmed: declined";
-    if (!record.standard_ref_osc && !confirm("Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", nullptr))
-        return EXIT_DECLINED;
+    if (!record.standard_ref_osc && !confirm(*frame.screen, "Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", nullptr))
+        return ExitStatus::declined;
     if (!record.standard_prescaler &&
-        !confirm("Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", "Refer to SVC-47120."))
-        return EXIT_DECLINED;
+        !confirm(*frame.screen, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", "Refer to SVC-47120."))
+        return ExitStatus::declined;
     if (RecordRefusal refused; record_refused(record, refused)) {
-        message_box(MSG_ATTR, refused.text.c_str(), MB_WAIT, refused.second_line.empty() ? nullptr : refused.second_line.c_str());
+        message_box(*frame.screen, MSG_ATTR, refused.text.c_str(), MB_WAIT, refused.second_line.empty() ? nullptr : refused.second_line.c_str());
         refusal = refused.reason;
         frame.outcome = name + ": not programmed: " + refusal;
-        return EXIT_REFUSED;
+        return ExitStatus::refused;
     }
     stamp_date(record, env.today ? env.today() : local_date_stamp());
     frame.outcome.clear();
-    return GO_ON;
+    return {};
 }
 
 // --backup: the radio read into that file before anything is written.
-// Returns 0, or the status that stops the run with nothing written.
-int back_up_radio(ToolFrame& frame, const std::string& name, const std::string& backup) {
+// Stops with nothing written when it could not be read or saved.
+Step back_up_radio(ToolFrame& frame, const std::string& name, const std::string& backup) {
     RadioReading reading;
-    int status = read_personality_from_radio(frame, reading);
-    if (status == 0) status = save_reading(frame, {backup, "", false}, reading);
-    if (status == EXIT_DONE) return 0;
-    frame.outcome += "; " + name + " not programmed: nothing was written";
-    return status;
+    Step backed_up = read_personality_from_radio(frame, reading);
+    if (!backed_up)
+        if (const ExitStatus saved = save_reading(frame, {backup, "", false}, reading); saved != ExitStatus::done)
+            backed_up = saved;
+    if (backed_up) frame.outcome += "; " + name + " not programmed: nothing was written";
+    return backed_up;
 }
 
 // The personality file's save between the write and the verification; null
@@ -121,53 +124,53 @@ struct SaveStep {
 
 // One radio: the write, the save (when there is one), the verification and
 // "G9". Returns its status with frame.outcome and the series' short failure.
-int program_one_radio(ToolFrame& frame, const std::string& name, const RadioImage& image, const SaveStep* save,
+ExitStatus program_one_radio(ToolFrame& frame, const std::string& name, const RadioImage& image, const SaveStep* save,
                       std::string& failure) {
     RadioImage read_back{};
     frame.entry.image_sha256 = sha256_hex(image.data(), image.size());
-    const std::int16_t written = write_radio_image(frame.link, image.data(), frame.port);
-    if (written < 0) {
+    const LinkResult written = write_radio_image(frame.link, image, frame.port);
+    if (written != LinkResult::done) {
         failure = radio_failure_reason(frame, written);
         send_closing(frame);
         if (frame.link.write_blocks_sent == 0) {
             frame.outcome = radio_failure_outcome(frame, written) + "; " + name + ": the radio was not changed";
-            return EXIT_RADIO_FAILED;
+            return ExitStatus::radio_failed;
         }
         const std::string blocks =
             std::to_string(frame.link.write_blocks_sent) + " of " + std::to_string(WRITE_BLOCK_COUNT) + " blocks written";
-        message_box(MSG_ATTR, "The radio now holds a partial personality.", MB_WAIT,
+        message_box(*frame.screen, MSG_ATTR, "The radio now holds a partial personality.", MB_WAIT,
                     (blocks + ": program it again before use.").c_str());
         frame.outcome = name + ": " + partial_write_outcome(frame, failure);
         failure += "; " + blocks + ": a partial personality";
-        return EXIT_RADIO_FAILED;
+        return ExitStatus::radio_failed;
     }
     std::string not_saved_reason;
     if (save && !lock_still_holds(save->lock, name))
         not_saved_reason = "another program replaced or removed it during the run";
     else if (save && save_personality_file(name, save->record, &not_saved_reason))
-        lock_file(save->lock, name, nullptr);  // the saved file is a new one: hold it too
-    message_box(MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
-    const bool verified = verify_radio_image(frame.link, image.data(), read_back.data(), image.size(), frame.port) == 1;
-    if (!verified) message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
+        save->lock = lock_file(name, nullptr);  // the saved file is a new one: hold it too
+    message_box(*frame.screen, MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
+    const bool verified = verify_radio_image(frame.link, image, read_back, frame.port) == LinkResult::done;
+    if (!verified) message_box(*frame.screen, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
     send_closing(frame);
     // Said once the radio's conversation has ended: the radio does not wait for the key.
     if (!not_saved_reason.empty())
-        message_box(MSG_ATTR, "The personality file was not saved.", MB_WAIT, not_saved_reason.c_str());
+        message_box(*frame.screen, MSG_ATTR, "The personality file was not saved.", MB_WAIT, not_saved_reason.c_str());
 
     const std::string where = " on " + frame_device(frame);
     if (!verified) {
         failure = "the verification failed";
         frame.outcome = name + ": written" + where + ", but the verification failed";
         if (!not_saved_reason.empty()) frame.outcome += "; not saved: " + not_saved_reason;
-        return EXIT_VERIFY_FAILED;
+        return ExitStatus::verify_failed;
     }
     if (!not_saved_reason.empty()) {
         failure = "not saved: " + not_saved_reason;
         frame.outcome = name + ": programmed and verified" + where + ", but not saved: " + not_saved_reason;
-        return EXIT_FILE_FAILED;
+        return ExitStatus::file_failed;
     }
     frame.outcome = name + ": programmed and verified" + where;
-    return EXIT_DONE;
+    return ExitStatus::done;
 }
 
 // How the run goes on from the image: one radio, or a series.
@@ -178,7 +181,7 @@ struct ProgrammingPlan {
     bool from_image = false;
 };
 
-int program_image(ToolFrame& frame, const std::string& name, const RadioImage& image, const SaveStep* save,
+ExitStatus program_image(ToolFrame& frame, const std::string& name, const RadioImage& image, const SaveStep* save,
                   const ProgrammingPlan& plan, const ToolEnvironment& env) {
     if (plan.repeat) {
         return run_radio_series(frame, env, name, "programmed and verified", [&](int, std::string& failure) {
@@ -186,32 +189,32 @@ int program_image(ToolFrame& frame, const std::string& name, const RadioImage& i
         });
     }
     if (!plan.backup.empty())
-        if (const int status = back_up_radio(frame, name, plan.backup)) return status;
+        if (auto stop = back_up_radio(frame, name, plan.backup)) return *stop;
     std::string failure;
-    const int status = program_one_radio(frame, name, image, save, failure);
-    if (status != EXIT_DONE) return status;
+    const ExitStatus status = program_one_radio(frame, name, image, save, failure);
+    if (status != ExitStatus::done) return status;
     if (!plan.save && !plan.from_image) frame.outcome += "; the file was left as it was";
     if (!plan.backup.empty()) frame.outcome += "; what it held is in " + plan.backup;
     return status;
 }
 
-int program_radio(ToolFrame& frame, const std::string& name, PersonalityRecord& record, FileLock& lock,
+ExitStatus program_radio(ToolFrame& frame, const std::string& name, PersonalityRecord& record, FileLock& lock,
                   const ProgrammingPlan& plan, const ToolEnvironment& env) {
     std::string refusal;
-    if (const int status = ready_record(frame, name, record, env, refusal); status != GO_ON) return status;
+    if (auto stop = ready_record(frame, name, record, env, refusal)) return *stop;
     RadioImage image{};
     encode_radio_image(record, image);
     const SaveStep save{record, lock};
     return program_image(frame, name, image, plan.save ? &save : nullptr, plan, env);
 }
 
-int program_from_file(ToolFrame& frame, const std::string& name, FileLock& lock, const ProgrammingPlan& plan,
+ExitStatus program_from_file(ToolFrame& frame, const std::string& name, FileLock& lock, const ProgrammingPlan& plan,
                       const ToolEnvironment& env) {
     set_log_file(frame, name, {});  // named in the log also when it cannot be read
     if (!file_exists(name)) {
         frame.outcome = missing_file_outcome(name);
         frame.report = "\n File does not exist - Cannot Continue.\n";  // the outcome line starts a line of its own
-        return EXIT_NO_FILE;
+        return ExitStatus::no_file;
     }
     PersonalityRecord record;
     std::string reason;
@@ -219,9 +222,9 @@ int program_from_file(ToolFrame& frame, const std::string& name, FileLock& lock,
     if (!load_personality_file(name, record, plan.save ? PersonalityAccess::read_write : PersonalityAccess::read,
                                &reason)) {
         // Never program a radio from a record that was not read.
-        message_box(MSG_ATTR, "The personality file cannot be opened.", MB_WAIT, reason.c_str());
+        message_box(*frame.screen, MSG_ATTR, "The personality file cannot be opened.", MB_WAIT, reason.c_str());
         frame.outcome = name + ": " + reason;
-        return EXIT_FILE_FAILED;
+        return ExitStatus::file_failed;
     }
     const PersonalityBytes loaded = serialize_personality(record);  // the file's bytes (an 871-byte one with its 0)
     set_log_file(frame, name, std::vector<std::uint8_t>(loaded.begin(), loaded.end()));
@@ -229,11 +232,11 @@ int program_from_file(ToolFrame& frame, const std::string& name, FileLock& lock,
 }
 
 // --image: 256 bytes whose channel blocks pass their checksums, read before
-// anything is touched. Returns 0, or the exit status (said on standard error).
-int load_image_file(const std::string& name, RadioImage& image, const ToolEnvironment& env) {
+// anything is touched. Stops with the status said on standard error.
+Step load_image_file(const std::string& name, RadioImage& image, const ToolEnvironment& env) {
     if (!file_exists(name)) {
         std::fprintf(env.err, "radioprog: %s: does not exist\n", name.c_str());
-        return EXIT_NO_FILE;
+        return ExitStatus::no_file;
     }
     std::vector<std::uint8_t> content;
     std::string reason;
@@ -245,9 +248,9 @@ int load_image_file(const std::string& name, RadioImage& image, const ToolEnviro
         else if (block >= 0)
             reason = "is no image a radio held: the channel " + std::to_string(block + 1) + " block fails its checksum";
     }
-    if (reason.empty()) return 0;
+    if (reason.empty()) return {};
     std::fprintf(env.err, "radioprog: %s: %s\n", name.c_str(), reason.c_str());
-    return EXIT_FILE_FAILED;
+    return ExitStatus::file_failed;
 }
 
 // The combinations of options that make no sense, said before anything is touched.
@@ -269,55 +272,55 @@ std::string misused_options(const CommandLine& line, const std::string& name, co
 }
 
 // --backup's file: refused when it exists (unless forced), cannot be made, or
-// another tool holds it. Returns 0, or EXIT_FILE_FAILED (said on standard error).
-int check_backup_file(const std::string& backup, bool force, FileLock& lock, const ToolEnvironment& env) {
+// another tool holds it. Stops with file_failed (said on standard error).
+Step check_backup_file(const std::string& backup, bool force, FileLock& lock, const ToolEnvironment& env) {
     std::string reason;
     // A folder or a name the save cannot make is refused with or without --force.
     if (can_replace_file(backup, &reason) && file_exists(backup)) {
         if (!force)
             reason = "exists (give --force to replace it)";
         else
-            lock_file(lock, backup, &reason);
+            lock = lock_file(backup, &reason);
     }
-    if (reason.empty()) return 0;
+    if (reason.empty()) return {};
     std::fprintf(env.err, "radioprog: %s: %s\n", backup.c_str(), reason.c_str());
-    return EXIT_FILE_FAILED;
+    return ExitStatus::file_failed;
 }
 
 // The personality file: a personality no other tool holds, whose save (the
-// stamped record) can be made in its folder. Returns 0, or EXIT_FILE_FAILED
-// (said on standard error) before the radio is touched.
-int check_file_to_program(const std::string& name, FileLock& lock, const ToolEnvironment& env) {
-    if (const int status = check_personality_file("radioprog", name, &lock, env)) return status;
+// stamped record) can be made in its folder. Stops with file_failed (said on
+// standard error) before the radio is touched.
+Step check_file_to_program(const std::string& name, FileLock& lock, const ToolEnvironment& env) {
+    if (auto stop = check_personality_file("radioprog", name, &lock, env)) return stop;
     std::string reason;
-    if (can_replace_file(name, &reason)) return 0;
-    unlock_file(lock);
+    if (can_replace_file(name, &reason)) return {};
+    lock.release();
     std::fprintf(env.err, "radioprog: %s: %s\n", name.c_str(), reason.c_str());
-    return EXIT_FILE_FAILED;
+    return ExitStatus::file_failed;
 }
 
 // --check: what a run would send, with nothing sent and nothing changed.
-int check_run(const std::string& name, const RadioToolOptions& options, const ToolEnvironment& env) {
+ExitStatus check_run(const std::string& name, const RadioToolOptions& options, const ToolEnvironment& env) {
     if (!file_exists(name)) {
         std::fprintf(env.err, "radioprog: %s\n", missing_file_outcome(name).c_str());
-        return EXIT_NO_FILE;
+        return ExitStatus::no_file;
     }
-    if (const int status = check_personality_file("radioprog", name, nullptr, env)) return status;
+    if (auto stop = check_personality_file("radioprog", name, nullptr, env)) return *stop;
     PersonalityRecord record;
     std::string reason;
     if (!load_personality_file(name, record, PersonalityAccess::read, &reason)) {
         std::fprintf(env.err, "radioprog: %s: %s\n", name.c_str(), reason.c_str());
-        return EXIT_FILE_FAILED;
+        return ExitStatus::file_failed;
     }
     ToolFrame frame;
     frame.tool = "radioprog";
     frame.options = options;
     install_cleanup_signal_handlers();
-    if (const int status = open_frame_screen(frame, env)) return status;
+    if (auto stop = open_frame_screen(frame, env)) return *stop;
     std::string refusal;
-    const int status = ready_record(frame, name, record, env, refusal);
-    if (status == EXIT_REFUSED) frame.report = "refused: " + refusal + "\n";
-    if (status == GO_ON) {
+    const Step readied = ready_record(frame, name, record, env, refusal);
+    if (readied && *readied == ExitStatus::refused) frame.report = "refused: " + refusal + "\n";
+    if (!readied) {
         RadioImage image{};
         encode_radio_image(record, image);
         char text[WRITE_BLOCK_TEXT_SIZE];
@@ -330,18 +333,15 @@ int check_run(const std::string& name, const RadioToolOptions& options, const To
         frame.outcome = name + ": would be written as above (nothing sent, nothing changed)";
     }
     // A listing that did not reach standard output is no dry run done.
-    if (!end_tool_frame(frame, env)) return EXIT_FILE_FAILED;
-    return status == GO_ON ? EXIT_DONE : status;
+    if (!end_tool_frame(frame, env)) return ExitStatus::file_failed;
+    return readied ? *readied : ExitStatus::done;
 }
 
-}  // namespace
-
-int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env) {
+ExitStatus program_with_options(int argc, const char* const* argv, const ToolEnvironment& env) {
     const ToolInfo info = radioprog_info(env);
     CommandLine line;
     RadioToolOptions options;
-    if (const int status = parse_radio_command_line(argc, argv, info, env, line, options); status != GO_ON)
-        return status;
+    if (auto stop = parse_radio_command_line(argc, argv, info, env, line, options)) return *stop;
     // Without a name the run goes on as for a file that does not exist.
     const std::string image_name = line.value("image");
     const std::string name = !image_name.empty() ? image_name : line.operands.empty() ? "" : line.operands.front();
@@ -356,31 +356,35 @@ int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env)
     if (line.has("check")) return check_run(name, options, env);
 
     ToolFrame frame;
-    if (const int status = prepare_tool_frame(frame, env, "radioprog", options)) return status;
+    if (auto stop = prepare_tool_frame(frame, env, "radioprog", options)) return *stop;
     frame.work = FrameWork::programming;
     FileLock lock;
     RadioImage image{};
     if (plan.from_image) {
-        if (const int status = load_image_file(name, image, env)) return status;
+        if (auto stop = load_image_file(name, image, env)) return *stop;
         set_log_file(frame, name, std::vector<std::uint8_t>(image.begin(), image.end()));
     } else if (file_exists(name)) {
         // A file that is only read is not held: stations on other ports may program from the same master.
-        if (const int status = plan.save ? check_file_to_program(name, lock, env)
-                                         : check_personality_file("radioprog", name, nullptr, env))
-            return status;
+        if (auto stop = plan.save ? check_file_to_program(name, lock, env)
+                                  : check_personality_file("radioprog", name, nullptr, env))
+            return *stop;
     }
     FileLock backup_lock;
-    int status = plan.backup.empty() ? 0 : check_backup_file(plan.backup, line.has("force"), backup_lock, env);
-    if (status == 0) {
-        status = open_tool_frame(frame, env, name);
-        if (status == 0) {
-            status = plan.from_image ? program_image(frame, name, image, nullptr, plan, env)
-                                     : program_from_file(frame, name, lock, plan, env);
+    Step stop = plan.backup.empty() ? Step{} : check_backup_file(plan.backup, line.has("force"), backup_lock, env);
+    if (!stop) {
+        stop = open_tool_frame(frame, env, name);
+        if (!stop) {
+            stop = plan.from_image ? program_image(frame, name, image, nullptr, plan, env)
+                                   : program_from_file(frame, name, lock, plan, env);
             end_tool_frame(frame, env);
         }
-        write_run_log_entry(frame, env, status);
+        write_run_log_entry(frame, env, *stop);
     }
-    unlock_file(lock);
-    unlock_file(backup_lock);
-    return status;
+    return *stop;
+}
+
+}  // namespace
+
+int run_radioprog(int argc, const char* const* argv, const ToolEnvironment& env) {
+    return exit_code(program_with_options(argc, argv, env));
 }

@@ -1,7 +1,6 @@
 #include "radioprog/programming_run.h"
-#include "radioprog/channel_rules.h"
+#include "rules/channel_rules.h"
 
-#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "common/file_io.h"
 #include "examples/example_records.h"
 #include "tests/run_fixture.h"
+#include "tests/special_files_posix.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ protected:
 
 TEST_F(Radioprog, ProgramsVerifiesAndSavesTheStampedRecord) {
     const std::string path = write_record(unit7_record());
-    EXPECT_EQ(program(path), EXIT_DONE);
+    EXPECT_EQ(program(path), exit_code(ExitStatus::done));
     EXPECT_EQ(box_texts(), (std::vector<std::string>{HANDSHAKE, WRITING, VERIFYING}));
 
     PersonalityRecord expected = unit7_record();
@@ -61,11 +61,11 @@ TEST_F(Radioprog, HardwareQuestions) {
         std::vector<std::string> first_boxes;
     };
     const Case cases[] = {
-        {"", EXIT_DECLINED, {REF_QUESTION}},  // no key at all is never a yes
-        {"N", EXIT_DECLINED, {REF_QUESTION}},
-        {"YN", EXIT_DECLINED, {REF_QUESTION, PRESCALER_QUESTION}},
-        {"x?Yqn", EXIT_DECLINED, {REF_QUESTION, PRESCALER_QUESTION}},
-        {"yY", EXIT_DONE, {REF_QUESTION, PRESCALER_QUESTION, HANDSHAKE}},
+        {"", exit_code(ExitStatus::declined), {REF_QUESTION}},  // no key at all is never a yes
+        {"N", exit_code(ExitStatus::declined), {REF_QUESTION}},
+        {"YN", exit_code(ExitStatus::declined), {REF_QUESTION, PRESCALER_QUESTION}},
+        {"x?Yqn", exit_code(ExitStatus::declined), {REF_QUESTION, PRESCALER_QUESTION}},
+        {"yY", exit_code(ExitStatus::done), {REF_QUESTION, PRESCALER_QUESTION, HANDSHAKE}},
     };
     for (const Case& c : cases) {
         line = SimLine{};
@@ -77,7 +77,7 @@ TEST_F(Radioprog, HardwareQuestions) {
         auto shown = box_texts();
         shown.resize(std::min(shown.size(), c.first_boxes.size()));
         EXPECT_EQ(shown, c.first_boxes) << c.keys;
-        if (c.status == EXIT_DECLINED) {
+        if (c.status == exit_code(ExitStatus::declined)) {
             EXPECT_TRUE(line.sent.empty()) << c.keys;
             EXPECT_EQ(read_bytes(path), before) << c.keys;
         }
@@ -107,7 +107,7 @@ TEST_F(Radioprog, ChannelRulesRefuseTheRecord) {
     for (const auto& [record, message] : cases) {
         screen = RecordingScreen{};
         line = SimLine{};
-        EXPECT_EQ(program(write_record(record)), EXIT_REFUSED);
+        EXPECT_EQ(program(write_record(record)), exit_code(ExitStatus::refused));
         ASSERT_EQ(screen.boxes.size(), 1u);
         EXPECT_EQ(screen.boxes[0].text, message);
         EXPECT_EQ(screen.boxes[0].mode, MB_WAIT);
@@ -156,7 +156,7 @@ TEST_F(Radioprog, ValuesTheRadioWouldNotHoldAreRefused) {
         screen = RecordingScreen{};
         line = SimLine{};
         std::rewind(env.err);
-        EXPECT_EQ(program(write_record(record)), EXIT_REFUSED) << c.what;
+        EXPECT_EQ(program(write_record(record)), exit_code(ExitStatus::refused)) << c.what;
         ASSERT_EQ(screen.boxes.size(), 1u) << c.what;
         EXPECT_EQ(screen.boxes[0].text, c.text) << c.what;
         EXPECT_EQ(screen.boxes[0].second_line, c.held) << c.what;
@@ -184,7 +184,7 @@ TEST_F(Radioprog, FailuresEndWithTheirOwnStatus) {
     const auto before = read_bytes(path);
 
     line.radio.faults.silent = true;
-    EXPECT_EQ(program(path), EXIT_RADIO_FAILED);
+    EXPECT_EQ(program(path), exit_code(ExitStatus::radio_failed));
     EXPECT_EQ(box_texts().back(), "Error - Check Connections. Recycle power on radio.");
     EXPECT_EQ(read_bytes(path), before);  // no date stamp
     EXPECT_EQ(sent_text(line).substr(sent_text(line).size() - 2), "G9");
@@ -192,20 +192,20 @@ TEST_F(Radioprog, FailuresEndWithTheirOwnStatus) {
     line = SimLine{};
     screen = RecordingScreen{};
     line.radio.type_code = 0x36;
-    EXPECT_EQ(program(path), EXIT_RADIO_FAILED);
+    EXPECT_EQ(program(path), exit_code(ExitStatus::radio_failed));
     EXPECT_EQ(box_texts().back(), "Incorrect radio type.");
 
     line = SimLine{};
     screen = RecordingScreen{};
     line.radio.faults.corrupt_write_offset = 0x40;
-    EXPECT_EQ(program(path), EXIT_VERIFY_FAILED);
+    EXPECT_EQ(program(path), exit_code(ExitStatus::verify_failed));
     EXPECT_EQ(box_texts().back(), "Error in verify.");
     EXPECT_EQ(screen.boxes.back().mode, MB_WAIT);
 
     line = SimLine{};
     screen = RecordingScreen{};
     line.radio.faults.read_answer_digits = 300;
-    EXPECT_EQ(program(path), EXIT_VERIFY_FAILED);
+    EXPECT_EQ(program(path), exit_code(ExitStatus::verify_failed));
     EXPECT_EQ(box_texts(), (std::vector<std::string>{HANDSHAKE, WRITING, VERIFYING, "Read failed. Check Connection.",
                                                      "Error in verify."}));
 }
@@ -229,19 +229,19 @@ TEST_F(Radioprog, EveryRunEndsWithALineThatSaysWhatHappened) {
         int status;
         std::string line;
     } cases[] = {
-        {"programmed", [](SimLine&) {}, path, EXIT_DONE, path + ": programmed and verified on /dev/simulated"},
-        {"silent", [](SimLine& l) { l.radio.faults.silent = true; }, path, EXIT_RADIO_FAILED,
+        {"programmed", [](SimLine&) {}, path, exit_code(ExitStatus::done), path + ": programmed and verified on /dev/simulated"},
+        {"silent", [](SimLine& l) { l.radio.faults.silent = true; }, path, exit_code(ExitStatus::radio_failed),
          "/dev/simulated: the radio did not answer; " + path + ": the radio was not changed"},
-        {"other type", [](SimLine& l) { l.radio.type_code = 0x36; }, path, EXIT_RADIO_FAILED,
+        {"other type", [](SimLine& l) { l.radio.type_code = 0x36; }, path, exit_code(ExitStatus::radio_failed),
          "/dev/simulated: the radio is of another type (type 36; the tools program type 35); " + path +
              ": the radio was not changed"},
-        {"verify", [](SimLine& l) { l.radio.faults.corrupt_write_offset = 3; }, path, EXIT_VERIFY_FAILED,
+        {"verify", [](SimLine& l) { l.radio.faults.corrupt_write_offset = 3; }, path, exit_code(ExitStatus::verify_failed),
          path + ": written on /dev/simulated, but the verification failed"},
-        {"no port", [](SimLine& l) { l.refuse_open = true; }, path, EXIT_PORT_FAILED, "/dev/simulated: no such device"},
-        {"channel rule", [](SimLine&) {}, unpaired_path, EXIT_REFUSED,
+        {"no port", [](SimLine& l) { l.refuse_open = true; }, path, exit_code(ExitStatus::port_failed), "/dev/simulated: no such device"},
+        {"channel rule", [](SimLine&) {}, unpaired_path, exit_code(ExitStatus::refused),
          unpaired_path + ": not programmed: Invalid TX/RX frequency pair. Please enter RX frequency."},
-        {"declined", [](SimLine&) {}, asks_path, EXIT_DECLINED, asks_path + ": not programmed: declined"},
-        {"not held", [](SimLine&) {}, out_of_band_path, EXIT_REFUSED,
+        {"declined", [](SimLine&) {}, asks_path, exit_code(ExitStatus::declined), asks_path + ": not programmed: declined"},
+        {"not held", [](SimLine&) {}, out_of_band_path, exit_code(ExitStatus::refused),
          out_of_band_path + ": not programmed: channel.1.tx_freq_mhz: Channel 1 TX frequency 462.5625 MHz is outside "
                             "band 1. The radio would hold 52.9625 MHz."},
     };
@@ -257,7 +257,7 @@ TEST_F(Radioprog, EveryRunEndsWithALineThatSaysWhatHappened) {
 }
 
 TEST_F(Radioprog, TheRadioHasThirtyHundredthsBeforeG9) {
-    ASSERT_EQ(program(write_record(unit7_record())), EXIT_DONE);
+    ASSERT_EQ(program(write_record(unit7_record())), exit_code(ExitStatus::done));
     const std::string sent = sent_text(line);
     ASSERT_EQ(sent.substr(sent.size() - 2), "G9");
     const std::int64_t pause_us = line.sent[sent.size() - 2].time_us - line.last_reply_us;
@@ -272,7 +272,7 @@ TEST_F(Radioprog, ZelOvrChoosesThePortForTheWholeRun) {
         line = SimLine{};
         if (byte4 >= 0) write_bytes(env.config_path, {0, 0, 0, 0, static_cast<std::uint8_t>(byte4), 0, 0, 0});
         else std::remove(env.config_path.c_str());
-        EXPECT_EQ(program(path), EXIT_DONE) << byte4;
+        EXPECT_EQ(program(path), exit_code(ExitStatus::done)) << byte4;
         EXPECT_EQ(line.opened_device, device) << byte4;
         EXPECT_EQ(line.radio.conversations_ended, 1) << byte4;
         EXPECT_FALSE(line.open) << byte4;
@@ -308,7 +308,7 @@ TEST_F(Radioprog, ADeviceLostDuringTheWriteStopsItAndSaysWhatItLeft) {
         screen.on_progress = [&](int done) {
             if (done == c.lost_after_blocks) line.lost_reason = "Input/output error";
         };
-        EXPECT_EQ(program(path), EXIT_RADIO_FAILED);
+        EXPECT_EQ(program(path), exit_code(ExitStatus::radio_failed));
         EXPECT_EQ(line.radio.blocks_written, c.lost_after_blocks);
         EXPECT_EQ(screen.boxes.back().text, c.last_box[0]);
         EXPECT_EQ(screen.boxes.back().second_line, c.last_box[1]);
@@ -324,7 +324,7 @@ TEST_F(Radioprog, FailedSaveKeepsTheOldFileAndIsShownOnceTheRadioIsReleased) {
     screen.on_box = [&](const ShownBox& box) {
         if (box.text == "The personality file was not saved.") conversations_ended_at_box = line.radio.conversations_ended;
     };
-    EXPECT_EQ(run_with_full_disk(run_radioprog, {path}), EXIT_FILE_FAILED);
+    EXPECT_EQ(run_with_full_disk(run_radioprog, {path}), exit_code(ExitStatus::file_failed));
     EXPECT_EQ(read_bytes(path), before);
     EXPECT_EQ(box_texts(), (std::vector<std::string>{HANDSHAKE, WRITING, VERIFYING, "The personality file was not saved."}));
     EXPECT_EQ(screen.boxes[3].second_line, "File too large");
@@ -335,15 +335,15 @@ TEST_F(Radioprog, FailedSaveKeepsTheOldFileAndIsShownOnceTheRadioIsReleased) {
 
 TEST_F(Radioprog, FilesThatCannotBeUsed) {
     write_record(unit7_record(), "MISSING.PER");
-    EXPECT_EQ(program(dir.file("missing.per")), EXIT_NO_FILE);
+    EXPECT_EQ(program(dir.file("missing.per")), exit_code(ExitStatus::no_file));
     EXPECT_EQ(text_of(env.out), "\n File does not exist - Cannot Continue.\n");
     EXPECT_NE(text_of(env.err).find("radioprog: " + dir.file("missing.per") + ": does not exist; there is " +
                                     dir.file("MISSING.PER") + "\n"),
               std::string::npos);
-    EXPECT_EQ(run(run_radioprog, {}), EXIT_NO_FILE);
+    EXPECT_EQ(run(run_radioprog, {}), exit_code(ExitStatus::no_file));
 
     screen = RecordingScreen{};
-    EXPECT_EQ(program(dir.path().string()), EXIT_FILE_FAILED);  // a folder: refused before the port
+    EXPECT_EQ(program(dir.path().string()), exit_code(ExitStatus::file_failed));  // a folder: refused before the port
     EXPECT_NE(text_of(env.err).find(dir.path().string() + ": Is a directory\n"), std::string::npos);
     EXPECT_TRUE(line.sent.empty());
 
@@ -351,7 +351,7 @@ TEST_F(Radioprog, FilesThatCannotBeUsed) {
     const std::string path = dir.file(std::string(100, 'n') + ".per");  // long names are kept whole
     const PersonalityBytes bytes = serialize_personality(unit7_record());
     write_bytes(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 1));
-    EXPECT_EQ(program(path), EXIT_DONE);
+    EXPECT_EQ(program(path), exit_code(ExitStatus::done));
     EXPECT_EQ(read_bytes(path).size(), PERSONALITY_FILE_SIZE);
 }
 
@@ -359,7 +359,7 @@ TEST_F(Radioprog, TheDateKeepsEveryByteBehindItsNul) {
     PersonalityRecord r = unit7_record();
     std::memcpy(r.last_programmed.data(), "11/30/2025 9:41", LAST_PROGRAMMED_SIZE);  // 15 characters, no NUL
     const std::string path = write_record(r);
-    ASSERT_EQ(program(path), EXIT_DONE);
+    ASSERT_EQ(program(path), exit_code(ExitStatus::done));
     PersonalityRecord saved;
     ASSERT_TRUE(load_personality_file(path, saved));
     EXPECT_EQ(std::string(saved.last_programmed.data(), LAST_PROGRAMMED_SIZE),
@@ -368,7 +368,7 @@ TEST_F(Radioprog, TheDateKeepsEveryByteBehindItsNul) {
 
 TEST_F(Radioprog, FilesThatAreNoPersonalityAreRefusedBeforeThePort) {
     const std::string fifo = dir.file("FIFO.PER");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(make_fifo(fifo));
     const std::string empty = dir.file("EMPTY.PER");
     write_bytes(empty, {});
     const std::string big = dir.file("BIG.PER");
@@ -392,7 +392,7 @@ TEST_F(Radioprog, FilesThatAreNoPersonalityAreRefusedBeforeThePort) {
     };
     for (const auto& c : cases) {
         std::rewind(env.err);
-        EXPECT_EQ(program(c.path), EXIT_FILE_FAILED) << c.path;
+        EXPECT_EQ(program(c.path), exit_code(ExitStatus::file_failed)) << c.path;
         EXPECT_NE(text_of(env.err).find("radioprog: " + c.path + c.says), std::string::npos) << text_of(env.err);
         EXPECT_FALSE(screen.started);
         EXPECT_TRUE(line.sent.empty());
@@ -401,21 +401,21 @@ TEST_F(Radioprog, FilesThatAreNoPersonalityAreRefusedBeforeThePort) {
 }
 
 TEST_F(Radioprog, AConfigurationThatIsNoFileIsRefused) {
-    ASSERT_EQ(::mkfifo(env.config_path.c_str(), 0600), 0);
-    EXPECT_EQ(program(write_record(unit7_record())), EXIT_FILE_FAILED);
+    ASSERT_TRUE(make_fifo(env.config_path));
+    EXPECT_EQ(program(write_record(unit7_record())), exit_code(ExitStatus::file_failed));
     EXPECT_NE(text_of(env.err).find("zel.ovr: not a regular file"), std::string::npos);
     EXPECT_FALSE(screen.started);
 }
 
 TEST_F(Radioprog, AFileAnotherToolHoldsIsRefused) {
     const std::string path = write_record(unit7_record());
-    FileLock other;
-    ASSERT_TRUE(lock_file(other, path, nullptr));
-    EXPECT_EQ(program(path), EXIT_FILE_FAILED);
+    FileLock other = lock_file(path, nullptr);
+    ASSERT_TRUE(other.held());
+    EXPECT_EQ(program(path), exit_code(ExitStatus::file_failed));
     EXPECT_NE(text_of(env.err).find(path + ": in use by another program"), std::string::npos);
     EXPECT_TRUE(line.sent.empty());
-    unlock_file(other);
-    EXPECT_EQ(program(path), EXIT_DONE);
+    other.release();
+    EXPECT_EQ(program(path), exit_code(ExitStatus::done));
 }
 
 TEST_F(Radioprog, AFileReplacedDuringTheRunIsNotOverwritten) {
@@ -425,7 +425,7 @@ TEST_F(Radioprog, AFileReplacedDuringTheRunIsNotOverwritten) {
     screen.on_box = [&](const ShownBox& box) {
         if (box.text == "Writing radio personality.") std::rename(other.c_str(), path.c_str());
     };
-    EXPECT_EQ(program(path), EXIT_FILE_FAILED);
+    EXPECT_EQ(program(path), exit_code(ExitStatus::file_failed));
     EXPECT_EQ(read_bytes(path), std::vector<std::uint8_t>(PERSONALITY_FILE_SIZE, 3));
     EXPECT_NE(text_of(env.err).find("another program replaced or removed it"), std::string::npos);
 }
@@ -433,7 +433,7 @@ TEST_F(Radioprog, AFileReplacedDuringTheRunIsNotOverwritten) {
 TEST_F(Radioprog, PortThatCannotBeOpened) {
     line.refuse_open = true;
     const std::string path = write_record(unit7_record());
-    EXPECT_EQ(program(path), EXIT_PORT_FAILED);
+    EXPECT_EQ(program(path), exit_code(ExitStatus::port_failed));
     ASSERT_EQ(screen.boxes.size(), 1u);
     EXPECT_EQ(screen.boxes[0].text, "Failed to initialize Comm Port.");
     EXPECT_EQ(screen.boxes[0].second_line, "/dev/simulated: no such device");

@@ -9,10 +9,11 @@
 #include "common/file_io.h"
 #include "common/personality.h"
 #include "common/personality_fields.h"
+#include "common/utf8_path.h"
 #include "link/handshake.h"
-#include "radioprog/radio_holds.h"
-#include "radioread/decoder.h"
-#include "radioread/radio_reading.h"
+#include "rules/radio_holds.h"
+#include "codec/decoder.h"
+#include "tool/radio_reading.h"
 #include "common/sha256.h"
 #include "screen/screen.h"
 #include "tool/radio_series.h"
@@ -50,17 +51,21 @@ const char* const EXIT_STATUSES =
 
 ToolInfo radioread_info(const ToolEnvironment& env) {
     return radio_tool_info("radioread", SYNOPSIS, DESCRIPTION,
-                           {{"compare", '\0', nullptr, "compare the radio with the file, field by field; nothing is saved"},
-                            {"identify", '\0', nullptr, "show the radio's type and software version; nothing is saved"},
-                            {"image", '\0', "RADIO.img", "save the 256 bytes the radio holds into RADIO.img too (or alone)"},
-                            {"repeat", '\0', "FOLDER", "read radio after radio until Esc, each into a new file in FOLDER"}},
+                           {{.long_name = "compare",
+                             .help = "compare the radio with the file, field by field; nothing is saved"},
+                            {.long_name = "identify",
+                             .help = "show the radio's type and software version; nothing is saved"},
+                            {.long_name = "image", .argument = "RADIO.img",
+                             .help = "save the 256 bytes the radio holds into RADIO.img too (or alone)"},
+                            {.long_name = "repeat", .argument = "FOLDER",
+                             .help = "read radio after radio until Esc, each into a new file in FOLDER"}},
                            EXIT_STATUSES, env);
 }
 
-bool may_overwrite(const std::string& name) {
+bool may_overwrite(Screen& screen, const std::string& name) {
     if (!file_exists(name)) return true;
-    message_box(MSG_ATTR, "File exists. Press 'Y' to overwrite, 'N' to quit. ", MB_STANDBY, nullptr);
-    return ask_yes_no();
+    message_box(screen, MSG_ATTR, "File exists. Press 'Y' to overwrite, 'N' to quit. ", MB_STANDBY, nullptr);
+    return ask_yes_no(screen);
 }
 
 // The log's file: the personality file as saved, else the image.
@@ -76,28 +81,28 @@ void log_reading(ToolFrame& frame, const ReadingTargets& targets, const RadioRea
 
 // Each file that exists is asked about, before the radio is read and again
 // if it appeared or was replaced during the read.
-bool may_overwrite_targets(const ReadingTargets& targets) {
+bool may_overwrite_targets(Screen& screen, const ReadingTargets& targets) {
     for (const std::string* name : {&targets.personality, &targets.image})
-        if (!name->empty() && !may_overwrite(*name)) return false;
+        if (!name->empty() && !may_overwrite(screen, *name)) return false;
     return true;
 }
 
-int read_radio(ToolFrame& frame, const ReadingTargets& targets) {
+ExitStatus read_radio(ToolFrame& frame, const ReadingTargets& targets) {
     const std::string& name = targets.personality.empty() ? targets.image : targets.personality;
     frame.outcome = name + ": not overwritten";
-    if (!may_overwrite_targets(targets)) return EXIT_DECLINED;
+    if (!may_overwrite_targets(*frame.screen, targets)) return ExitStatus::declined;
     const FileIdentity personality_was = identity_of(targets.personality);
     const FileIdentity image_was = identity_of(targets.image);
     RadioReading reading;
-    if (const int status = read_personality_from_radio(frame, reading)) {
+    if (auto stop = read_personality_from_radio(frame, reading)) {
         frame.outcome += "; " + name + (file_exists(name) ? ": the file was not changed" : ": nothing was saved");
-        return status;
+        return *stop;
     }
     // A file made or replaced by another program meanwhile is asked about again.
     const bool changed = identity_of(targets.personality) != personality_was || identity_of(targets.image) != image_was;
-    if (changed && !may_overwrite_targets(targets)) return EXIT_DECLINED;
-    const int status = save_reading(frame, targets, reading);
-    if (status != EXIT_FILE_FAILED) log_reading(frame, targets, reading);
+    if (changed && !may_overwrite_targets(*frame.screen, targets)) return ExitStatus::declined;
+    const ExitStatus status = save_reading(frame, targets, reading);
+    if (status != ExitStatus::file_failed) log_reading(frame, targets, reading);
     return status;
 }
 
@@ -106,8 +111,8 @@ int read_radio(ToolFrame& frame, const ReadingTargets& targets) {
 int next_series_number(const std::string& folder) {
     int highest = 0;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
+    for (const auto& entry : std::filesystem::directory_iterator(path_of_utf8(folder), error)) {
+        const std::string name = utf8_of_path(entry.path().filename());
         const std::size_t digits = name.find_first_not_of("0123456789");
         if (digits == 0 || digits == std::string::npos || digits > 6 || name[digits] != '_') continue;
         highest = std::max(highest, std::stoi(name.substr(0, digits)));
@@ -130,40 +135,40 @@ std::string series_file_name(int number, const PersonalityRecord& record) {
 }
 
 // One radio of a --repeat series into a new file of the folder.
-int read_series_radio(ToolFrame& frame, const std::string& folder, int& number, std::string& failure) {
+ExitStatus read_series_radio(ToolFrame& frame, const std::string& folder, int& number, std::string& failure) {
     RadioReading reading;
-    if (const int status = read_personality_from_radio(frame, reading)) {
+    if (auto stop = read_personality_from_radio(frame, reading)) {
         failure = frame.outcome.substr(std::min(frame.outcome.size(), frame_device(frame).size() + 2));
-        return status;
+        return *stop;
     }
     ReadingTargets targets;
     targets.new_files_only = true;
-    int status = EXIT_FILE_FAILED;
+    ExitStatus status = ExitStatus::file_failed;
     // A file of the next number made by another program meanwhile: the one after.
-    for (int tries = 0; tries < 100 && status == EXIT_FILE_FAILED; ++tries) {
+    for (int tries = 0; tries < 100 && status == ExitStatus::file_failed; ++tries) {
         targets.personality = folder + "/" + series_file_name(number++, reading.record);
         status = save_reading(frame, targets, reading);
-        if (status == EXIT_FILE_FAILED && file_exists(targets.personality)) continue;
+        if (status == ExitStatus::file_failed && file_exists(targets.personality)) continue;
         break;
     }
-    if (status == EXIT_FILE_FAILED) failure = "not saved";
-    if (status == EXIT_CHECKSUM_FAILED) failure = "a channel block failed its checksum (saved as read)";
-    if (status != EXIT_FILE_FAILED) log_reading(frame, targets, reading);
+    if (status == ExitStatus::file_failed) failure = "not saved";
+    if (status == ExitStatus::checksum_failed) failure = "a channel block failed its checksum (saved as read)";
+    if (status != ExitStatus::file_failed) log_reading(frame, targets, reading);
     return status;
 }
 
-int read_series(ToolFrame& frame, const std::string& folder, const ToolEnvironment& env) {
+ExitStatus read_series(ToolFrame& frame, const std::string& folder, const ToolEnvironment& env) {
     int number = next_series_number(folder);
     return run_radio_series(frame, env, folder, "read and saved", [&](int, std::string& failure) {
         return read_series_radio(frame, folder, number, failure);
     });
 }
 
-int identify(ToolFrame& frame) {
+ExitStatus identify(ToolFrame& frame) {
     std::uint8_t identification[2] = {0, 0};
     if (!identify_radio(frame, identification)) {
-        frame.outcome = radio_failure_outcome(frame, LINK_NO_ANSWER);
-        return EXIT_RADIO_FAILED;
+        frame.outcome = radio_failure_outcome(frame, failure_of(frame.link, frame.port, LinkResult::no_answer));
+        return ExitStatus::radio_failed;
     }
     const bool ours = identification[0] == RADIO_TYPE_CODE;
     char text[160];
@@ -173,7 +178,7 @@ int identify(ToolFrame& frame) {
         std::snprintf(text, sizeof text, "radio type %02X (another type: the tools program type %02X), software version %02X",
                       identification[0], RADIO_TYPE_CODE, identification[1]);
     frame.report = frame_device(frame) + ": " + text + "\n";
-    return ours ? EXIT_DONE : EXIT_RADIO_FAILED;
+    return ours ? ExitStatus::done : ExitStatus::radio_failed;
 }
 
 // The file's own record, and what a radio programmed from it holds, decoded
@@ -183,51 +188,52 @@ struct FileToCompare {
     PersonalityRecord as_programmed;
 };
 
-// Returns 0, or the exit status (said on standard error).
-int record_as_programmed(const std::string& name, FileToCompare& file, const ToolEnvironment& env) {
+// Stops with the status said on standard error.
+Step record_as_programmed(const std::string& name, FileToCompare& file, const ToolEnvironment& env) {
     std::string reason;
     if (!load_personality_file(name, file.as_written, PersonalityAccess::read, &reason)) {
         std::fprintf(env.err, "radioread: %s: %s\n", name.c_str(), reason.c_str());
-        return EXIT_FILE_FAILED;
+        return ExitStatus::file_failed;
     }
     PersonalityRecord record = file.as_written;
     if (RecordRefusal refused; record_refused(record, refused)) {
         std::fprintf(env.err, "radioread: %s: radioprog would refuse it: %s\n", name.c_str(), refused.reason.c_str());
-        return EXIT_REFUSED;
+        return ExitStatus::refused;
     }
     RadioImage image{};
     encode_radio_image(record, image);
     decode_radio_image(image, file.as_programmed);
-    return 0;
+    return {};
 }
 
 // --compare's file: it must exist, be a personality and be one radioprog writes.
-// Returns 0 with the record a radio programmed from it holds, or the exit status.
-int load_file_to_compare(const std::string& name, FileToCompare& expected, const ToolEnvironment& env) {
+// Goes on with the record a radio programmed from it holds, or stops.
+Step load_file_to_compare(const std::string& name, FileToCompare& expected, const ToolEnvironment& env) {
     if (!file_exists(name)) {
         std::fprintf(env.err, "radioread: %s\n", missing_file_outcome(name).c_str());
-        return EXIT_NO_FILE;
+        return ExitStatus::no_file;
     }
-    if (const int status = check_personality_file("radioread", name, nullptr, env)) return status;
+    if (auto stop = check_personality_file("radioread", name, nullptr, env)) return stop;
     return record_as_programmed(name, expected, env);
 }
 
 // Said before the radio is read: a file that cannot be written, or one another
 // tool holds (only personality files are held).
-int check_file_to_write(const std::string& name, FileLock* lock, const ToolEnvironment& env) {
+Step check_file_to_write(const std::string& name, FileLock* lock, const ToolEnvironment& env) {
     std::string reason;
-    if (name.empty() || (can_replace_file(name, &reason) && (!lock || !file_exists(name) || lock_file(*lock, name, &reason))))
-        return 0;
+    if (name.empty() ||
+        (can_replace_file(name, &reason) && (!lock || !file_exists(name) || (*lock = lock_file(name, &reason)).held())))
+        return {};
     std::fprintf(env.err, "radioread: %s: %s\n", name.c_str(), reason.c_str());
-    return EXIT_FILE_FAILED;
+    return ExitStatus::file_failed;
 }
 
 // --repeat's folder: one this user may make files in.
-int check_series_folder(const std::string& folder, const ToolEnvironment& env) {
+Step check_series_folder(const std::string& folder, const ToolEnvironment& env) {
     std::string reason;
-    if (can_replace_file(folder + "/000_undated.PER", &reason)) return 0;
+    if (can_replace_file(folder + "/000_undated.PER", &reason)) return {};
     std::fprintf(env.err, "radioread: %s: %s\n", folder.c_str(), reason.c_str());
-    return EXIT_FILE_FAILED;
+    return ExitStatus::file_failed;
 }
 
 // The combinations of options that make no sense, said before anything is touched.
@@ -260,14 +266,14 @@ std::vector<FieldDifference> fields_that_differ(const FileToCompare& file, const
     return differences;
 }
 
-int compare_with_radio(ToolFrame& frame, const std::string& name, const FileToCompare& expected) {
+ExitStatus compare_with_radio(ToolFrame& frame, const std::string& name, const FileToCompare& expected) {
     RadioReading reading;
-    if (const int status = read_personality_from_radio(frame, reading)) return status;
+    if (auto stop = read_personality_from_radio(frame, reading)) return *stop;
     const std::string device = frame_device(frame);
     // A damaged reading compares as nonsense: said as the read says it.
-    if (const std::string failure = say_failed_checksum(reading.image); !failure.empty()) {
+    if (const std::string failure = say_failed_checksum(*frame.screen, reading.image); !failure.empty()) {
         frame.outcome = name + ": the radio on " + device + " was read, but " + failure + "; nothing was compared";
-        return EXIT_CHECKSUM_FAILED;
+        return ExitStatus::checksum_failed;
     }
     PersonalityRecord held;
     decode_radio_image(reading.image, held);
@@ -278,17 +284,27 @@ int compare_with_radio(ToolFrame& frame, const std::string& name, const FileToCo
                               (differences.size() == 1 ? " field" : " fields");
     for (const FieldDifference& d : differences)
         frame.report += d.name + ": file " + d.first + ", radio " + d.second + "\n";
-    return differences.empty() ? EXIT_DONE : EXIT_VERIFY_FAILED;
+    return differences.empty() ? ExitStatus::done : ExitStatus::verify_failed;
 }
 
-}  // namespace
+// The file to read into, or to compare with: one it may write, or the one to
+// compare; before anything is touched.
+Step check_files(const CommandLine& line, const std::string& name, const ReadingTargets& targets, FileLock& lock,
+                 FileToCompare& expected, const ToolEnvironment& env) {
+    if (line.has("compare")) return load_file_to_compare(name, expected, env);
+    if (line.has("identify")) return {};
+    if (const std::string folder = line.value("repeat"); !folder.empty()) return check_series_folder(folder, env);
+    // Both are said when both fail.
+    const Step personality = check_file_to_write(targets.personality, &lock, env);
+    const Step image = check_file_to_write(targets.image, nullptr, env);
+    return personality ? personality : image;
+}
 
-int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env) {
+ExitStatus read_with_options(int argc, const char* const* argv, const ToolEnvironment& env) {
     const ToolInfo info = radioread_info(env);
     CommandLine line;
     RadioToolOptions options;
-    if (const int status = parse_radio_command_line(argc, argv, info, env, line, options); status != GO_ON)
-        return status;
+    if (auto stop = parse_radio_command_line(argc, argv, info, env, line, options)) return *stop;
     const std::string name = line.operands.empty() ? "" : line.operands.front();
     if (const std::string problem = misused_options(line, name); !problem.empty())
         return usage_error(info, env.err, problem);
@@ -298,34 +314,32 @@ int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env)
     const ReadingTargets targets{name, line.value("image"), false};
 
     ToolFrame frame;
-    if (const int status = prepare_tool_frame(frame, env, "radioread", options)) return status;
+    if (auto stop = prepare_tool_frame(frame, env, "radioread", options)) return *stop;
     if (!identifying) frame.work = FrameWork::reading;
     FileLock lock;
     FileToCompare expected;
-    if (const int status = comparing        ? load_file_to_compare(name, expected, env)
-                           : identifying    ? 0
-                           : !folder.empty() ? check_series_folder(folder, env)
-                                            : std::max(check_file_to_write(targets.personality, &lock, env),
-                                                       check_file_to_write(targets.image, nullptr, env))) {
-        unlock_file(lock);
-        return status;
-    }
+    if (auto stop = check_files(line, name, targets, lock, expected, env)) return *stop;
     if (folder.empty() && !identifying)  // the file is named in the log also when nothing was saved
         set_log_file(frame, name.empty() ? targets.image : name, {});
-    int status = open_tool_frame(frame, env, identifying ? "" : name);
+    Step stop = open_tool_frame(frame, env, identifying ? "" : name);
     bool reported = true;
-    if (status == 0) {
+    if (!stop) {
         if (identifying)
-            status = identify(frame);
+            stop = identify(frame);
         else if (comparing)
-            status = compare_with_radio(frame, name, expected);
+            stop = compare_with_radio(frame, name, expected);
         else if (!folder.empty())
-            status = read_series(frame, folder, env);
+            stop = read_series(frame, folder, env);
         else
-            status = read_radio(frame, targets);
+            stop = read_radio(frame, targets);
         reported = end_tool_frame(frame, env);
     }
-    write_run_log_entry(frame, env, status);
-    unlock_file(lock);
-    return reported || status != EXIT_DONE ? status : EXIT_FILE_FAILED;
+    write_run_log_entry(frame, env, *stop);
+    return reported || *stop != ExitStatus::done ? *stop : ExitStatus::file_failed;
+}
+
+}  // namespace
+
+int run_radioread(int argc, const char* const* argv, const ToolEnvironment& env) {
+    return exit_code(read_with_options(argc, argv, env));
 }

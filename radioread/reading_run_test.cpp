@@ -1,6 +1,5 @@
 #include "radioread/reading_run.h"
 
-#include <sys/stat.h>
 
 #include <cstring>
 
@@ -8,8 +7,9 @@
 #include "common/exit_status.h"
 #include "common/file_io.h"
 #include "examples/example_records.h"
-#include "radioread/decoder.h"
+#include "codec/decoder.h"
 #include "tests/run_fixture.h"
+#include "tests/special_files_posix.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
 
 TEST_F(Radioread, ReadsTheRadioIntoANewFile) {
     const std::string path = dir.file("NEW.PER");
-    EXPECT_EQ(run(run_radioread, {path}), EXIT_DONE);
+    EXPECT_EQ(run(run_radioread, {path}), exit_code(ExitStatus::done));
     EXPECT_EQ(read_bytes(path).size(), PERSONALITY_FILE_SIZE);
     EXPECT_EQ(serialize_personality(saved(path)), serialize_personality(expected_record("12")));
     EXPECT_EQ(box_texts(), (std::vector<std::string>{"Beginning radio handshake sequence.", "Reading radio personality.",
@@ -50,7 +50,7 @@ TEST_F(Radioread, SoftwareVersionFromTheIdentification) {
         line.radio.software_version = version;
         line.radio.state = SimState::asleep;
         const std::string path = dir.file("V" + std::string(text) + ".PER");
-        EXPECT_EQ(run(run_radioread, {path}), EXIT_DONE);
+        EXPECT_EQ(run(run_radioread, {path}), exit_code(ExitStatus::done));
         EXPECT_STREQ(saved(path).software_version.data(), text);
     }
 }
@@ -59,20 +59,20 @@ TEST_F(Radioread, OverwriteQuestion) {
     const std::string path = dir.file("OLD.PER");
     write_bytes(path, {1, 2, 3});
     keys("xN");
-    EXPECT_EQ(run(run_radioread, {path}), EXIT_DECLINED);
+    EXPECT_EQ(run(run_radioread, {path}), exit_code(ExitStatus::declined));
     EXPECT_EQ(read_bytes(path), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_TRUE(line.sent.empty());
     EXPECT_EQ(box_texts(), std::vector<std::string>{"File exists. Press 'Y' to overwrite, 'N' to quit. "});
 
     screen = RecordingScreen{};
     keys("y");
-    EXPECT_EQ(run(run_radioread, {path}), EXIT_DONE);
+    EXPECT_EQ(run(run_radioread, {path}), exit_code(ExitStatus::done));
     EXPECT_EQ(serialize_personality(saved(path)), serialize_personality(expected_record("12")));
 }
 
 TEST_F(Radioread, TheFirstConversationWaitsFortyHundredthsForTheIdentification) {
     line.radio.faults.id_answer_characters = 0;
-    EXPECT_EQ(run(run_radioread, {dir.file("NEW.PER")}), EXIT_DONE);
+    EXPECT_EQ(run(run_radioread, {dir.file("NEW.PER")}), exit_code(ExitStatus::done));
     const std::string sent = sent_text(line);
     const std::size_t query = sent.find("G2");
     ASSERT_NE(query, std::string::npos);
@@ -87,13 +87,13 @@ TEST_F(Radioread, AFailedFirstHandshakeGoesOnToTheRead) {
         if (box.text == "Beginning radio handshake sequence.") line.radio.faults.silent = false;
     };
     const std::string path = dir.file("NEW.PER");
-    EXPECT_EQ(run(run_radioread, {path}), EXIT_DONE);
+    EXPECT_EQ(run(run_radioread, {path}), exit_code(ExitStatus::done));
     EXPECT_EQ(read_bytes(path).size(), PERSONALITY_FILE_SIZE);
     EXPECT_EQ(line.radio.conversations_ended, 1);  // only the read's
 }
 
 TEST_F(Radioread, EachConversationStartsBySettingTheLine) {
-    EXPECT_EQ(run(run_radioread, {dir.file("NEW.PER")}), EXIT_DONE);
+    EXPECT_EQ(run(run_radioread, {dir.file("NEW.PER")}), exit_code(ExitStatus::done));
     using Setting = std::pair<std::uint16_t, std::uint8_t>;
     const Setting line_1200{96, 0x03}, null_pulse{384, 0x03};
     // Each conversation: the radio's line, then the null pulse's speed and back.
@@ -103,18 +103,18 @@ TEST_F(Radioread, EachConversationStartsBySettingTheLine) {
 
 TEST_F(Radioread, EveryRunEndsWithALineThatSaysWhatHappened) {
     const std::string path = dir.file("NEW.PER");
-    EXPECT_EQ(run(run_radioread, {path}), EXIT_DONE);
+    EXPECT_EQ(run(run_radioread, {path}), exit_code(ExitStatus::done));
     EXPECT_NE(text_of(env.err).find("radioread: " + path + ": read from the radio on /dev/simulated and saved\n"),
               std::string::npos);
     line = SimLine{};
     line.radio.faults.silent = true;
-    EXPECT_EQ(run(run_radioread, {dir.file("SILENT.PER")}), EXIT_RADIO_FAILED);
+    EXPECT_EQ(run(run_radioread, {dir.file("SILENT.PER")}), exit_code(ExitStatus::radio_failed));
     EXPECT_NE(text_of(env.err).find("radioread: /dev/simulated: the radio did not answer; " + dir.file("SILENT.PER") +
                                     ": nothing was saved\n"),
               std::string::npos);
     keys("y");
     const auto before = read_bytes(path);
-    EXPECT_EQ(run(run_radioread, {path}), EXIT_RADIO_FAILED);
+    EXPECT_EQ(run(run_radioread, {path}), exit_code(ExitStatus::radio_failed));
     EXPECT_NE(text_of(env.err).find("radioread: /dev/simulated: the radio did not answer; " + path +
                                     ": the file was not changed\n"),
               std::string::npos);
@@ -127,7 +127,7 @@ TEST_F(Radioread, AFileMadeDuringTheReadIsAskedAboutAgain) {
         if (box.text == "Reading radio personality.") write_bytes(path, {4, 5, 6});
     };
     keys("n");
-    EXPECT_EQ(run(run_radioread, {path}), EXIT_DECLINED);
+    EXPECT_EQ(run(run_radioread, {path}), exit_code(ExitStatus::declined));
     EXPECT_EQ(read_bytes(path), (std::vector<std::uint8_t>{4, 5, 6}));
     EXPECT_EQ(box_texts().back(), "File exists. Press 'Y' to overwrite, 'N' to quit. ");
 }
@@ -135,7 +135,7 @@ TEST_F(Radioread, AFileMadeDuringTheReadIsAskedAboutAgain) {
 TEST_F(Radioread, AChannelBlockThatFailsItsChecksumIsSavedAndReported) {
     line.radio.image[channel_block_offset(1) + 3] ^= 0x10;  // the radio's memory, or the line, changed one bit
     const std::string path = dir.file("NOISY.PER");
-    EXPECT_EQ(run(run_radioread, {path}), EXIT_CHECKSUM_FAILED);
+    EXPECT_EQ(run(run_radioread, {path}), exit_code(ExitStatus::checksum_failed));
     EXPECT_EQ(read_bytes(path).size(), PERSONALITY_FILE_SIZE);  // what was read is kept
     EXPECT_EQ(box_texts().back(), "The channel data failed its checksum.");
     EXPECT_TRUE(screen.boxes.back().mode == MB_WAIT);
@@ -144,7 +144,7 @@ TEST_F(Radioread, AChannelBlockThatFailsItsChecksumIsSavedAndReported) {
 
 TEST_F(Radioread, AFileThatCannotBeWrittenIsRefusedBeforeThePort) {
     const std::string fifo = dir.file("FIFO.PER");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(make_fifo(fifo));
     const std::pair<std::string, const char*> cases[] = {
         {dir.file("no/such/folder/NEW.PER"), "No such file or directory"},
         {dir.path().string(), "Is a directory"},
@@ -153,7 +153,7 @@ TEST_F(Radioread, AFileThatCannotBeWrittenIsRefusedBeforeThePort) {
     };
     for (const auto& [path, reason] : cases) {
         std::rewind(env.err);
-        EXPECT_EQ(run(run_radioread, {path}), EXIT_FILE_FAILED) << path;
+        EXPECT_EQ(run(run_radioread, {path}), exit_code(ExitStatus::file_failed)) << path;
         EXPECT_NE(text_of(env.err).find(std::string(": ") + reason), std::string::npos) << text_of(env.err);
         EXPECT_FALSE(screen.started);
         EXPECT_TRUE(line.sent.empty());
@@ -163,9 +163,9 @@ TEST_F(Radioread, AFileThatCannotBeWrittenIsRefusedBeforeThePort) {
 TEST_F(Radioread, AFileAnotherToolHoldsIsRefused) {
     const std::string path = dir.file("HELD.PER");
     write_bytes(path, {1});
-    FileLock other;
-    ASSERT_TRUE(lock_file(other, path, nullptr));
-    EXPECT_EQ(run(run_radioread, {path}), EXIT_FILE_FAILED);
+    const FileLock other = lock_file(path, nullptr);
+    ASSERT_TRUE(other.held());
+    EXPECT_EQ(run(run_radioread, {path}), exit_code(ExitStatus::file_failed));
     EXPECT_NE(text_of(env.err).find("in use by another program"), std::string::npos);
     EXPECT_TRUE(line.sent.empty());
 }
@@ -175,7 +175,7 @@ TEST_F(Radioread, FailedReadLeavesTheFileAndSendsNoClosing) {
     write_bytes(path, {9});
     keys("Y");
     line.radio.faults.read_answer_digits = 300;
-    EXPECT_EQ(run(run_radioread, {path}), EXIT_RADIO_FAILED);
+    EXPECT_EQ(run(run_radioread, {path}), exit_code(ExitStatus::radio_failed));
     EXPECT_EQ(read_bytes(path), std::vector<std::uint8_t>{9});
     EXPECT_EQ(box_texts().back(), "Read failed. Check Connection.");
     const std::string sent = sent_text(line);
@@ -186,7 +186,7 @@ TEST_F(Radioread, FailedSaveIsShownWithItsReason) {
     const std::string path = dir.file("OLD.PER");
     write_bytes(path, {9});
     keys("Y");
-    EXPECT_EQ(run_with_full_disk(run_radioread, {path}), EXIT_FILE_FAILED);
+    EXPECT_EQ(run_with_full_disk(run_radioread, {path}), exit_code(ExitStatus::file_failed));
     EXPECT_EQ(box_texts().back(), "Could not save record. ");
     EXPECT_EQ(screen.boxes.back().second_line, "File too large");
     EXPECT_EQ(screen.boxes.back().mode, MB_WAIT);
@@ -194,7 +194,7 @@ TEST_F(Radioread, FailedSaveIsShownWithItsReason) {
 }
 
 TEST_F(Radioread, NoFileNameIsRefusedBeforeThePortIsTouched) {
-    EXPECT_EQ(run(run_radioread, {}), EXIT_NO_FILE);
+    EXPECT_EQ(run(run_radioread, {}), exit_code(ExitStatus::no_file));
     EXPECT_FALSE(screen.started);
     EXPECT_TRUE(line.sent.empty());
     EXPECT_NE(text_of(env.err).find("a personality file name is needed"), std::string::npos);

@@ -10,6 +10,13 @@
 
 #include "screen/screen.h"
 
+// The box's place and size on an 80 x 25 screen, its text and progress rows.
+inline constexpr int BOX_TOP = 10;
+inline constexpr int BOX_LEFT = 10;
+inline constexpr int BOX_WIDTH = 61;
+inline constexpr int BOX_TEXT_ROW = 2;
+inline constexpr int BOX_PROGRESS_ROW = 3;  // free in a box without a second line
+
 struct BoxCell {
     char16_t character = u' ';
     std::uint8_t attribute = 0x07;  // PC text attribute: low nibble foreground, bits 4-6 background

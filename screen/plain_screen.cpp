@@ -1,12 +1,8 @@
 #include "screen/plain_screen.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 
-#include "common/signal_wait.h"
+#include "screen/standard_input.h"
 
 namespace {
 
@@ -14,10 +10,7 @@ namespace {
 // (it could be /dev/zero, which would otherwise be read for ever).
 constexpr std::size_t MAX_ANSWER_LINE = 4096;
 
-std::size_t line_length = 0;
-bool input_ended = false;
-bool quiet = false;
-std::string held_box_line;  // in quiet mode: the last progress box, shown if a key is asked for
+PlainScreen& plain(void* state) { return *static_cast<PlainScreen*>(state); }
 
 void print_box_line(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -25,73 +18,90 @@ void print_box_line(const std::string& line) {
 }
 
 // Reads one byte of standard input; KEY_END_OF_INPUT at its end.
-std::int16_t read_input_byte() {
-    while (!input_ended) {
-        pollfd p{STDIN_FILENO, POLLIN, 0};
-        wait_for_descriptors(&p, 1, nullptr);
-        unsigned char c = 0;
-        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n != 1 || ++line_length > MAX_ANSWER_LINE) break;
-        if (c == '\n') line_length = 0;
-        return c;
+std::int16_t read_input_byte(PlainScreen& screen) {
+    if (!screen.input_ended) {
+        const std::int16_t c = read_standard_input_byte(*screen.cleanups);
+        if (c >= 0 && ++screen.line_length <= MAX_ANSWER_LINE) {
+            if (c == '\n') screen.line_length = 0;
+            return c;
+        }
     }
-    input_ended = true;
+    screen.input_ended = true;
     return KEY_END_OF_INPUT;
 }
 
-void skip_rest_of_line() {
-    for (std::int16_t c = read_input_byte(); c != KEY_END_OF_INPUT && c != '\n';) c = read_input_byte();
+void skip_rest_of_line(void* state) {
+    PlainScreen& screen = plain(state);
+    for (std::int16_t c = read_input_byte(screen); c != KEY_END_OF_INPUT && c != '\n';) c = read_input_byte(screen);
 }
 
-bool plain_start(std::string*) {
-    line_length = 0;
-    input_ended = false;
-    held_box_line.clear();
+bool plain_start(void* state, bool quiet, std::string*) {
+    PlainScreen& screen = plain(state);
+    screen.line_length = 0;
+    screen.input_ended = false;
+    screen.quiet = quiet;
+    screen.held_box_line.clear();
     return true;
 }
-void plain_close() { held_box_line.clear(); }
 
-int plain_show_box(const BoxContent& box) {
+void plain_close(void* state) {
+    PlainScreen& screen = plain(state);
+    screen.held_box_line.clear();
+    screen.quiet = false;
+}
+
+int plain_show_box(void* state, const BoxContent& box) {
+    PlainScreen& screen = plain(state);
     std::string line = box.style->beeps ? "\a" : "";
     line += box.text;
     if (box.has_second_line) line += "  " + box.second_line;
     line += "  [" + std::string(box.style->footer) + "]";
-    held_box_line.clear();
-    if (quiet && !box.style->waits && !box.style->beeps)
-        held_box_line = line;
+    screen.held_box_line.clear();
+    if (screen.quiet && !box.style->waits && !box.style->beeps)
+        screen.held_box_line = line;
     else
         print_box_line(line);
     return 1;
 }
 
-std::int16_t plain_read_key() {
-    if (!held_box_line.empty()) print_box_line(held_box_line);  // the question under it
-    held_box_line.clear();
-    const std::int16_t c = read_input_byte();
+std::int16_t plain_read_key(void* state) {
+    PlainScreen& screen = plain(state);
+    if (!screen.held_box_line.empty()) print_box_line(screen.held_box_line);  // the question under it
+    screen.held_box_line.clear();
+    const std::int16_t c = read_input_byte(screen);
     if (c == '\r' || c == '\n') return 0;  // Enter has no key code of its own
     return c;
 }
 
-void plain_show_answer(const char* answer) {
-    if (!held_box_line.empty()) print_box_line(held_box_line);  // the question it answers
-    held_box_line.clear();
+void plain_show_answer(void* state, const char* answer) {
+    PlainScreen& screen = plain(state);
+    if (!screen.held_box_line.empty()) print_box_line(screen.held_box_line);  // the question it answers
+    screen.held_box_line.clear();
     print_box_line(std::string("  answered ") + answer);
 }
 
-void plain_beep() { std::fputc('\a', stderr); }
+void plain_beep(void*) { std::fputc('\a', stderr); }
 
-void plain_progress(int done, int total, std::int32_t elapsed_cs) {
+void plain_progress(void* state, int done, int total, std::int32_t elapsed_cs) {
     // Lines are not redrawn in place: only the end of each stage is printed.
-    if (done < total || quiet) return;
+    if (done < total || plain(state).quiet) return;
     std::fprintf(stderr, "  %s\n", format_progress_bar(done, total, elapsed_cs).c_str());
 }
 
 }  // namespace
 
-void set_plain_screen_quiet(bool on) { quiet = on; }
-
 const ScreenDriver plain_screen_driver = {
-    plain_start, plain_close, plain_show_box, skip_rest_of_line, plain_read_key, skip_rest_of_line, plain_beep,
-    plain_progress, nullptr, nullptr, plain_show_answer,
+    .available = nullptr,
+    .start = plain_start,
+    .close = plain_close,
+    .show_box = plain_show_box,
+    .acknowledge = skip_rest_of_line,
+    .read_key = plain_read_key,
+    .end_answer = skip_rest_of_line,
+    .beep = plain_beep,
+    .show_progress = plain_progress,
+    .suspend = nullptr,
+    .resume = nullptr,
+    .show_answer = plain_show_answer,
+    .draws_boxes = false,
 };

@@ -1,13 +1,9 @@
 #include "screen/screen.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 
 #include "common/run_cleanup.h"
-#include "screen/curses_screen.h"
-#include "screen/plain_screen.h"
 
 namespace {
 
@@ -18,23 +14,27 @@ const BoxMode MODES[] = {
     {"Press 'Y' to continue, 'N' to return.", 12, true, false},
 };
 
-const ScreenDriver* chosen = nullptr;
-const ScreenDriver* active = nullptr;
-bool answer_yes = false;
+// Before a screen is up (and after it is closed) boxes go to the plain lines.
+const ScreenChoice& current(const Screen& screen) { return screen.active.driver ? screen.active : screen.plain; }
 
-const ScreenDriver* current() { return active ? active : &plain_screen_driver; }
-
-void close_screen_on_exit(void*) {
-    if (active) active->close();
-    active = nullptr;
+void close_screen_on_exit(void* context) {
+    Screen& screen = *static_cast<Screen*>(context);
+    if (screen.active.driver) screen.active.driver->close(screen.active.state);
+    screen.active = {};
 }
 
-void suspend_screen() {
-    if (active && active->suspend) active->suspend();
+void suspend_screen(void* context) {
+    const ScreenChoice& active = static_cast<Screen*>(context)->active;
+    if (active.driver && active.driver->suspend) active.driver->suspend(active.state);
 }
 
-void resume_screen() {
-    if (active && active->resume) active->resume();
+void resume_screen(void* context) {
+    const ScreenChoice& active = static_cast<Screen*>(context)->active;
+    if (active.driver && active.driver->resume) active.driver->resume(active.state);
+}
+
+bool available(const ScreenChoice& choice) {
+    return choice.driver && (!choice.driver->available || choice.driver->available(choice.state));
 }
 
 }  // namespace
@@ -44,65 +44,76 @@ const BoxMode& box_mode(std::int16_t mode) {
     return MODES[MB_STANDBY];
 }
 
-void use_screen_driver(const ScreenDriver* driver) { chosen = driver; }
-const ScreenDriver* chosen_screen_driver() { return chosen; }
+Screen screen_over(const ScreenDriver& driver, void* state, RunCleanups& cleanups) {
+    Screen screen;
+    screen.plain = {&driver, state};
+    screen.cleanups = &cleanups;
+    return screen;
+}
 
-bool start_screen(std::string* reason) {
-    const ScreenDriver* driver = chosen;
-    if (!driver) {
-        const bool terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO) && curses_terminal_known();
-        driver = terminal ? &curses_screen_driver : &plain_screen_driver;
-    }
-    if (!driver->start(reason)) return false;
-    active = driver;
-    add_run_cleanup(close_screen_on_exit);
-    set_stop_steps(suspend_screen, resume_screen);
+bool start_screen(Screen& screen, std::string* reason) {
+    const ScreenChoice choice = !screen.quiet && available(screen.boxes) ? screen.boxes : screen.plain;
+    if (!choice.driver->start(choice.state, screen.quiet, reason)) return false;
+    screen.active = choice;
+    add_run_cleanup(*screen.cleanups, close_screen_on_exit, &screen);
+    set_stop_steps(*screen.cleanups, suspend_screen, resume_screen, &screen);
     return true;
 }
 
-void close_screen() {
-    remove_run_cleanup(close_screen_on_exit);
-    close_screen_on_exit(nullptr);
+void close_screen(Screen& screen) {
+    remove_run_cleanup(*screen.cleanups, close_screen_on_exit, &screen);
+    set_stop_steps(*screen.cleanups, nullptr, nullptr, nullptr);
+    close_screen_on_exit(&screen);
 }
 
-bool screen_draws_boxes() { return active == &curses_screen_driver; }
+bool screen_draws_boxes(const Screen& screen) { return screen.active.driver && screen.active.driver->draws_boxes; }
 
-int message_box(std::uint8_t attribute, const char* text, std::int16_t mode, const char* second_line) {
+int message_box(Screen& screen, std::uint8_t attribute, const char* text, std::int16_t mode, const char* second_line) {
     const BoxMode& m = box_mode(mode);
     const BoxContent box{attribute, text, second_line != nullptr, second_line ? second_line : "", mode, &m};
-    if (!current()->show_box(box)) return 0;
-    if (m.waits && !answer_yes) current()->acknowledge();
+    const ScreenChoice& shown = current(screen);
+    if (!shown.driver->show_box(shown.state, box)) return 0;
+    if (m.waits && !screen.answer_yes) shown.driver->acknowledge(shown.state);
     return 1;
 }
 
-std::int16_t read_key() { return current()->read_key(); }
+std::int16_t read_key(Screen& screen) {
+    const ScreenChoice& shown = current(screen);
+    return shown.driver->read_key(shown.state);
+}
 
-void set_answer_yes(bool on) { answer_yes = on; }
-
-bool ask_yes_no() {
-    if (answer_yes) {
-        if (current()->show_answer) current()->show_answer("Y (--yes)");
+bool ask_yes_no(Screen& screen) {
+    const ScreenChoice& shown = current(screen);
+    if (screen.answer_yes) {
+        if (shown.driver->show_answer) shown.driver->show_answer(shown.state, "Y (--yes)");
         return true;
     }
     for (;;) {
-        const std::int16_t key = read_key();
+        const std::int16_t key = read_key(screen);
         if (key == KEY_END_OF_INPUT) return false;  // never a yes that nobody gave
         if (key == 'Y' || key == 'y' || key == 'N' || key == 'n') {
-            current()->end_answer();
+            shown.driver->end_answer(shown.state);
             return key == 'Y' || key == 'y';
         }
     }
 }
 
-std::int16_t read_answer_key() {
-    const std::int16_t key = read_key();
-    if (key != KEY_END_OF_INPUT && key != 0) current()->end_answer();  // Enter ended its line already
+std::int16_t read_answer_key(Screen& screen) {
+    const std::int16_t key = read_key(screen);
+    const ScreenChoice& shown = current(screen);
+    if (key != KEY_END_OF_INPUT && key != 0) shown.driver->end_answer(shown.state);  // Enter ended its line already
     return key;
 }
 
-void speaker_beep() { current()->beep(); }
+void speaker_beep(Screen& screen) {
+    const ScreenChoice& shown = current(screen);
+    shown.driver->beep(shown.state);
+}
 
-void show_progress(int done, int total, std::int32_t elapsed_cs) { current()->show_progress(done, total, elapsed_cs); }
+void show_progress(Screen& screen, int done, int total, std::int32_t elapsed_cs) {
+    const ScreenChoice& shown = current(screen);
+    shown.driver->show_progress(shown.state, done, total, elapsed_cs);
+}
 
 std::string format_progress_bar(int done, int total, std::int32_t elapsed_cs) {
     constexpr int WIDTH = 20;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+struct RunCleanups;
+
 inline constexpr std::int16_t MB_WAIT = 0;     // beep, "Press enter to continue.", waits for a key
 inline constexpr std::int16_t MB_STANDBY = 1;  // "Please Stand By.", returns at once
 inline constexpr std::int16_t MB_CHOICE = 2;   // beep, "Please enter choice."
@@ -38,66 +40,75 @@ struct BoxContent {
     const BoxMode* style;    // what that mode shows
 };
 
-// The operations a screen offers; one table per kind of screen.
+// The operations a screen offers, each given the screen's own state; one
+// table per kind of screen (the terminal's boxes of each platform, plain
+// lines, the tests' recording screen).
 struct ScreenDriver {
-    bool (*start)(std::string* reason);
-    void (*close)();
+    // Whether the screen can be shown here (the boxes need a terminal that can
+    // place them); nullptr: always.
+    bool (*available)(void* state);
+    // quiet: only questions, the boxes that wait or beep, and what the tool
+    // prints itself (a screen with boxes is never started quiet).
+    bool (*start)(void* state, bool quiet, std::string* reason);
+    void (*close)(void* state);
     // Shows the box; sounds the beep first when the mode beeps. Returns 0 when
     // the box cannot be shown.
-    int (*show_box)(const BoxContent& box);
+    int (*show_box)(void* state, const BoxContent& box);
     // Waits for the acknowledgement of a MB_WAIT box.
-    void (*acknowledge)();
-    std::int16_t (*read_key)();
+    void (*acknowledge)(void* state);
+    std::int16_t (*read_key)(void* state);
     // Consumes what is left of an answered line, where input comes in lines.
-    void (*end_answer)();
-    void (*beep)();
+    void (*end_answer)(void* state);
+    void (*beep)(void* state);
     // Progress of a transfer under the last box: done of total, after elapsed_cs.
-    void (*show_progress)(int done, int total, std::int32_t elapsed_cs);
+    void (*show_progress)(void* state, int done, int total, std::int32_t elapsed_cs);
     // Gives the terminal back before the process stops (Ctrl-Z) and takes it
     // again when it continues; nullptr where there is nothing to give back.
-    void (*suspend)();
-    void (*resume)();
+    void (*suspend)(void* state);
+    void (*resume)(void* state);
     // Shows the answer given for the technician (--yes) under the question;
     // nullptr where the box itself is enough.
-    void (*show_answer)(const char* answer);
+    void (*show_answer)(void* state, const char* answer);
+    // The screen owns the terminal while it is up: what else goes to standard
+    // error waits until it is closed.
+    bool draws_boxes = false;
 };
 
-// Chooses the screen for the next start_screen; nullptr means ncurses when
-// standard input and output are terminals, plain lines otherwise.
-void use_screen_driver(const ScreenDriver* driver);
-const ScreenDriver* chosen_screen_driver();
-
-// Chooses a screen for the life of the object, then puts back the one before.
-class ScopedScreenDriver {
-public:
-    explicit ScopedScreenDriver(const ScreenDriver* driver) : previous_(chosen_screen_driver()) {
-        use_screen_driver(driver);
-    }
-    ~ScopedScreenDriver() { use_screen_driver(previous_); }
-    ScopedScreenDriver(const ScopedScreenDriver&) = delete;
-    ScopedScreenDriver& operator=(const ScopedScreenDriver&) = delete;
-
-private:
-    const ScreenDriver* previous_;
+// A screen driver with its state.
+struct ScreenChoice {
+    const ScreenDriver* driver = nullptr;
+    void* state = nullptr;
 };
 
-// Starts the screen. Returns false (with the reason) when it cannot show the
-// boxes, for example on a terminal smaller than the box.
-bool start_screen(std::string* reason = nullptr);
-void close_screen();
-// Whether the screen that is up draws boxes on the terminal (ncurses): what
-// else goes to standard error waits until it is closed.
-bool screen_draws_boxes();
-int message_box(std::uint8_t attribute, const char* text, std::int16_t mode, const char* second_line);
-std::int16_t read_key();
-bool ask_yes_no();
+// One run's screen. The tool's host fills in the screens it offers; the
+// frame sets the flags from the command line before it starts the screen.
+struct Screen {
+    ScreenChoice boxes;  // the terminal's boxes, where there are any
+    ScreenChoice plain;  // plain lines: no terminal, -q, and before a screen is up
+    RunCleanups* cleanups = nullptr;  // closes the screen when a signal ends the run
+    ScreenChoice active;              // the one started, while it is up
+    bool quiet = false;               // -q: plain lines, only questions, failures and the last line
+    bool answer_yes = false;          // --yes: every question answered Y, no box waits for a key
+};
+
+// A screen that shows only what the driver shows (the tests' screens).
+Screen screen_over(const ScreenDriver& driver, void* state, RunCleanups& cleanups);
+
+// Starts the boxes when they are available and the run is not quiet, else
+// the plain lines. Returns false (with the reason) when it cannot show them, for
+// example on a terminal smaller than the box.
+bool start_screen(Screen& screen, std::string* reason = nullptr);
+void close_screen(Screen& screen);
+// Whether the screen that is up draws boxes on the terminal.
+bool screen_draws_boxes(const Screen& screen);
+int message_box(Screen& screen, std::uint8_t attribute, const char* text, std::int16_t mode, const char* second_line);
+std::int16_t read_key(Screen& screen);
+bool ask_yes_no(Screen& screen);
 // Any key as an answer, with the rest of its line where input comes in lines:
 // Enter gives 0, Esc 27, the end of input KEY_END_OF_INPUT.
-std::int16_t read_answer_key();
-// --yes: every question is answered Y without a key, and no box waits for one.
-void set_answer_yes(bool on);
-void speaker_beep();
-void show_progress(int done, int total, std::int32_t elapsed_cs);
+std::int16_t read_answer_key(Screen& screen);
+void speaker_beep(Screen& screen);
+void show_progress(Screen& screen, int done, int total, std::int32_t elapsed_cs);
 
 // The progress bar text with the time spent and, while it runs, the time
 // left: "|#####     |  50%  2.4 s, 2.4 s left".

@@ -4,16 +4,16 @@
 # its characters and mandated pauses take on the line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/start_radiosim.sh"
 bin=$root/build
 [ -x "$bin/radioprog/radioprog" ] || "$root/scripts/build.sh" "$bin" >/dev/null
 work=$(mktemp -d)
 export XDG_STATE_HOME=$work/state  # the simulated radio's runs stay out of the technician's log
-trap 'kill "$sim" 2>/dev/null || true; rm -rf "$work"' EXIT
+radiosim_pid=
+trap 'kill "$radiosim_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 cp "$root/examples/UNIT7.PER" .
-"$bin/sim/radiosim" --link "$work/radio" >/dev/null &
-sim=$!
-for _ in $(seq 50); do [ -e "$work/radio" ] && break; sleep 0.1; done
+start_radiosim "$bin/sim/radiosim" "$work/radio"
 export RADIO_COM1=$work/radio
 
 char=$(echo "10 / 1200" | bc -l)     # one character at 1200 baud

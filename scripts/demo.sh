@@ -4,6 +4,7 @@
 # In a terminal the message boxes show; without one they are plain lines.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/start_radiosim.sh"
 "$root/scripts/install-deps.sh" build
 echo "Building radioprog, radioread, persprint and radiosim in build/ ..."
 RADIO_BUILD_TARGETS="radioprog radioread persprint radiosim" "$root/scripts/build.sh" "$root/build" >/dev/null
@@ -11,12 +12,11 @@ echo "Built."
 bin=$root/build
 work=$(mktemp -d)
 export XDG_STATE_HOME=$work/state  # the simulated radio's runs stay out of the technician's log
-trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; rm -rf "$work"' EXIT
+radiosim_pid=
+trap 'kill "$radiosim_pid" 2>/dev/null || true; wait "$radiosim_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$root/examples/UNIT7.PER" "$work/"
 cd "$work"
-"$bin/sim/radiosim" --link "$work/radio" --image "$work/radio.img" >"$work/radiosim.out" &
-sim=$!
-for _ in $(seq 50); do [ -e "$work/radio" ] && break; sleep 0.1; done
+start_radiosim "$bin/sim/radiosim" "$work/radio" --image "$work/radio.img"
 export RADIO_COM1=$work/radio
 
 echo "== radioprog UNIT7.PER"

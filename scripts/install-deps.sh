@@ -3,7 +3,8 @@
 # are missing (as root, or through sudo):
 #   build    what building and running the tools needs
 #   test     what the tests need besides (GoogleTest, MPFR for the arithmetic's
-#            differential test, the pseudo-terminal and manual page tools)
+#            differential test, the pseudo-terminal and manual page tools,
+#            python3 for the layering check)
 #   bench    Google Benchmark
 #   fuzz     clang and its runtime (large): the fuzz targets and the clang build
 #   package  what the Debian package is made and checked with
@@ -13,7 +14,7 @@ set -euo pipefail
 arch=$(dpkg --print-architecture)
 declare -A group=(
   [build]="cmake ninja-build make g++ libncurses-dev libtomlplusplus-dev"
-  [test]="libgtest-dev libgmock-dev libmpfr-dev procps bc util-linux groff-base"
+  [test]="libgtest-dev libgmock-dev libmpfr-dev procps bc util-linux groff-base python3"
   [bench]="libbenchmark-dev"
   [fuzz]="clang libclang-rt-dev"
   [package]="dpkg-dev file lintian bash-completion"

@@ -3,6 +3,8 @@
 # the QEMU command line, radiosim on a host pseudo-terminal and the checks.
 # Sourced, not run.
 
+source "$(dirname "${BASH_SOURCE[0]}")/start_radiosim.sh"
+
 # The exit statuses the guests' runs must end with, in one place.
 STATUS_DONE=0          # programmed and verified; read and saved
 STATUS_PORT_FAILED=3   # a second tool on the port is refused
@@ -53,15 +55,14 @@ vm_make_root() {
 vm_pack_root() { (cd "$1" && find . | cpio -o -H newc --quiet | gzip -1) >"$2"; }
 
 # vm_start_radiosim BUILD WORK NAME: a radiosim whose device is linked at
-# WORK/NAME, commands in WORK/NAME.commands; its pid is appended to vm_sims.
+# WORK/NAME, commands in WORK/NAME.commands, what it says in WORK/NAME.err;
+# its pid is appended to vm_sims. Fails when it does not start.
 vm_sims=()
 vm_start_radiosim() {
-  local build=$1 work=$2 name=$3
-  "$build/sim/radiosim" --link "$work/$name" --commands "$work/$name.commands" >/dev/null 2>"$work/$name.sim.txt" &
-  vm_sims+=($!)
-  local _
-  for _ in $(seq 50); do [ -e "$work/$name" ] && break; sleep 0.1; done
-  [ -e "$work/$name" ] || { echo "radiosim did not start: $(cat "$work/$name.sim.txt")" >&2; return 1; }
+  local build=$1 work=$2 name=$3 status=0
+  start_radiosim "$build/sim/radiosim" "$work/$name" --commands "$work/$name.commands" || status=$?
+  vm_sims+=("$radiosim_pid")
+  return $status
 }
 vm_stop_radiosims() { local pid; for pid in "${vm_sims[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 

@@ -1,21 +1,15 @@
 #include "sim/radiosim.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/signalfd.h>
-#include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -23,8 +17,8 @@
 #include "common/signal_wait.h"
 #include "common/timestamp.h"
 #include "link/protocol.h"
-#include "common/serial_speeds.h"
 #include "sim/sim_radio.h"
+#include "sim/sim_terminal.h"
 #include "tool/command_line.h"
 
 namespace {
@@ -37,24 +31,29 @@ const ToolInfo INFO = {
     "  radiosim --link /tmp/radio &  RADIO_COM1=/tmp/radio radioprog FILE\n"
     "The options from --silent on are faults, for tests.\n",
     {
-        {"image", '\0', "FILE", "the radio's 256-byte memory (created zero-filled when missing, saved after each "
-                                "accepted write block; a file of another size is refused)"},
-        {"type", '\0', "HH", "type code it reports, hexadecimal (default 35)"},
-        {"software-version", '\0', "HH", "software version it reports, hexadecimal (default 12)"},
-        {"commands", '\0', "FILE", "append each command the radio takes to FILE, one a line"},
-        {"link", '\0', "PATH", "put a symbolic link to the device at PATH"},
-        {"conversations", '\0', "N", "end after N conversations closed with G9 (default: never)"},
-        {"no-line-timing", '\0', nullptr, "answer at once instead of at 1200 baud"},
-        {"trace", '\0', "FILE", "append every byte in both directions to FILE"},
-        {"silent", '\0', nullptr, "never answer"},
-        {"echo-probe", '\0', nullptr, "echo the U probe before answering >"},
-        {"id-characters", '\0', "N", "send only N characters of the G2 answer (0 to 4)"},
-        {"read-digits", '\0', "N", "cut the G7 answer after N digits"},
-        {"no-read-end", '\0', nullptr, "no character after the 512 digits of G7"},
-        {"lowercase", '\0', nullptr, "hexadecimal letters in lower case"},
-        {"corrupt-write", '\0', "N", "store image byte N inverted when it is written"},
-        {"corrupt-conversation", '\0', "K", "--corrupt-write only in the K-th conversation (from 1)"},
-        {"hang-up-after", '\0', "N", "close the line after N bytes received"},
+        {.long_name = "image", .argument = "FILE",
+         .help = "the radio's 256-byte memory (created zero-filled when missing, saved after each "
+                 "accepted write block; a file of another size is refused)"},
+        {.long_name = "type", .argument = "HH", .help = "type code it reports, hexadecimal (default 35)"},
+        {.long_name = "software-version", .argument = "HH",
+         .help = "software version it reports, hexadecimal (default 12)"},
+        {.long_name = "commands", .argument = "FILE",
+         .help = "append each command the radio takes to FILE, one a line"},
+        {.long_name = "link", .argument = "PATH", .help = "put a symbolic link to the device at PATH"},
+        {.long_name = "conversations", .argument = "N",
+         .help = "end after N conversations closed with G9 (default: never)"},
+        {.long_name = "no-line-timing", .help = "answer at once instead of at 1200 baud"},
+        {.long_name = "trace", .argument = "FILE", .help = "append every byte in both directions to FILE"},
+        {.long_name = "silent", .help = "never answer"},
+        {.long_name = "echo-probe", .help = "echo the U probe before answering >"},
+        {.long_name = "id-characters", .argument = "N", .help = "send only N characters of the G2 answer (0 to 4)"},
+        {.long_name = "read-digits", .argument = "N", .help = "cut the G7 answer after N digits"},
+        {.long_name = "no-read-end", .help = "no character after the 512 digits of G7"},
+        {.long_name = "lowercase", .help = "hexadecimal letters in lower case"},
+        {.long_name = "corrupt-write", .argument = "N", .help = "store image byte N inverted when it is written"},
+        {.long_name = "corrupt-conversation", .argument = "K",
+         .help = "--corrupt-write only in the K-th conversation (from 1)"},
+        {.long_name = "hang-up-after", .argument = "N", .help = "close the line after N bytes received"},
     },
 };
 
@@ -76,10 +75,9 @@ bool parse_number(const std::string& text, int base, long low, long high, long& 
     return errno == 0 && end && *end == '\0' && end != text.c_str() && value >= low && value <= high;
 }
 
-// Returns GO_ON, or the exit status.
-int parse_options(int argc, char** argv, Options& o) {
+Step parse_options(int argc, char** argv, Options& o) {
     CommandLine line;
-    if (const int status = parse_command_line(argc, argv, INFO, stdout, stderr, line); status != GO_ON) return status;
+    if (auto stop = parse_command_line(argc, argv, INFO, stdout, stderr, line)) return *stop;
     if (!line.operands.empty()) return usage_error(INFO, stderr, "no operands are taken: '" + line.operands[0] + "'");
     for (const auto& option : line.options) {
         const std::string& name = option.first;
@@ -111,7 +109,7 @@ int parse_options(int argc, char** argv, Options& o) {
         else if (name == "hang-up-after") ok = number(0, 100000000, 10, o.radio.faults.hang_up_after_bytes);
         if (!ok) return usage_error(INFO, stderr, "--" + name + ": not a value it takes: '" + value + "'");
     }
-    return GO_ON;
+    return {};
 }
 
 // A file the simulator appends lines to, flushed line by line; none for an empty path.
@@ -143,10 +141,8 @@ void trace_byte(LogFile& trace, const char* direction, std::uint8_t b, unsigned 
 }
 
 // The speed the tool set on its side of the line; 1200 baud when unknown.
-unsigned line_baud(int master) {
-    termios t{};
-    if (::tcgetattr(master, &t) != 0) return CONVERSATION_BAUD;
-    const unsigned baud = baud_of_termios_speed(::cfgetospeed(&t));
+unsigned line_baud(const SimTerminal& terminal) {
+    const unsigned baud = sim_terminal_baud(terminal);
     return baud ? baud : CONVERSATION_BAUD;
 }
 
@@ -176,17 +172,6 @@ struct Pending {
     unsigned baud;
 };
 
-}  // namespace
-
-namespace {
-
-// The simulator's side of the pseudo-terminal; the other side is the tools'.
-struct SimTerminal {
-    int master = -1;
-    int keep_open = -1;  // holding the tools' side open keeps the line up between their runs
-    std::string device;
-};
-
 // One run of the simulator: its options, its terminal, its logs and the bytes
 // on their way, each with the time it is due.
 struct Session {
@@ -197,56 +182,17 @@ struct Session {
     std::deque<Pending> incoming, outgoing;
     std::int64_t last_in_ns = 0, last_out_ns = 0;
     bool finished = false;
-    int stop_signals = -1;  // readable once SIGINT or SIGTERM came
 };
 
-bool open_pseudo_terminal(const Options& o, SimTerminal& t) {
-    t.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (t.master < 0 || ::grantpt(t.master) != 0 || ::unlockpt(t.master) != 0) {
-        std::fprintf(stderr, "radiosim: cannot make a pseudo-terminal: %s\n", std::strerror(errno));
-        return false;
-    }
-    t.device = ::ptsname(t.master);
-    t.keep_open = ::open(t.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    termios raw{};
-    ::tcgetattr(t.keep_open, &raw);
-    ::cfmakeraw(&raw);
-    ::cfsetospeed(&raw, B1200);
-    ::cfsetispeed(&raw, B1200);
-    ::tcsetattr(t.keep_open, TCSANOW, &raw);
-    if (!o.link_path.empty()) {
-        struct stat st {};
-        if (::lstat(o.link_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(o.link_path.c_str());
-        if (::symlink(t.device.c_str(), o.link_path.c_str()) != 0) {
-            std::fprintf(stderr, "radiosim: cannot link %s: %s\n", o.link_path.c_str(), std::strerror(errno));
-            return false;
-        }
-    }
-    std::printf("%s\n", t.device.c_str());
-    std::fflush(stdout);
-    return true;
-}
-
-// SIGINT and SIGTERM end the run at its next wait, through a descriptor.
-int stop_signal_descriptor() {
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGINT);
-    sigaddset(&stop, SIGTERM);
-    sigprocmask(SIG_BLOCK, &stop, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-    return ::signalfd(-1, &stop, SFD_CLOEXEC | SFD_NONBLOCK);
-}
-
 // Bytes the tool sent reach the radio one character time apart, as on the wire.
-void queue_from_tool(Session& s, const std::uint8_t* bytes, ssize_t count) {
-    const unsigned baud = line_baud(s.terminal.master);
+void queue_from_tool(Session& s, const std::vector<std::uint8_t>& bytes) {
+    const unsigned baud = line_baud(s.terminal);
     const std::int64_t arrived = monotonic_ns();
-    for (ssize_t i = 0; i < count; ++i) {
+    for (const std::uint8_t b : bytes) {
         const std::int64_t due =
             s.options.line_timing ? std::max(arrived, s.last_in_ns + character_time_ns(baud)) : arrived;
         s.last_in_ns = due;
-        s.incoming.push_back({due, bytes[i], baud});
+        s.incoming.push_back({due, b, baud});
     }
 }
 
@@ -285,7 +231,7 @@ void radio_takes(Session& s, const Pending& in, std::int64_t now) {
 void send_due_answers(Session& s, std::int64_t now) {
     while (!s.outgoing.empty() && s.outgoing.front().due_ns <= now) {
         const std::uint8_t b = s.outgoing.front().byte;
-        if (::write(s.terminal.master, &b, 1) != 1) break;
+        if (!send_to_tool(s.terminal, b)) break;
         trace_byte(s.trace, "out", b, CONVERSATION_BAUD);
         s.outgoing.pop_front();
     }
@@ -306,13 +252,11 @@ bool pump_once(Session& s) {
     std::int64_t next = now + 1000000000;
     if (!s.incoming.empty()) next = std::min(next, s.incoming.front().due_ns);
     if (!s.outgoing.empty()) next = std::min(next, s.outgoing.front().due_ns);
-    pollfd p[2] = {{s.terminal.master, POLLIN, 0}, {s.stop_signals, POLLIN, 0}};
     const int wait_ms = static_cast<int>(std::max<std::int64_t>(0, (next - now + 999999) / 1000000));
-    if (::poll(p, 2, s.finished ? 0 : wait_ms) > 0 && (p[0].revents & POLLIN)) {
-        std::uint8_t buffer[256];
-        queue_from_tool(s, buffer, ::read(s.terminal.master, buffer, sizeof buffer));
-    }
-    return !(p[1].revents & POLLIN) && !s.finished;
+    std::vector<std::uint8_t> received;
+    const SimWake wake = wait_for_tool(s.terminal, s.finished ? 0 : wait_ms, received);
+    queue_from_tool(s, received);
+    return wake != SimWake::stop && !s.finished;
 }
 
 // What the radio still has to say goes out before the line closes.
@@ -321,27 +265,28 @@ void flush_and_close(Session& s) {
         if (s.options.radio.hung_up) break;
         if (s.options.line_timing) {
             const std::int64_t wait = out.due_ns - monotonic_ns();
-            if (wait > 0) ::usleep(static_cast<useconds_t>(wait / 1000));
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
         }
-        if (::write(s.terminal.master, &out.byte, 1) != 1) break;
+        if (!send_to_tool(s.terminal, out.byte)) break;
     }
-    ::tcdrain(s.terminal.master);
-    ::close(s.terminal.keep_open);
-    ::close(s.terminal.master);
-    if (s.stop_signals >= 0) ::close(s.stop_signals);
-    if (!s.options.link_path.empty()) ::unlink(s.options.link_path.c_str());
+    close_sim_terminal(s.terminal, s.options.link_path);
 }
 
 }  // namespace
 
 int run_radiosim(int argc, char** argv) {
     Options o;
-    if (const int status = parse_options(argc, argv, o); status != GO_ON) return status;
+    if (auto stop = parse_options(argc, argv, o)) return exit_code(*stop);
     if (!load_image(o.image_path, o.radio.image)) return 1;
     SimTerminal terminal;
-    if (!open_pseudo_terminal(o, terminal)) return 1;
+    std::string reason;
+    if (!open_sim_terminal(terminal, o.link_path, &reason)) {
+        std::fprintf(stderr, "radiosim: %s\n", reason.c_str());
+        return 1;
+    }
+    std::printf("%s\n", terminal.device.c_str());
+    std::fflush(stdout);
     Session session{o, terminal, LogFile(o.trace_path, "trace"), LogFile(o.commands_path, "commands"), {}, {}};
-    session.stop_signals = stop_signal_descriptor();
     while (pump_once(session)) {
     }
     flush_and_close(session);

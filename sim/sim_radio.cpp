@@ -62,8 +62,6 @@ void store_block(SimRadio& radio, const std::string& block) {
     ++radio.blocks_written;
 }
 
-constexpr std::size_t COMMAND_NAME_SIZE = 2;  // "G" and a digit
-
 bool is_write_block(const std::string& command) { return command.compare(0, COMMAND_NAME_SIZE, WRITE_BLOCK_COMMAND) == 0; }
 
 // The length a command needs once its first characters are known, or 0 while unknown.

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "codec/encoder.h"
-#include "radioread/decoder.h"
+#include "codec/decoder.h"
 #include "tests/extended_traces.h"
 #include "tests/record_generator.h"
 

@@ -3,6 +3,7 @@
 # $read and $edit naming three of them), check and start_sim, and the
 # radiosims stopped at the end.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/start_radiosim.sh"
 bin=$(cd "$1" && pwd)
 examples=$(cd "$2" && pwd)
 work=$(mktemp -d)
@@ -19,15 +20,39 @@ cd "$work"
 # tests call them through small launchers with the same paths under $bin.
 built=$bin
 run_prefix=
+launcher() {  # launcher PATH PROGRAM: PATH runs the cross-built PROGRAM through the emulator
+  mkdir -p "${1%/*}"
+  printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$RADIO_TEST_EMULATOR" "$2" >"$1"
+  chmod +x "$1"
+}
 if [ -n "${RADIO_TEST_EMULATOR:-}" ]; then
   run_prefix="$RADIO_TEST_EMULATOR "
   bin=$work/emulated
   for tool in radioprog/radioprog radioread/radioread persprint/persprint persedit/persedit sim/radiosim; do
-    mkdir -p "$bin/${tool%/*}"
-    printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$RADIO_TEST_EMULATOR" "$built/$tool" >"$bin/$tool"
-    chmod +x "$bin/$tool"
+    launcher "$bin/$tool" "$built/$tool"
   done
 fi
+
+# tools_for_nobody TOOL...: prints a folder holding copies of the tools
+# (radioread/radioread, ...) that another user may run: root's tests run them
+# as nobody, who may not be allowed into the folders above the build. Under a
+# cross build the emulator reads the copy, so no folder outside the work
+# folder needs to be open to nobody.
+tools_for_nobody() {
+  local copies=$work/for-nobody tool
+  chmod 755 "$work"
+  for tool in "$@"; do
+    mkdir -p "$copies/${tool%/*}"
+    if [ -n "$run_prefix" ]; then
+      cp "$built/$tool" "$copies/$tool.target"
+      launcher "$copies/$tool" "$copies/$tool.target"
+    else
+      cp "$built/$tool" "$copies/$tool"
+    fi
+  done
+  chmod -R a+rX "$copies"
+  echo "$copies"
+}
 prog=$bin/radioprog/radioprog
 read=$bin/radioread/radioread
 edit=$bin/persedit/persedit
@@ -37,12 +62,11 @@ check() {  # check NAME CONDITION...
   if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name"; fi
 }
 
-start_sim() {  # start_sim LINK OPTIONS...
-  local link=$1; shift
-  "$bin/sim/radiosim" --link "$link" "$@" >/dev/null 2>"$link.err" &
-  sims+=($!)
-  for _ in $(seq 50); do [ -e "$link" ] && return 0; sleep 0.1; done
-  return 1
+start_sim() {  # start_sim LINK OPTIONS...: a radiosim, stopped at the end; fails when it does not start
+  local status=0
+  start_radiosim "$bin/sim/radiosim" "$@" || status=$?
+  sims+=("$radiosim_pid")
+  return $status
 }
 
 

@@ -74,12 +74,13 @@ cp UNIT7.PER free/UNIT7.PER
 chmod 777 free
 chmod 666 free/UNIT7.PER
 as_user=()
+user_bin=$bin
 if [ "$(id -u)" -eq 0 ]; then
-  chmod 755 "$work"
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  user_bin=$(tools_for_nobody radioprog/radioprog radioread/radioread)
 fi
 for run in "radioprog locked/UNIT7.PER" "radioread locked/NEW.PER" "radioprog --backup locked/OLD.PER free/UNIT7.PER"; do
-  RADIO_COM1=$work/radio "${as_user[@]}" "$bin/${run%% *}/${run%% *}" -q ${run#* } </dev/null 2>locked.txt
+  RADIO_COM1=$work/radio "${as_user[@]}" "$user_bin/${run%% *}/${run%% *}" -q ${run#* } </dev/null 2>locked.txt
   check "$run: the file's status" [ $? -eq $file_status ]
   check "$run: said before the port" grep -q "^${run%% *}: locked/[A-Z7]*\.PER: Permission denied$" locked.txt
 done

@@ -4,19 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include "common/run_cleanup.h"
 #include "link/port.h"
+#include "tool/link_screen.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/sim_port.h"
 
 class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        start_screen();
-        ASSERT_EQ(open_radio_port(link, 1), 1);
+        show_link_events_on(link, run_screen);
+        link.cleanups = &cleanups;
+        start_screen(run_screen);
+        ASSERT_TRUE(open_radio_port(link, ComPort::com1));
     }
     void TearDown() override {
-        close_radio_port(link, 1);
-        close_screen();
+        close_radio_port(link, ComPort::com1);
+        close_screen(run_screen);
     }
     std::vector<std::pair<std::string, std::int16_t>> boxes() const {
         std::vector<std::pair<std::string, std::int16_t>> shown;
@@ -27,6 +31,7 @@ protected:
 
     SimLine line;
     RecordingScreen screen;
-    ScopedScreen screen_in_place{screen};
+    RunCleanups cleanups;
+    Screen run_screen = screen_over(recording_screen_driver, &screen, cleanups);
     Link link = sim_link(line);
 };

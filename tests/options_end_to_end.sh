@@ -111,8 +111,8 @@ check "--list-ports: held" grep -q "^$pts_b  pseudo-terminal  may be opened  hel
 wait $locker
 if [ "$(id -u)" -eq 0 ]; then
   chmod 620 "$pts_a"
-  chmod 755 "$work"  # for the launchers of a cross build
-  RADIO_COM1=$pts_a setpriv --reuid=nobody --regid=nogroup --clear-groups "$read" --list-ports >denied.txt 2>&1
+  RADIO_COM1=$pts_a setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    "$(tools_for_nobody radioread/radioread)/radioread/radioread" --list-ports >denied.txt 2>&1
 else
   chmod 000 "$pts_a"
   "$read" --list-ports >denied.txt 2>&1

@@ -18,9 +18,9 @@ TEST_F(ProgramAndRead, EveryExampleComesBack) {
         const std::string programmed = dir.file(example.file_name);
         const std::string read_back = dir.file("READ-" + example.file_name);
         ASSERT_EQ(save_personality_file(programmed, example.record), 1);
-        ASSERT_EQ(run(run_radioprog, {programmed}), EXIT_DONE) << example.file_name;
+        ASSERT_EQ(run(run_radioprog, {programmed}), exit_code(ExitStatus::done)) << example.file_name;
         line.radio.state = SimState::asleep;
-        ASSERT_EQ(run(run_radioread, {read_back}), EXIT_DONE) << example.file_name;
+        ASSERT_EQ(run(run_radioread, {read_back}), exit_code(ExitStatus::done)) << example.file_name;
 
         PersonalityRecord sent, got;
         ASSERT_TRUE(load_personality_file(programmed, sent));

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <random>
 
+#include "common/band_plan.h"
 #include "common/personality.h"
 
 struct RecordGenerator {
@@ -15,11 +16,10 @@ struct RecordGenerator {
 
     // A raster frequency of the band, as the double nearest its decimal value.
     double frequency(std::uint16_t band, bool step_5khz) {
-        static const double lows[] = {136, 150, 403, 440, 470};
-        static const double highs[] = {153, 174, 440, 470, 512};
-        const double step_khz = band <= 1 ? (step_5khz ? 5.0 : 6.25) : 12.5;
-        const long first = std::lround(lows[band] * 1000 / step_khz);
-        const long last = std::lround(highs[band] * 1000 / step_khz);
+        const Band& limits = BAND_PLAN[band];
+        const double step_khz = channel_step_hz(band, step_5khz) / 1000.0;
+        const long first = std::lround(limits.low_mhz * 1000 / step_khz);
+        const long last = std::lround(limits.high_mhz * 1000 / step_khz);
         return static_cast<double>(pick(static_cast<int>(first), static_cast<int>(last))) * step_khz / 1000.0;
     }
 

@@ -3,16 +3,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstdio>
 
 #include "tool/tool_frame.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/sim_port.h"
 #include "tests/file_bytes.h"
-#include "tests/full_disk.h"
+#include "tests/full_disk_posix.h"
 #include "tests/temp_dir.h"
 
 inline std::string fixed_date() { return "12/22/26"; }
@@ -24,6 +22,8 @@ protected:
     void SetUp() override {
         env.port_driver = &sim_port_driver;
         env.port_state = &line;
+        env.screen = &run_screen;
+        env.cleanups = &cleanups;
         env.out = std::tmpfile();
         env.err = std::tmpfile();
         env.config_path = dir.file("zel.ovr");
@@ -55,6 +55,7 @@ protected:
     TempDir dir;
     SimLine line;
     RecordingScreen screen;
-    ScopedScreen screen_in_place{screen};
+    RunCleanups cleanups;
+    Screen run_screen = screen_over(recording_screen_driver, &screen, cleanups);
     ToolEnvironment env;
 };

@@ -1,14 +1,26 @@
 // A fresh folder per test, removed with everything in it afterwards.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "radiotest.XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
+    // A new name in the system's temporary folder, for this user alone (as
+    // mkdtemp makes it); another run's folder of the same name is never taken.
+    explicit TempDir(const std::string& prefix = "radiotest") {
+        namespace fs = std::filesystem;
+        std::random_device random;
+        std::error_code error;
+        const fs::path base = fs::temp_directory_path();
+        do {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s.%08x", prefix.c_str(), static_cast<unsigned>(random()));
+            path_ = base / name;
+        } while (!fs::create_directory(path_, error) && !error);
+        fs::permissions(path_, fs::perms::owner_all, error);
     }
     ~TempDir() {
         std::error_code ignored;

@@ -7,8 +7,8 @@
 
 namespace {
 
-const OptionSpec HELP_OPTION{"help", 'h', nullptr, "show this help and exit"};
-const OptionSpec VERSION_OPTION{"version", 'V', nullptr, "show the version and exit"};
+const OptionSpec HELP_OPTION{.long_name = "help", .short_name = 'h', .help = "show this help and exit"};
+const OptionSpec VERSION_OPTION{.long_name = "version", .short_name = 'V', .help = "show the version and exit"};
 
 // The help's lines fit a terminal of 80 columns.
 constexpr std::size_t HELP_WIDTH = 79;
@@ -99,15 +99,15 @@ std::string CommandLine::value(const char* long_name) const {
     return found;
 }
 
-int usage_error(const ToolInfo& info, std::FILE* err, const std::string& problem) {
+ExitStatus usage_error(const ToolInfo& info, std::FILE* err, const std::string& problem) {
     std::fprintf(err, "%s: %s\n", info.name, problem.c_str());
     print_usage_lines(info, err);
     std::fprintf(err, "Try '%s --help' for more.\n", info.name);
-    return EXIT_USAGE;
+    return ExitStatus::usage;
 }
 
-int parse_command_line(int argc, const char* const* argv, const ToolInfo& info, std::FILE* out, std::FILE* err,
-                       CommandLine& line) {
+Step parse_command_line(int argc, const char* const* argv, const ToolInfo& info, std::FILE* out, std::FILE* err,
+                        CommandLine& line) {
     const std::vector<OptionSpec> options = all_options(info);
     std::vector<option> long_options;
     std::string short_options = ":";  // a missing argument is told from an unknown option
@@ -123,14 +123,17 @@ int parse_command_line(int argc, const char* const* argv, const ToolInfo& info, 
     args.push_back(nullptr);
 
     line = CommandLine{};
-    if (argc < 1) return GO_ON;
+    if (argc < 1) return {};
     optind = 0;  // a full new start, also when a test parses several command lines
     opterr = 0;
     for (;;) {
         const int c = ::getopt_long(argc, args.data(), short_options.c_str(), long_options.data(), nullptr);
         if (c == -1) break;
-        if (c == '?') return usage_error(info, err, "unknown option '" + offending_option(argc, args.data()) + "'");
-        if (c == ':') return usage_error(info, err, "option '" + offending_option(argc, args.data()) + "' needs an argument");
+        const std::string offending = c == '?' || c == ':' ? offending_option(argc, args.data()) : "";
+        // An argument to an option that takes none ("--list=3") is unknown: glibc says '?', MinGW ':'.
+        if (c == '?' || (c == ':' && offending.find('=') != std::string::npos))
+            return usage_error(info, err, "unknown option '" + offending + "'");
+        if (c == ':') return usage_error(info, err, "option '" + offending + "' needs an argument");
         std::size_t index = 0;
         if (c >= LONG_OPTION_BASE) {
             index = static_cast<std::size_t>(c - LONG_OPTION_BASE);
@@ -140,14 +143,14 @@ int parse_command_line(int argc, const char* const* argv, const ToolInfo& info, 
         const OptionSpec& o = options[index];
         if (o.long_name == HELP_OPTION.long_name) {
             print_help(info, out);
-            return 0;
+            return ExitStatus::done;
         }
         if (o.long_name == VERSION_OPTION.long_name) {
             print_version(info, out);
-            return 0;
+            return ExitStatus::done;
         }
         line.options.emplace_back(o.long_name, o.argument && optarg ? optarg : "");
     }
     for (int i = optind; i < argc; ++i) line.operands.emplace_back(args[i]);
-    return GO_ON;
+    return {};
 }

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "common/exit_status.h"
+
 struct OptionSpec {
     const char* long_name;
-    char short_name;       // '\0' when it has none
-    const char* argument;  // the argument's name in --help; nullptr when it takes none
+    char short_name = '\0';          // when it has one
+    const char* argument = nullptr;  // the argument's name in --help, when it takes one
     const char* help;
 };
 
@@ -37,17 +39,11 @@ struct CommandLine {
     std::string value(const char* long_name) const;
 };
 
-// parse_command_line's answer when the tool goes on with its work.
-inline constexpr int GO_ON = -1;
-inline constexpr int EXIT_USAGE = 2;
-
 // Parses argv with getopt_long; options may come before and after the
-// operands, "--" ends them. Returns GO_ON, or the exit status: 0 once --help
-// or --version has been answered on out, EXIT_USAGE once a usage error has
-// been said on err.
-int parse_command_line(int argc, const char* const* argv, const ToolInfo& info, std::FILE* out, std::FILE* err,
-                       CommandLine& line);
+// operands, "--" ends them. Goes on, or stops: done once --help or --version
+// has been answered on out, usage once a usage error has been said on err.
+Step parse_command_line(int argc, const char* const* argv, const ToolInfo& info, std::FILE* out, std::FILE* err,
+                        CommandLine& line);
 
 // Says "NAME: problem", the usage lines and where the help is, on err.
-// Returns EXIT_USAGE.
-int usage_error(const ToolInfo& info, std::FILE* err, const std::string& problem);
+ExitStatus usage_error(const ToolInfo& info, std::FILE* err, const std::string& problem);

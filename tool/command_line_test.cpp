@@ -12,16 +12,16 @@ const ToolInfo INFO = {
     "tool",
     "[OPTION]... FILE\n--list",
     "Does what a tool does.\n",
-    {{"port", 'p', "DEVICE", "this device"},
-     {"list", '\0', nullptr, "list"},
-     {"verbose", 'v', nullptr, "more"},
-     {"quiet", 'q', nullptr, "less"}},
+    {{.long_name = "port", .short_name = 'p', .argument = "DEVICE", .help = "this device"},
+     {.long_name = "list", .help = "list"},
+     {.long_name = "verbose", .short_name = 'v', .help = "more"},
+     {.long_name = "quiet", .short_name = 'q', .help = "less"}},
     nullptr,
     "Exit status:\n  1  done\n",
 };
 
 struct Parsed {
-    int status;
+    Step status;
     CommandLine line;
     std::string out;
     std::string err;
@@ -61,7 +61,7 @@ TEST(CommandLine, OptionsAndOperandsInAnyOrder) {
     for (const Case& c : cases) {
         const Parsed p = parse(c.args);
         SCOPED_TRACE(c.args.front());
-        EXPECT_EQ(p.status, GO_ON);
+        EXPECT_FALSE(p.status);
         EXPECT_EQ(p.line.options, c.options);
         EXPECT_EQ(p.line.operands, c.operands);
         EXPECT_EQ(p.err, "");
@@ -82,7 +82,7 @@ TEST(CommandLine, UsageErrorsSayWhatAndShowTheUsage) {
     for (const Case& c : cases) {
         const Parsed p = parse(c.args);
         SCOPED_TRACE(c.args.front());
-        EXPECT_EQ(p.status, EXIT_USAGE);
+        EXPECT_TRUE(p.status && *p.status == ExitStatus::usage);
         EXPECT_EQ(p.err, std::string(c.problem) +
                              "usage: tool [OPTION]... FILE\n"
                              "       tool --list\n"
@@ -94,7 +94,7 @@ TEST(CommandLine, UsageErrorsSayWhatAndShowTheUsage) {
 TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
     for (const char* help : {"-h", "--help", "--he"}) {
         const Parsed p = parse({"FILE", help, "--bogus"});
-        EXPECT_EQ(p.status, 0);
+        EXPECT_TRUE(p.status && *p.status == ExitStatus::done);
         EXPECT_EQ(p.out.rfind("usage: tool [OPTION]... FILE\n       tool --list\n\nDoes what a tool does.\n", 0), 0u) << p.out;
         EXPECT_NE(p.out.find("  -p, --port DEVICE  this device\n      --list         list\n"), std::string::npos) << p.out;
         EXPECT_NE(p.out.find("  -h, --help         show this help and exit\n"), std::string::npos);
@@ -102,7 +102,7 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
     }
     for (const char* version : {"-V", "--version"}) {
         const Parsed p = parse({version});
-        EXPECT_EQ(p.status, 0);
+        EXPECT_TRUE(p.status && *p.status == ExitStatus::done);
         EXPECT_EQ(p.out, std::string("tool ") + RADIO_SUITE_VERSION + "\n");
     }
 }

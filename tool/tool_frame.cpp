@@ -8,19 +8,20 @@
 
 #include "codec/extended.h"
 #include "common/exit_status.h"
+#include "common/local_time.h"
 #include "common/locked_append.h"
 #include "common/timestamp.h"
 #include "common/personality.h"
 #include "common/run_cleanup.h"
+#include "common/signal_wait.h"
+#include "common/utf8_path.h"
 #include "link/handshake.h"
 #include "link/port.h"
-#include "link/posix_port.h"
-#include "link/posix_port_diagnosis.h"
 #include "link/serial_port_list.h"
 #include "link/trace.h"
 #include "link/transfer.h"
-#include "screen/plain_screen.h"
 #include "screen/screen.h"
+#include "tool/link_screen.h"
 #include "tool/standard_output.h"
 
 namespace {
@@ -31,7 +32,7 @@ const char* const RADIO_ENVIRONMENT =
 
 // The port zel.ovr chooses here, and why.
 struct PortChoice {
-    int port_number;
+    ComPort port;
     std::string why;
 };
 
@@ -39,45 +40,38 @@ PortChoice configured_port(const ToolEnvironment& env) {
     ConfigRecord config;
     std::string problem;
     if (!load_config(config, env.config_path, &problem))
-        return {1, problem.empty() ? "no " + env.config_path + " in this folder" : problem};
-    return {config.com_port + 1, env.config_path + " in this folder chooses it"};
+        return {ComPort::com1, problem.empty() ? "no " + env.config_path + " in this folder" : problem};
+    return {config.com_port, env.config_path + " in this folder chooses it"};
 }
 
 std::string describe_port_now(const ToolEnvironment& env) {
     const PortChoice choice = configured_port(env);
-    const int device = device_of_port_number(choice.port_number);
-    const std::string path = serial_device_path(device);
-    const std::string com = "COM" + std::to_string(choice.port_number);
+    Link link = link_over(*env.port_driver, env.port_state);
+    const std::string path = port_device_name(link, choice.port);
+    const std::string com = "COM" + std::to_string(number_of(choice.port));
     return "Port now: " + com + ", " + path + "\n  " + com + ": " + choice.why + "\n  " + path + ": " +
-           serial_device_origin(device) + "\n  --port DEVICE uses another device.\n";
+           port_device_origin(link, choice.port) + "\n  --port DEVICE uses another device.\n";
 }
 
-int list_ports(const ToolEnvironment& env) {
+void list_ports(const ToolEnvironment& env) {
     const PortChoice choice = configured_port(env);
+    Link link = link_over(*env.port_driver, env.port_state);
     std::vector<NamedPort> named;
-    for (int number = 1; number <= 2; ++number) {
-        std::string role = "COM" + std::to_string(number);
-        if (number == choice.port_number) role += " (the tools' port now)";
-        const int device = device_of_port_number(number);
-        named.push_back({serial_device_path(device), role, serial_device_named(device)});
+    for (const ComPort port : {ComPort::com1, ComPort::com2}) {
+        std::string role = "COM" + std::to_string(number_of(port));
+        if (port == choice.port) role += " (the tools' port now)";
+        named.push_back({port_device_name(link, port), role, port_device_named(link, port)});
     }
-    const PortMachine machine = this_port_machine();
-    std::vector<std::string> notes;
-    for (const SerialPortEntry& entry : list_serial_ports(named)) {
-        std::fprintf(env.out, "%s\n", format_serial_port(entry).c_str());
-        if (const std::string warning = modem_manager_warning(machine, entry.path); !warning.empty())
-            notes.push_back(warning);
-    }
-    for (const std::string& advice : missing_adapter_advice(machine)) notes.push_back(advice);
-    for (const std::string& note : notes) std::fprintf(env.out, "Note: %s\n", note.c_str());
-    return 0;
+    const std::vector<SerialPortEntry> ports = list_serial_ports(named);
+    for (const SerialPortEntry& entry : ports) std::fprintf(env.out, "%s\n", format_serial_port(entry).c_str());
+    for (const std::string& note : port_list_notes(ports)) std::fprintf(env.out, "Note: %s\n", note.c_str());
 }
 
 // What a signal that ends the run left behind, said once the screen is closed
 // (this step is registered before the screen, so it runs after it).
 void say_what_the_signal_left(void* context) {
     ToolFrame& frame = *static_cast<ToolFrame*>(context);
-    const std::string cause = std::string("signal: ") + ::strsignal(ending_signal());
+    const std::string cause = "signal: " + frame.cleanups->ending_signal_name;
     const std::string stopped = frame.personality + ": stopped (" + cause + ")";
     std::string line;
     if (frame.work == FrameWork::programming) {
@@ -108,10 +102,12 @@ bool is_text_form_name(const std::string& name) {
 
 }  // namespace
 
-ToolEnvironment environment_over(const PortDriver& driver, void* driver_state) {
+ToolEnvironment environment_over(const PortDriver& driver, void* driver_state, Screen& screen, RunCleanups& cleanups) {
     ToolEnvironment env;
     env.port_driver = &driver;
     env.port_state = driver_state;
+    env.screen = &screen;
+    env.cleanups = &cleanups;
     env.run_log_path = default_run_log_path();
     return env;
 }
@@ -119,13 +115,18 @@ ToolEnvironment environment_over(const PortDriver& driver, void* driver_state) {
 ToolInfo radio_tool_info(const char* name, const char* synopsis, const char* description,
                          std::vector<OptionSpec> own_options, const char* exit_statuses, const ToolEnvironment& env) {
     ToolInfo info{name, synopsis, description, std::move(own_options)};
-    info.options.push_back({"port", 'p', "DEVICE", "use this serial device instead of COM1 or COM2"});
-    info.options.push_back({"list-ports", '\0', nullptr, "list the serial devices of this machine and exit"});
-    info.options.push_back({"verbose", 'v', nullptr, "trace every byte on the line (standard error, or a file named at the end)"});
-    info.options.push_back({"quiet", 'q', nullptr, "without the boxes: only questions, failures and the last line"});
-    info.options.push_back({"log", '\0', "FILE", "append each radio's line to FILE instead of the default log"});
-    info.options.push_back({"no-log", '\0', nullptr, "write no line in any log"});
-    info.options.push_back({"yes", 'y', nullptr, "answer every question Y and wait for no key (for scripts)"});
+    const OptionSpec shared[] = {
+        {.long_name = "port", .short_name = 'p', .argument = "DEVICE",
+         .help = "use this serial device instead of COM1 or COM2"},
+        {.long_name = "list-ports", .help = "list the serial devices of this machine and exit"},
+        {.long_name = "verbose", .short_name = 'v',
+         .help = "trace every byte on the line (standard error, or a file named at the end)"},
+        {.long_name = "quiet", .short_name = 'q', .help = "without the boxes: only questions, failures and the last line"},
+        {.long_name = "log", .argument = "FILE", .help = "append each radio's line to FILE instead of the default log"},
+        {.long_name = "no-log", .help = "write no line in any log"},
+        {.long_name = "yes", .short_name = 'y', .help = "answer every question Y and wait for no key (for scripts)"},
+    };
+    info.options.insert(info.options.end(), std::begin(shared), std::end(shared));
     info.environment = RADIO_ENVIRONMENT;
     info.exit_statuses = exit_statuses;
     info.version_detail = EXTENDED_IMPLEMENTATION;
@@ -133,11 +134,14 @@ ToolInfo radio_tool_info(const char* name, const char* synopsis, const char* des
     return info;
 }
 
-int parse_radio_command_line(int argc, const char* const* argv, const ToolInfo& info, const ToolEnvironment& env,
-                             CommandLine& line, RadioToolOptions& options) {
-    if (const int status = parse_command_line(argc, argv, info, env.out, env.err, line); status != GO_ON) return status;
-    if (line.has("list-ports"))
-        return line.operands.empty() ? list_ports(env) : usage_error(info, env.err, "--list-ports takes no file name");
+Step parse_radio_command_line(int argc, const char* const* argv, const ToolInfo& info, const ToolEnvironment& env,
+                              CommandLine& line, RadioToolOptions& options) {
+    if (auto stop = parse_command_line(argc, argv, info, env.out, env.err, line)) return *stop;
+    if (line.has("list-ports")) {
+        if (!line.operands.empty()) return usage_error(info, env.err, "--list-ports takes no file name");
+        list_ports(env);
+        return ExitStatus::done;
+    }
     options.verbose = line.has("verbose");
     options.quiet = line.has("quiet");
     options.yes = line.has("yes");
@@ -148,79 +152,81 @@ int parse_radio_command_line(int argc, const char* const* argv, const ToolInfo& 
     options.no_log = line.has("no-log");
     if (line.has("log") && options.log_path.empty()) return usage_error(info, env.err, "--log needs a file");
     if (line.has("log") && options.no_log) return usage_error(info, env.err, "--log and --no-log exclude each other");
-    return GO_ON;
+    return {};
 }
 
-int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool, const RadioToolOptions& options) {
+Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool, const RadioToolOptions& options) {
     frame.tool = tool;
     frame.options = options;
     frame.link = link_over(*env.port_driver, env.port_state);
+    frame.link.cleanups = env.cleanups;
+    frame.screen = env.screen;
+    frame.cleanups = env.cleanups;
+    show_link_events_on(frame.link, *frame.screen);
     install_cleanup_signal_handlers();
     std::string problem;
     load_config(frame.config, env.config_path, &problem);
     if (!problem.empty()) {
         std::fprintf(env.err, "%s: %s\n", tool, problem.c_str());
-        return EXIT_FILE_FAILED;
+        return ExitStatus::file_failed;
     }
     frame.port = frame.config.com_port;
-    frame.port_number = frame.port + 1;
-    if (!options.port_device.empty()) choose_port_device(frame.link, frame.port_number, options.port_device);
+    if (!options.port_device.empty()) choose_port_device(frame.link, frame.port, options.port_device);
     if (!options.no_log) {
         frame.log.path = options.log_path.empty() ? env.run_log_path : options.log_path;
         frame.log.make_folders = options.log_path.empty();
     }
     begin_log_entry(frame);
-    return 0;
+    return {};
 }
 
-int open_frame_screen(ToolFrame& frame, const ToolEnvironment& env) {
-    set_plain_screen_quiet(frame.options.quiet);
-    set_answer_yes(frame.options.yes);
+Step open_frame_screen(ToolFrame& frame, const ToolEnvironment& env) {
+    frame.screen = env.screen;
     // -q keeps to the plain lines on a terminal too.
-    frame.plain_for_quiet = frame.options.quiet && !chosen_screen_driver();
-    if (frame.plain_for_quiet) use_screen_driver(&plain_screen_driver);
+    frame.screen->quiet = frame.options.quiet;
+    frame.screen->answer_yes = frame.options.yes;
     std::string reason;
-    if (!start_screen(&reason)) {
-        set_plain_screen_quiet(false);
-        set_answer_yes(false);
-        if (frame.plain_for_quiet) use_screen_driver(nullptr);
+    if (!start_screen(*frame.screen, &reason)) {
+        frame.screen->quiet = false;
+        frame.screen->answer_yes = false;
         std::fprintf(env.err, "%s: %s\n", frame.tool, reason.c_str());
-        return EXIT_SCREEN_FAILED;
+        return ExitStatus::screen_failed;
     }
-    return 0;
+    return {};
 }
 
-int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::string& personality_path) {
+Step open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::string& personality_path) {
     frame.err = env.err;
     frame.personality = personality_path;
     frame.personality_before = identity_of(personality_path);
-    add_run_cleanup(say_what_the_signal_left, &frame);
-    if (const int status = open_frame_screen(frame, env)) {
-        remove_run_cleanup(say_what_the_signal_left, &frame);
-        return status;
+    add_run_cleanup(*env.cleanups, say_what_the_signal_left, &frame);
+    if (auto stop = open_frame_screen(frame, env)) {
+        remove_run_cleanup(*env.cleanups, say_what_the_signal_left, &frame);
+        return *stop;
     }
     TraceTarget target = TraceTarget::environment;
-    if (frame.options.verbose) target = screen_draws_boxes() ? TraceTarget::file : TraceTarget::standard_error;
+    if (frame.options.verbose) target = screen_draws_boxes(*frame.screen) ? TraceTarget::file : TraceTarget::standard_error;
     frame.trace_in_file = target == TraceTarget::file;
     start_trace(frame.link, personality_path, target);
     std::string problem;
-    if (!open_radio_port(frame.link, frame.port_number, &problem)) {
+    if (!open_radio_port(frame.link, frame.port, &problem)) {
         frame.outcome = problem;
         end_tool_frame(frame, env);
-        return EXIT_PORT_FAILED;
+        return ExitStatus::port_failed;
     }
-    return 0;
+    return {};
 }
 
 bool end_tool_frame(ToolFrame& frame, const ToolEnvironment& env) {
-    remove_run_cleanup(say_what_the_signal_left, &frame);
-    close_radio_port(frame.link, frame.port_number);
+    // A signal held back during the run's last save is acted on while the
+    // frame can still say what it left.
+    act_on_pending_signal(*env.cleanups);
+    remove_run_cleanup(*env.cleanups, say_what_the_signal_left, &frame);
+    close_radio_port(frame.link, frame.port);
     end_trace(frame.link);
-    close_screen();
-    set_plain_screen_quiet(false);
-    set_answer_yes(false);
-    if (frame.plain_for_quiet) use_screen_driver(nullptr);
-    frame.plain_for_quiet = false;
+    close_screen(*frame.screen);
+    frame.screen->quiet = false;
+    frame.screen->answer_yes = false;
     const bool reported = write_standard_output(frame.tool, frame.report, env.out, env.err);
     if (!frame.outcome.empty()) std::fprintf(env.err, "%s: %s\n", frame.tool, frame.outcome.c_str());
     if (frame.trace_in_file && !frame.link.trace_path.empty())
@@ -240,12 +246,12 @@ void begin_log_entry(ToolFrame& frame) {
 
 void set_log_file(ToolFrame& frame, const std::string& name, const std::vector<std::uint8_t>& bytes) {
     std::error_code error;
-    const std::filesystem::path absolute = name.empty() ? "" : std::filesystem::absolute(name, error);
-    frame.entry.file = error ? name : absolute.string();
+    const std::filesystem::path absolute = name.empty() ? "" : std::filesystem::absolute(path_of_utf8(name), error);
+    frame.entry.file = error ? name : utf8_of_path(absolute);
     frame.entry.file_sha256 = bytes.empty() ? "" : digest_of(bytes);
 }
 
-void write_log_entry(ToolFrame& frame, const ToolEnvironment& env, int status) {
+void write_log_entry(ToolFrame& frame, const ToolEnvironment& env, ExitStatus status) {
     ++frame.entries_logged;
     if (frame.log.path.empty() || frame.log.failed) return;
     RunLogEntry& entry = frame.entry;
@@ -261,7 +267,7 @@ void write_log_entry(ToolFrame& frame, const ToolEnvironment& env, int status) {
         entry.software_version = digits;
     }
     entry.outcome = frame.outcome;
-    entry.status = status;
+    entry.status = exit_code(status);
     entry.duration_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - frame.entry_started).count();
     std::string reason;
     if (!append_line_locked(frame.log.path, run_log_line(entry), frame.log.make_folders, &reason)) {
@@ -271,7 +277,7 @@ void write_log_entry(ToolFrame& frame, const ToolEnvironment& env, int status) {
     }
 }
 
-void write_run_log_entry(ToolFrame& frame, const ToolEnvironment& env, int status) {
+void write_run_log_entry(ToolFrame& frame, const ToolEnvironment& env, ExitStatus status) {
     if (frame.entries_logged == 0) write_log_entry(frame, env, status);
 }
 
@@ -281,51 +287,58 @@ std::string partial_write_outcome(ToolFrame& frame, const std::string& cause) {
            ": the radio now holds a partial personality; program it again before use";
 }
 
-std::string frame_device(ToolFrame& frame) { return port_device_name(frame.link, frame.port_number); }
+std::string frame_device(ToolFrame& frame) { return port_device_name(frame.link, frame.port); }
 
-std::string radio_failure_reason(ToolFrame& frame, std::int16_t link_result) {
-    const std::string lost = port_lost_reason(frame.link, frame.port);
-    if (!lost.empty())
-        return "the device was lost: " + lost_device_reason(this_port_machine(), frame_device(frame), lost);
-    if (link_result == LINK_WRONG_TYPE) {
+std::string radio_failure_reason(ToolFrame& frame, LinkResult link_result) {
+    switch (link_result) {
+    case LinkResult::device_lost:
+        return "the device was lost: " +
+               lost_device_explanation(frame_device(frame), port_lost_reason(frame.link, frame.port));
+    case LinkResult::other_type: {
         char types[80];
         std::snprintf(types, sizeof types, " (type %02X; the tools program type %02X)",
                       static_cast<unsigned>(frame.link.identification[0]), static_cast<unsigned>(RADIO_TYPE_CODE));
         return "the radio is of another type" + std::string(types);
     }
+    case LinkResult::mismatch:
+        return "the verification failed";
+    case LinkResult::no_answer:
+    case LinkResult::done:
+        break;
+    }
     return "the radio did not answer";
 }
 
-std::string radio_failure_outcome(ToolFrame& frame, std::int16_t link_result) {
+std::string radio_failure_outcome(ToolFrame& frame, LinkResult link_result) {
     return frame_device(frame) + ": " + radio_failure_reason(frame, link_result);
 }
 
-int check_personality_file(const char* tool, const std::string& name, FileLock* lock, const ToolEnvironment& env) {
+Step check_personality_file(const char* tool, const std::string& name, FileLock* lock, const ToolEnvironment& env) {
     std::vector<std::uint8_t> content;
     std::string reason;
     if (!read_file_prefix(name, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &reason)) {
         if (reason == "not a regular file") {
             std::fprintf(env.err, "%s: %s: %s\n", tool, name.c_str(), reason.c_str());
-            return EXIT_FILE_FAILED;
+            return ExitStatus::file_failed;
         }
-        return 0;
+        return {};
     }
     if (content.size() != PERSONALITY_FILE_SIZE && content.size() != PERSONALITY_FILE_SIZE - 1) {
         if (is_text_form_name(name)) {
             const std::string made = name.substr(0, name.size() - TEXT_FORM_SUFFIX.size()) + ".PER";
             std::fprintf(env.err, "%s: %s is a text form of a personality: make a personality file with `persedit import %s %s`\n",
                          tool, name.c_str(), name.c_str(), made.c_str());
-            return EXIT_FILE_FAILED;
+            return ExitStatus::file_failed;
         }
         std::fprintf(env.err, "%s: %s: File is not a correct Personality (%s)\n", tool, name.c_str(),
                      personality_length_text(content.size()).c_str());
-        return EXIT_FILE_FAILED;
+        return ExitStatus::file_failed;
     }
-    if (lock && !lock_file(*lock, name, &reason)) {
+    if (lock && !(*lock = lock_file(name, &reason)).held()) {
         std::fprintf(env.err, "%s: %s: %s\n", tool, name.c_str(), reason.c_str());
-        return EXIT_FILE_FAILED;
+        return ExitStatus::file_failed;
     }
-    return 0;
+    return {};
 }
 
 std::string missing_file_outcome(const std::string& name) {
@@ -335,9 +348,7 @@ std::string missing_file_outcome(const std::string& name) {
 }
 
 std::string local_date_stamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
+    const std::tm local = local_time_of(std::time(nullptr)).fields;
     char text[32];
     std::snprintf(text, sizeof text, "%02d/%02d/%02d", local.tm_mon + 1, local.tm_mday, local.tm_year % 100);
     return text;

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "common/config.h"
+#include "common/exit_status.h"
 #include "common/file_io.h"
+#include "common/run_cleanup.h"
 #include "link/port.h"
+#include "screen/screen.h"
 #include "tool/command_line.h"
 #include "tool/run_log.h"
 
@@ -21,12 +24,17 @@ struct ToolEnvironment {
     // host in the tools, the simulated radio in tests.
     const PortDriver* port_driver = nullptr;
     void* port_state = nullptr;
+    // The run's screen and what it must undo when a signal ends it: the
+    // host's in the tools (tool_host.h), the recording screen in tests.
+    Screen* screen = nullptr;
+    RunCleanups* cleanups = nullptr;
     // The run log when no --log names one; empty: none (the tests' default).
     std::string run_log_path;
 };
 
-// The standard streams and zel.ovr, with that driver behind the port.
-ToolEnvironment environment_over(const PortDriver& driver, void* driver_state);
+// The standard streams and zel.ovr, with that driver behind the port, that
+// screen in front and those cleanups.
+ToolEnvironment environment_over(const PortDriver& driver, void* driver_state, Screen& screen, RunCleanups& cleanups);
 
 // What the options both radio tools share ask for.
 struct RadioToolOptions {
@@ -46,10 +54,12 @@ struct ToolFrame {
     RadioToolOptions options;
     Link link;
     ConfigRecord config;
-    ComPort port = 0;
-    int port_number = 1;
+    ComPort port = ComPort::com1;
     bool trace_in_file = false;  // -v with the boxes up: the trace's file is named at the end
-    bool plain_for_quiet = false;  // -q chose the plain lines on a terminal for this run
+    // The environment's screen and cleanups, from prepare_tool_frame (the
+    // screen also from open_frame_screen, for --check).
+    Screen* screen = nullptr;
+    RunCleanups* cleanups = nullptr;
     // What the run came to, in one line ("UNIT7.PER: programmed and verified
     // on /dev/ttyUSB0"): said on standard error once the screen is closed.
     std::string outcome;
@@ -75,21 +85,22 @@ ToolInfo radio_tool_info(const char* name, const char* synopsis, const char* des
                          std::vector<OptionSpec> own_options, const char* exit_statuses, const ToolEnvironment& env);
 
 // Parses a radio tool's command line and takes the shared options from it.
-// Returns GO_ON, 0 once --help, --version or --list-ports has been answered,
-// or EXIT_USAGE (said on standard error).
-int parse_radio_command_line(int argc, const char* const* argv, const ToolInfo& info, const ToolEnvironment& env,
-                             CommandLine& line, RadioToolOptions& options);
+// Goes on, or stops: done once --help, --version or --list-ports has been
+// answered, usage (said on standard error).
+Step parse_radio_command_line(int argc, const char* const* argv, const ToolInfo& info, const ToolEnvironment& env,
+                              CommandLine& line, RadioToolOptions& options);
 
-// Loads zel.ovr and sets up the signals; nothing is touched yet. Returns 0
-// when the tool can go on, else its exit status (said on standard error).
-int prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool, const RadioToolOptions& options);
-// Starts the screen (quiet with -q). Returns 0, or EXIT_SCREEN_FAILED (said
-// on standard error).
-int open_frame_screen(ToolFrame& frame, const ToolEnvironment& env);
+// Loads zel.ovr and sets up the signals, and hands the link the screen's
+// events; nothing is touched yet. Stops with the status said on standard
+// error when zel.ovr cannot be read.
+Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool, const RadioToolOptions& options);
+// Starts the screen (quiet with -q). Stops with screen_failed (said on
+// standard error).
+Step open_frame_screen(ToolFrame& frame, const ToolEnvironment& env);
 // Starts the screen, the trace (never into the personality file) and the
-// port. Returns 0 when the tool can go on, else its exit status (shown, and
-// the port's problem said on standard error once the screen is closed).
-int open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::string& personality_path);
+// port. Stops with the status shown, the port's problem said on standard
+// error once the screen is closed.
+Step open_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::string& personality_path);
 // Restores the port, closes the screen, prints the report and says the
 // outcome. False when the report could not be written (said, but for a
 // closed pipe).
@@ -103,10 +114,10 @@ void set_log_file(ToolFrame& frame, const std::string& name, const std::vector<s
 // Ends the radio's line with the device, the radio's identification, the
 // outcome and the status, and appends it. A log that cannot be written is
 // said once on standard error and changes nothing else.
-void write_log_entry(ToolFrame& frame, const ToolEnvironment& env, int status);
+void write_log_entry(ToolFrame& frame, const ToolEnvironment& env, ExitStatus status);
 // The run's one line when it ended before a radio's line was written (the
 // port could not be opened, say).
-void write_run_log_entry(ToolFrame& frame, const ToolEnvironment& env, int status);
+void write_run_log_entry(ToolFrame& frame, const ToolEnvironment& env, ExitStatus status);
 
 // What a write that stopped after its first block left: "stopped on
 // /dev/ttyUSB0 with 3 of 8 blocks written: the radio now holds a partial
@@ -116,17 +127,17 @@ std::string partial_write_outcome(ToolFrame& frame, const std::string& cause);
 // The device of the frame's port, for the outcome line.
 std::string frame_device(ToolFrame& frame);
 // The outcome of a conversation that failed with that link result: the
-// device lost, a radio of another type, or no answer.
-std::string radio_failure_outcome(ToolFrame& frame, std::int16_t link_result);
+// device lost, a radio of another type, a failed verification, or no answer.
+std::string radio_failure_outcome(ToolFrame& frame, LinkResult link_result);
 // The same without the device: "the radio did not answer".
-std::string radio_failure_reason(ToolFrame& frame, std::int16_t link_result);
+std::string radio_failure_reason(ToolFrame& frame, LinkResult link_result);
 
 // Refuses, before anything is touched, a file that cannot be a personality
 // (not a regular file, or a length no personality has: 872 bytes, or 871 with
 // the last byte taken as 0) and, when a lock is given, one that another tool
-// holds. Returns 0 when it may be used (or cannot be read at all: the caller
-// says so), else the exit status, said on standard error.
-int check_personality_file(const char* tool, const std::string& name, FileLock* lock, const ToolEnvironment& env);
+// holds. Goes on when it may be used (or cannot be read at all: the caller
+// says so), else stops with the status said on standard error.
+Step check_personality_file(const char* tool, const std::string& name, FileLock* lock, const ToolEnvironment& env);
 
 // "NAME: does not exist", with the file of that name in another letter case
 // when there is one ("; there is unit7.per").

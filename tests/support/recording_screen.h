@@ -1,5 +1,6 @@
 // A screen for tests of the runs: it keeps every box shown, in order, and
 // answers read_key from keys the test supplies (end of input when they run out).
+// The run is handed it as its screen; nothing else is swapped.
 #pragma once
 
 #include <deque>
@@ -30,16 +31,6 @@ struct RecordingScreen {
     std::function<void(int done)> on_progress;    // what the world does as the bar moves
 };
 
-// Installs the fake as the screen for the life of the object, then puts back
-// the screen and the fake that were there before.
-class ScopedScreen {
-public:
-    explicit ScopedScreen(RecordingScreen& screen);
-    ~ScopedScreen();
-    ScopedScreen(const ScopedScreen&) = delete;
-    ScopedScreen& operator=(const ScopedScreen&) = delete;
-
-private:
-    RecordingScreen* previous_screen_;
-    ScopedScreenDriver driver_;
-};
+// The fake's operations; a test hands in screen_over(recording_screen_driver,
+// &recording, cleanups) as the run's screen.
+extern const ScreenDriver recording_screen_driver;

@@ -87,12 +87,27 @@ std::int32_t sim_clock_cs(void* state) { return static_cast<std::int32_t>(line_o
 std::string sim_device_name(void* state, int) { return line_of(state).device_name; }
 void sim_choose_device(void* state, int, const std::string& path) { line_of(state).device_name = path; }
 std::string sim_lost_reason(void* state, int) { return line_of(state).lost_reason; }
+std::string sim_device_origin(void*, int) { return "the simulated radio's line"; }
+bool sim_device_named(void*, int) { return false; }
 
 }  // namespace
 
 const PortDriver sim_port_driver = {
-    sim_open, sim_close, sim_set_line, sim_line_status, sim_put, sim_collect, sim_wait_input, sim_wait_transmitter,
-    sim_pause_cs, sim_clock_cs, sim_device_name, sim_choose_device, sim_lost_reason,
+    .open = sim_open,
+    .close = sim_close,
+    .set_line = sim_set_line,
+    .line_status = sim_line_status,
+    .put = sim_put,
+    .collect = sim_collect,
+    .wait_input = sim_wait_input,
+    .wait_transmitter = sim_wait_transmitter,
+    .pause_cs = sim_pause_cs,
+    .clock_cs = sim_clock_cs,
+    .device_name = sim_device_name,
+    .choose_device = sim_choose_device,
+    .lost_reason = sim_lost_reason,
+    .device_origin = sim_device_origin,
+    .device_named = sim_device_named,
 };
 
 std::int64_t character_time_us(std::uint16_t divisor) { return character_time_ns(UART_CLOCK_BAUD / divisor) / 1000; }

@@ -1,4 +1,4 @@
-#include "radioprog/channel_rules.h"
+#include "rules/channel_rules.h"
 
 const char* frequency_pair_refusal(const ChannelEntry& c) {
     return c.tx_freq_mhz > 0.0 && c.rx_freq_mhz == 0.0 ? "Invalid TX/RX frequency pair. Please enter RX frequency."
@@ -9,6 +9,11 @@ const char* talk_around_refusal(const ChannelEntry& c) {
     return c.talk_around && (c.decode_ind || c.decode_grp || c.decode_spr || c.decode_qck)
                ? "TYPE 47 is enabled on channel with attempted talk around."
                : nullptr;
+}
+
+void copy_alternate_tone_d(PersonalityRecord& record) {
+    for (std::size_t t = 0; t < TONE_TABLE_COUNT; ++t)
+        if (record.tone_table_format[t] != 0) record.tone_tables[t][3] = record.tone_tables[t][1];
 }
 
 const char* apply_channel_rules(PersonalityRecord& record) {
@@ -24,5 +29,6 @@ const char* apply_channel_rules(PersonalityRecord& record) {
             c.talk_around_tx_step_5khz = c.tx_step_5khz;
         }
     }
+    copy_alternate_tone_d(record);
     return nullptr;
 }

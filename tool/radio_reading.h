@@ -7,6 +7,7 @@
 #include <string>
 
 #include "codec/radio_image.h"
+#include "common/exit_status.h"
 #include "common/personality.h"
 #include "tool/tool_frame.h"
 
@@ -20,13 +21,13 @@ struct RadioReading {
 bool identify_radio(ToolFrame& frame, std::uint8_t identification[2]);
 
 // The identification (the read goes on without it), then the image, decoded.
-// Returns 0, or EXIT_RADIO_FAILED with frame.outcome saying why.
-int read_personality_from_radio(ToolFrame& frame, RadioReading& reading);
+// Stops with radio_failed, frame.outcome saying why.
+Step read_personality_from_radio(ToolFrame& frame, RadioReading& reading);
 
 // The first channel block that fails the radio's checksum, shown in a box and
 // worded for the outcome line ("the channel 2 block failed its checksum (line
 // noise or damaged radio memory)"); empty when every block passes.
-std::string say_failed_checksum(const RadioImage& image);
+std::string say_failed_checksum(Screen& screen, const RadioImage& image);
 
 // Where what was read is saved: the personality file, the image's 256 bytes,
 // or both; with new_files_only a file of either name is never replaced.
@@ -36,7 +37,7 @@ struct ReadingTargets {
     bool new_files_only = false;
 };
 
-// Saves what was read. Returns EXIT_DONE, EXIT_FILE_FAILED (not saved), or
-// EXIT_CHECKSUM_FAILED (saved as read, but a channel block failed the radio's
+// Saves what was read. Returns done, file_failed (not saved), or
+// checksum_failed (saved as read, but a channel block failed the radio's
 // checksum); frame.outcome says which.
-int save_reading(ToolFrame& frame, const ReadingTargets& targets, const RadioReading& reading);
+ExitStatus save_reading(ToolFrame& frame, const ReadingTargets& targets, const RadioReading& reading);

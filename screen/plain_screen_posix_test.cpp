@@ -8,22 +8,26 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/run_cleanup.h"
 #include "tests/file_bytes.h"
 
 namespace {
 
 class PlainScreen : public ::testing::Test {
 protected:
-    const ScopedScreenDriver plain_in_place_{&plain_screen_driver};
+    RunCleanups cleanups_;
+    ::PlainScreen plain_;
+    Screen screen_ = screen_over(plain_screen_driver, &plain_, cleanups_);
     void SetUp() override {
+        plain_.cleanups = &cleanups_;
         saved_in_ = ::dup(STDIN_FILENO);
         saved_err_ = ::dup(STDERR_FILENO);
         err_file_ = std::tmpfile();
         ::dup2(::fileno(err_file_), STDERR_FILENO);
-        ASSERT_TRUE(start_screen());
+        ASSERT_TRUE(start_screen(screen_));
     }
     void TearDown() override {
-        close_screen();
+        close_screen(screen_);
         ::dup2(saved_in_, STDIN_FILENO);
         ::dup2(saved_err_, STDERR_FILENO);
         ::close(saved_in_);
@@ -50,11 +54,11 @@ protected:
 
 TEST_F(PlainScreen, EachBoxIsOneLine) {
     input("");
-    message_box(MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
-    message_box(MSG_ATTR, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", MB_STANDBY, "Refer to SVC-47120.");
-    message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);  // goes on at end of input
-    show_progress(3, 8, 100);
-    show_progress(8, 8, 512);
+    message_box(screen_, MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
+    message_box(screen_, MSG_ATTR, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", MB_STANDBY, "Refer to SVC-47120.");
+    message_box(screen_, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);  // goes on at end of input
+    show_progress(screen_, 3, 8, 100);
+    show_progress(screen_, 8, 8, 512);
     EXPECT_EQ(errors(),
               "Writing radio personality.  [Please Stand By.]\n"
               "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.  Refer to SVC-47120.  [Please Stand By.]\n"
@@ -64,17 +68,17 @@ TEST_F(PlainScreen, EachBoxIsOneLine) {
 
 TEST_F(PlainScreen, AnswersComeOnePerLine) {
     input("maybe\nx y\nN\n\nlater\n");
-    EXPECT_TRUE(ask_yes_no());   // "maybe": m and a are ignored, y answers; the rest of the line goes
-    EXPECT_TRUE(ask_yes_no());   // "x y"
-    EXPECT_FALSE(ask_yes_no());  // "N"
-    message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);  // the empty line
-    EXPECT_EQ(read_key(), 'l');
+    EXPECT_TRUE(ask_yes_no(screen_));   // "maybe": m and a are ignored, y answers; the rest of the line goes
+    EXPECT_TRUE(ask_yes_no(screen_));   // "x y"
+    EXPECT_FALSE(ask_yes_no(screen_));  // "N"
+    message_box(screen_, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);  // the empty line
+    EXPECT_EQ(read_key(screen_), 'l');
 }
 
 TEST_F(PlainScreen, EndOfInputNeverAnswersYes) {
     input("zzz");
-    EXPECT_FALSE(ask_yes_no());
-    EXPECT_EQ(read_key(), KEY_END_OF_INPUT);
+    EXPECT_FALSE(ask_yes_no(screen_));
+    EXPECT_EQ(read_key(screen_), KEY_END_OF_INPUT);
 }
 
 TEST_F(PlainScreen, InputThatNeverEndsALineCountsAsEnded) {
@@ -82,9 +86,9 @@ TEST_F(PlainScreen, InputThatNeverEndsALineCountsAsEnded) {
     ASSERT_GE(zero, 0);
     ::dup2(zero, STDIN_FILENO);
     ::close(zero);
-    EXPECT_FALSE(ask_yes_no());
-    message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);  // returns: no line to skip to
-    EXPECT_EQ(read_key(), KEY_END_OF_INPUT);
+    EXPECT_FALSE(ask_yes_no(screen_));
+    message_box(screen_, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);  // returns: no line to skip to
+    EXPECT_EQ(read_key(screen_), KEY_END_OF_INPUT);
 }
 
 }  // namespace
@@ -93,14 +97,13 @@ namespace {
 
 TEST_F(PlainScreen, QuietShowsOnlyQuestionsAndFailures) {
     input("y\n");
-    set_plain_screen_quiet(true);
-    message_box(MSG_ATTR, "Beginning radio handshake sequence.", MB_STANDBY, nullptr);
-    message_box(MSG_ATTR, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", MB_STANDBY, nullptr);
-    EXPECT_TRUE(ask_yes_no());
-    message_box(MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
-    show_progress(8, 8, 512);
-    message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
-    set_plain_screen_quiet(false);
+    plain_.quiet = true;
+    message_box(screen_, MSG_ATTR, "Beginning radio handshake sequence.", MB_STANDBY, nullptr);
+    message_box(screen_, MSG_ATTR, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", MB_STANDBY, nullptr);
+    EXPECT_TRUE(ask_yes_no(screen_));
+    message_box(screen_, MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
+    show_progress(screen_, 8, 8, 512);
+    message_box(screen_, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
     EXPECT_EQ(errors(),
               "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.  [Please Stand By.]\n"
               "\aError in verify.  [Press enter to continue.]\n");

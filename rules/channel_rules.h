@@ -10,6 +10,11 @@ const char* frequency_pair_refusal(const ChannelEntry& channel);
 // A talk-around channel has no Type 47 decoding.
 const char* talk_around_refusal(const ChannelEntry& channel);
 
-// The channel rules and derived fields; returns the message that refuses the
-// record, or nullptr when both channels pass.
+// In a tone table of the alternate format tone D has no meaning: the radio is
+// given tone B's copy there.
+void copy_alternate_tone_d(PersonalityRecord& record);
+
+// The channel rules and derived fields (the talk-around fields, the tone D
+// copies); returns the message that refuses the record, or nullptr when both
+// channels pass.
 const char* apply_channel_rules(PersonalityRecord& record);

@@ -6,7 +6,8 @@
 #include <random>
 
 #include "codec/encoder.h"
-#include "radioread/decoder.h"
+#include "codec/decoder.h"
+#include "rules/channel_rules.h"
 #include "tests/record_generator.h"
 
 namespace {
@@ -61,7 +62,8 @@ TEST(RoundTrip, GeneratedRecordsComeBack) {
         const PersonalityRecord original = gen.record();
         PersonalityRecord sent = original;
         RadioImage image{};
-        encode_radio_image(sent, image);  // copies tone B over D in alternate tables
+        copy_alternate_tone_d(sent);  // as the channel rules prepare it
+        encode_radio_image(sent, image);
         PersonalityRecord back;
         decode_radio_image(image, back);
         SCOPED_TRACE("record " + std::to_string(n) + " band " + std::to_string(original.band));

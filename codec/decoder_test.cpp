@@ -1,10 +1,11 @@
-#include "radioread/decoder.h"
+#include "codec/decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "codec/encoder.h"
+#include "rules/channel_rules.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ RadioImage encoded(PersonalityRecord r) {
         c.talk_around_tx_freq_mhz = c.tx_freq_mhz;
         c.talk_around_tx_step_5khz = c.tx_step_5khz;
     }
+    copy_alternate_tone_d(r);
     RadioImage image{};
     encode_radio_image(r, image);
     return image;

@@ -1,6 +1,6 @@
 // The boxes as ncurses puts them on a pseudo-terminal, read back cell by cell
 // from ncurses' own image of the display.
-#include "screen/curses_screen.h"
+#include "screen/curses_screen_posix.h"
 
 #include <curses.h>
 #include <fcntl.h>
@@ -19,11 +19,12 @@
 #include <thread>
 #include <utility>
 
+#include "common/run_cleanup.h"
+
 namespace {
 
 class CursesScreen : public ::testing::Test {
 protected:
-    const ScopedScreenDriver curses_in_place_{&curses_screen_driver};
     void open_terminal(const char* term, unsigned short rows, unsigned short columns) {
         ::setenv("TERM", term, 1);
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -44,12 +45,15 @@ protected:
                 written_.append(buffer, static_cast<std::size_t>(n));
             }
         });
-        set_curses_streams(out_, in_);
+        curses_.cleanups = &cleanups_;
+        curses_.out = out_;
+        curses_.in = in_;
     }
 
     void TearDown() override {
-        close_screen();
-        set_curses_streams(nullptr, nullptr);
+        close_screen(screen_);
+        curses_.out = nullptr;
+        curses_.in = nullptr;
         stop_ = true;
         if (out_) std::fclose(out_);
         if (in_) std::fclose(in_);
@@ -82,6 +86,9 @@ protected:
         return s;
     }
 
+    RunCleanups cleanups_;
+    ::CursesScreen curses_;
+    Screen screen_ = screen_over(curses_screen_driver, &curses_, cleanups_);
     int master_ = -1;
     std::FILE* out_ = nullptr;
     std::FILE* in_ = nullptr;
@@ -93,9 +100,9 @@ protected:
 
 TEST_F(CursesScreen, OneLineBoxGeometryAndColours) {
     open_terminal("xterm-256color", 25, 80);
-    ASSERT_TRUE(start_screen());
+    ASSERT_TRUE(start_screen(screen_));
     const std::string text = "Writing radio personality.";  // 26 characters: column 30 - 13
-    message_box(MSG_ATTR, text.c_str(), MB_STANDBY, nullptr);
+    message_box(screen_, MSG_ATTR, text.c_str(), MB_STANDBY, nullptr);
     EXPECT_TRUE(is(cell(10, 10), ACS_ULCORNER));
     EXPECT_TRUE(is(cell(10, 40), ACS_HLINE));
     EXPECT_TRUE(is(cell(10, 70), ACS_URCORNER));
@@ -114,27 +121,27 @@ TEST_F(CursesScreen, OneLineBoxGeometryAndColours) {
 
 TEST_F(CursesScreen, TwoLineBoxesAndTheShorterBoxAfterThem) {
     open_terminal("xterm-256color", 25, 80);
-    ASSERT_TRUE(start_screen());
-    message_box(MSG_ATTR, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", MB_STANDBY, "Refer to SVC-47120.");
+    ASSERT_TRUE(start_screen(screen_));
+    message_box(screen_, MSG_ATTR, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", MB_STANDBY, "Refer to SVC-47120.");
     EXPECT_EQ(row_text(12, 12, 6), "Is Pre");
     EXPECT_EQ(row_text(13, 12, 19), "Refer to SVC-47120.");
     EXPECT_EQ(row_text(15, 32, 16), "Please Stand By.");
     EXPECT_TRUE(is(cell(17, 10), ACS_LLCORNER));
 
     type("k");
-    message_box(MSG_ATTR, "Failed to Restore initialized Comm Port.", MB_WAIT, "   ERROR:  Interrupts still active     ");
+    message_box(screen_, MSG_ATTR, "Failed to Restore initialized Comm Port.", MB_WAIT, "   ERROR:  Interrupts still active     ");
     EXPECT_EQ(row_text(12, 20, 40), "Failed to Restore initialized Comm Port.");
     EXPECT_EQ(row_text(13, 20, 13), "   ERROR:  In");
     EXPECT_EQ(row_text(15, 27, 24), "Press enter to continue.");
 
-    message_box(MSG_ATTR, "Reading radio personality.", MB_STANDBY, nullptr);
+    message_box(screen_, MSG_ATTR, "Reading radio personality.", MB_STANDBY, nullptr);
     EXPECT_TRUE(is(cell(16, 10), ACS_LLCORNER));
     EXPECT_EQ(row_text(17, 10, 61), std::string(61, ' '));  // row 17 as before any box
 }
 
 TEST_F(CursesScreen, FooterOfEveryModeAndLongTexts) {
     open_terminal("xterm-256color", 25, 80);
-    ASSERT_TRUE(start_screen());
+    ASSERT_TRUE(start_screen(screen_));
     const std::pair<std::int16_t, std::pair<int, const char*>> modes[] = {
         {MB_CHOICE, {22, "Please enter choice."}},
         {MB_CONFIRM, {12, "Press 'Y' to continue, 'N' to return."}},
@@ -142,18 +149,18 @@ TEST_F(CursesScreen, FooterOfEveryModeAndLongTexts) {
         {-1, {22, "Please Stand By."}},
     };
     for (const auto& [mode, footer] : modes) {
-        message_box(MSG_ATTR, "x", mode, nullptr);
+        message_box(screen_, MSG_ATTR, "x", mode, nullptr);
         EXPECT_EQ(row_text(14, 10 + footer.first, static_cast<int>(std::strlen(footer.second))), footer.second) << mode;
     }
     // A text longer than the box is shortened to fit inside its border.
-    message_box(MSG_ATTR, std::string(62, 'L').c_str(), MB_STANDBY, nullptr);
+    message_box(screen_, MSG_ATTR, std::string(62, 'L').c_str(), MB_STANDBY, nullptr);
     EXPECT_TRUE(is(cell(12, 10), ACS_VLINE));
     EXPECT_TRUE(is(cell(12, 70), ACS_VLINE));
     EXPECT_EQ(row_text(12, 11, 59), std::string(56, 'L') + "...");
     EXPECT_EQ(row_text(14, 32, 16), "Please Stand By.");
     // The second line starts under the first and ends before the border too.
     type("k");
-    message_box(MSG_ATTR, "Failed to initialize Comm Port.", MB_WAIT,
+    message_box(screen_, MSG_ATTR, "Failed to initialize Comm Port.", MB_WAIT,
                 "/dev/serial/by-id/usb-0403_6001_A50285BI-if00-port0: in use by another program (a modem manager?)");
     for (int row = 11; row <= 15; ++row) {
         EXPECT_TRUE(is(cell(row, 10), ACS_VLINE)) << row;
@@ -164,32 +171,32 @@ TEST_F(CursesScreen, FooterOfEveryModeAndLongTexts) {
 
 TEST_F(CursesScreen, KeysAnswerQuestionsAndWaits) {
     open_terminal("xterm-256color", 25, 80);
-    ASSERT_TRUE(start_screen());
-    message_box(MSG_ATTR, "Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", MB_STANDBY, nullptr);
+    ASSERT_TRUE(start_screen(screen_));
+    message_box(screen_, MSG_ATTR, "Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", MB_STANDBY, nullptr);
     type("a1\rY");
-    EXPECT_TRUE(ask_yes_no());
+    EXPECT_TRUE(ask_yes_no(screen_));
     EXPECT_EQ(row_text(14, 10 + 22 + 16, 3), "a1Y");  // printable keys echo behind the footer
     type("xn");
-    EXPECT_FALSE(ask_yes_no());
+    EXPECT_FALSE(ask_yes_no(screen_));
     type("\r");
-    message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);  // returns once Enter is read
+    message_box(screen_, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);  // returns once Enter is read
     type("q");
-    EXPECT_EQ(read_key(), 'q');
+    EXPECT_EQ(read_key(screen_), 'q');
 }
 
 TEST_F(CursesScreen, MonochromeTerminalShowsTheBorderInReverseVideo) {
     open_terminal("vt100", 25, 80);
-    ASSERT_TRUE(start_screen());
-    message_box(MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
+    ASSERT_TRUE(start_screen(screen_));
+    message_box(screen_, MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
     EXPECT_TRUE(cell(10, 10) & A_REVERSE);
     EXPECT_FALSE(cell(12, 20) & A_REVERSE);
 }
 
 TEST_F(CursesScreen, ProgressBarOnTheFreeRow) {
     open_terminal("xterm-256color", 25, 80);
-    ASSERT_TRUE(start_screen());
-    message_box(MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
-    show_progress(4, 8, 243);
+    ASSERT_TRUE(start_screen(screen_));
+    message_box(screen_, MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
+    show_progress(screen_, 4, 8, 243);
     const std::string bar = format_progress_bar(4, 8, 243);
     EXPECT_EQ(bar, "|##########          |  50%  2.4 s, 2.4 s left");
     EXPECT_EQ(format_progress_bar(2, 8, 100), "|#####               |  25%  1.0 s, 3.0 s left");
@@ -201,18 +208,18 @@ TEST_F(CursesScreen, ProgressBarOnTheFreeRow) {
 
 TEST_F(CursesScreen, BoxesThatAskForAttentionBeep) {
     open_terminal("xterm-256color", 25, 80);
-    ASSERT_TRUE(start_screen());
+    ASSERT_TRUE(start_screen(screen_));
     written_since();
-    message_box(MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
+    message_box(screen_, MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
     EXPECT_EQ(written_since().find('\a'), std::string::npos);
     type("\r");
-    message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
+    message_box(screen_, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
     EXPECT_NE(written_since().find('\a'), std::string::npos);
 }
 
 TEST_F(CursesScreen, AResizeRedrawsTheBoxAndAnswersNothing) {
     open_terminal("xterm-256color", 25, 80);
-    ASSERT_TRUE(start_screen());
+    ASSERT_TRUE(start_screen(screen_));
     std::atomic<bool> acknowledged{false};
     const pthread_t run_thread = ::pthread_self();
     std::thread world([&] {
@@ -228,7 +235,7 @@ TEST_F(CursesScreen, AResizeRedrawsTheBoxAndAnswersNothing) {
         EXPECT_FALSE(acknowledged);
         type("\r");
     });
-    message_box(MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
+    message_box(screen_, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
     acknowledged = true;
     world.join();
     EXPECT_TRUE(is(cell(10, 10), ACS_ULCORNER));
@@ -237,16 +244,17 @@ TEST_F(CursesScreen, AResizeRedrawsTheBoxAndAnswersNothing) {
 TEST(CursesTerminal, OnlyTerminalsThatPlaceTheCursorGetTheBoxes) {
     const std::pair<const char*, bool> cases[] = {{"xterm-256color", true}, {"vt100", true}, {"dumb", false},
                                                   {"no-such-terminal", false}, {"", false}};
+    const ::CursesScreen standard_streams;
     for (auto [term, boxes] : cases) {
         ::setenv("TERM", term, 1);
-        EXPECT_EQ(curses_terminal_known(), boxes) << term;
+        EXPECT_EQ(curses_terminal_known(standard_streams), boxes) << term;
     }
 }
 
 TEST_F(CursesScreen, TooSmallTerminalIsRefusedWithAReason) {
     open_terminal("xterm-256color", 17, 80);
     std::string reason;
-    EXPECT_FALSE(start_screen(&reason));
+    EXPECT_FALSE(start_screen(screen_, &reason));
     EXPECT_NE(reason.find("too small"), std::string::npos);
     EXPECT_NE(reason.find("enlarge it or use -q"), std::string::npos);
 }

@@ -3,8 +3,13 @@
 // is written out, in order, when the screen gives the terminal back.
 #pragma once
 
+struct HeldStandardError {
+    int saved = -1;  // standard error as it was, while held
+    int held = -1;   // what was written meanwhile
+};
+
 // Holds standard error back when it is a terminal; a file or pipe keeps
 // receiving at once. Holding twice holds once.
-void hold_standard_error();
+void hold_standard_error(HeldStandardError& held);
 // Puts standard error back and writes out what was held.
-void release_standard_error();
+void release_standard_error(HeldStandardError& held);

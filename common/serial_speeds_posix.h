@@ -1,5 +1,6 @@
-// The speeds a serial device offers, as baud and as termios codes: one
-// table, looked up both ways.
+// The speeds a serial device offers, as baud and as termios codes (POSIX:
+// a Windows driver sets the baud itself in its DCB): one table, looked up
+// both ways.
 #pragma once
 
 #include <termios.h>

@@ -1,12 +1,13 @@
-#include "radioprog/radio_holds.h"
+#include "rules/radio_holds.h"
 
 #include <cmath>
 #include <cstdio>
 
+#include "codec/decoder.h"
 #include "codec/encoder.h"
 #include "codec/synth.h"
-#include "radioprog/channel_rules.h"
-#include "radioread/decoder.h"
+#include "common/band_plan.h"
+#include "rules/channel_rules.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void check_frequency(std::vector<UnheldValue>& found, const PersonalityRecord& r
     else if (encode_synth_word(mhz, field.kind, step_5khz, r).m >= MAIN_DIVIDER_LIMIT)
         problem = what + " is outside band " + band + ".";
     else if (!(std::fabs(held_mhz - mhz) <= FREQUENCY_TOLERANCE_MHZ)) {
-        const char* step = !is_vhf_band(r.band) ? "12.5" : step_5khz ? "5" : "6.25";
+        const std::string step = step_khz_text(channel_step_hz(r.band, step_5khz));
         problem = what + " is off the " + step + " kHz step of band " + band + ".";
     }
     if (!problem.empty())

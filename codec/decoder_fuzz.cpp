@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "radioread/decoder.h"
+#include "codec/decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     RadioImage image{};

@@ -1,6 +1,4 @@
-#include "screen/curses_screen.h"
-
-#include <poll.h>
+#include "screen/curses_screen_posix.h"
 
 #include <curses.h>
 #include <term.h>
@@ -8,20 +6,15 @@
 
 #include <clocale>
 #include <cstdlib>
-
 #include <cstring>
 
-#include "common/signal_wait.h"
-#include "screen/held_stderr.h"
+#include "common/signal_wait_posix.h"
 
 namespace {
 
-std::FILE* out_stream = nullptr;
-std::FILE* in_stream = nullptr;
-SCREEN* terminal = nullptr;
-WINDOW* box = nullptr;
-bool box_has_second_line = false;
-BoxContent shown{};  // the box on the screen now, drawn again after a resize
+CursesScreen& curses_of(void* state) { return *static_cast<CursesScreen*>(state); }
+std::FILE* out_stream(const CursesScreen& c) { return c.out ? c.out : stdout; }
+std::FILE* in_stream(const CursesScreen& c) { return c.in ? c.in : stdin; }
 
 enum ColourPair : short { TEXT_PAIR = 1, BORDER_PAIR = 2 };
 
@@ -54,20 +47,26 @@ void put_text(WINDOW* w, int row, int column, const std::string& text) {
     if (wmove(w, row, column) == OK) waddstr(w, text.c_str());
 }
 
-bool large_enough() { return LINES >= BOX_TOP + 8 && COLS >= BOX_LEFT + BOX_WIDTH; }
+bool large_enough() { return LINES >= box_screen_rows() && COLS >= box_screen_columns(); }
 
-bool curses_start(std::string* reason) {
+bool curses_available(void* state) {
+    const CursesScreen& c = curses_of(state);
+    return ::isatty(fileno(in_stream(c))) && ::isatty(fileno(out_stream(c))) && curses_terminal_known(c);
+}
+
+bool curses_start(void* state, bool, std::string* reason) {
+    CursesScreen& c = curses_of(state);
     // In a UTF-8 locale the border is drawn with the terminal's own line characters.
     std::setlocale(LC_CTYPE, "");
-    terminal = newterm(nullptr, out_stream ? out_stream : stdout, in_stream ? in_stream : stdin);
-    if (!terminal) {
+    c.terminal = newterm(nullptr, out_stream(c), in_stream(c));
+    if (!c.terminal) {
         if (reason) *reason = "the terminal cannot be used (is TERM set?)";
         return false;
     }
     if (!large_enough()) {
         endwin();
-        delscreen(terminal);
-        terminal = nullptr;
+        delscreen(c.terminal);
+        c.terminal = nullptr;
         if (reason)
             *reason = "the terminal is too small for the message boxes: it needs at least 71 columns and 18 rows; "
                       "enlarge it or use -q for plain lines";
@@ -82,30 +81,32 @@ bool curses_start(std::string* reason) {
         init_pair(BORDER_PAIR, COLOR_WHITE, COLOR_RED);
     }
     refresh();
-    hold_standard_error();
+    hold_standard_error(c.held_stderr);
     return true;
 }
 
-void curses_close() {
-    if (!terminal) return;
-    if (box) delwin(box);
-    box = nullptr;
-    shown = BoxContent{};
+void curses_close(void* state) {
+    CursesScreen& c = curses_of(state);
+    if (!c.terminal) return;
+    if (c.box) delwin(c.box);
+    c.box = nullptr;
+    c.shown = BoxContent{};
     echo();
     nocbreak();
     endwin();
-    delscreen(terminal);
-    terminal = nullptr;
-    release_standard_error();
+    delscreen(c.terminal);
+    c.terminal = nullptr;
+    release_standard_error(c.held_stderr);
 }
 
-int draw_box(const BoxContent& content, bool sound) {
+int draw_box(CursesScreen& c, const BoxContent& content, bool sound) {
     const int rows = content.has_second_line ? 8 : 7;
     WINDOW* next = newwin(rows, BOX_WIDTH, BOX_TOP, BOX_LEFT);
     if (!next) return 0;
-    if (box) delwin(box);
-    box = next;
-    box_has_second_line = content.has_second_line;
+    if (c.box) delwin(c.box);
+    c.box = next;
+    WINDOW* box = next;
+    c.box_has_second_line = content.has_second_line;
     keypad(box, TRUE);
     // What lay under the previous box comes back before the new box is drawn.
     touchwin(stdscr);
@@ -128,30 +129,31 @@ int draw_box(const BoxContent& content, bool sound) {
     return 1;
 }
 
-int curses_show_box(const BoxContent& content) {
-    shown = content;
-    return draw_box(content, true);
+int curses_show_box(void* state, const BoxContent& content) {
+    CursesScreen& c = curses_of(state);
+    c.shown = content;
+    return draw_box(c, content, true);
 }
 
 // After a resize the current box comes back at once, silently; on a terminal
 // now too small for it the screen stays empty until it is large enough again.
-void redraw_after_resize() {
+void redraw_after_resize(CursesScreen& c) {
     clear();
     refresh();
-    if (large_enough() && shown.style) draw_box(shown, false);
+    if (large_enough() && c.shown.style) draw_box(c, c.shown, false);
 }
 
 // Waits for a key without blocking inside ncurses, so that a signal wakes the
 // wait; ncurses still hands out keys it holds already.
-int next_key(WINDOW* w) {
-    const int input_fd = fileno(in_stream ? in_stream : stdin);
+int next_key(CursesScreen& c, WINDOW* w) {
+    const int input_fd = fileno(in_stream(c));
     nodelay(w, TRUE);
     bool readable_without_key = false;
     for (;;) {
         const int key = wgetch(w);
         if (key != ERR) return key;
         pollfd p{input_fd, POLLIN, 0};
-        wait_for_descriptors(&p, 1, nullptr);
+        wait_for_descriptors(*c.cleanups, &p, 1, nullptr);
         if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN)) return ERR;
         // Readable twice and no key: the input has ended.
         if (p.revents & POLLIN) {
@@ -161,26 +163,27 @@ int next_key(WINDOW* w) {
     }
 }
 
-void curses_suspend() {
+void curses_suspend(void* state) {
     def_prog_mode();
     endwin();
-    release_standard_error();
+    release_standard_error(curses_of(state).held_stderr);
 }
 
-void curses_resume() {
-    hold_standard_error();
+void curses_resume(void* state) {
+    hold_standard_error(curses_of(state).held_stderr);
     reset_prog_mode();
     refresh();
 }
 
-std::int16_t curses_read_key() {
-    int key = next_key(box ? box : stdscr);
+std::int16_t curses_read_key(void* state) {
+    CursesScreen& c = curses_of(state);
+    int key = next_key(c, c.box ? c.box : stdscr);
     // A resize is not a key: it neither acknowledges nor answers a box.
     while (key == KEY_RESIZE) {
-        redraw_after_resize();
-        key = next_key(box ? box : stdscr);
+        redraw_after_resize(c);
+        key = next_key(c, c.box ? c.box : stdscr);
     }
-    WINDOW* w = box ? box : stdscr;
+    WINDOW* w = c.box ? c.box : stdscr;
     if (key == ERR) return KEY_END_OF_INPUT;
     if (key >= 0x20 && key <= 0x7E) {
         // The key shows behind the footer until the next box.
@@ -192,12 +195,14 @@ std::int16_t curses_read_key() {
     return 0;  // Enter and other control characters have no code of their own
 }
 
-void curses_acknowledge() { curses_read_key(); }
-void curses_end_answer() {}
-void curses_beep() { beep(); }
+void curses_acknowledge(void* state) { curses_read_key(state); }
+void curses_end_answer(void*) {}
+void curses_beep(void*) { beep(); }
 
-void curses_progress(int done, int total, std::int32_t elapsed_cs) {
-    if (!box || box_has_second_line) return;
+void curses_progress(void* state, int done, int total, std::int32_t elapsed_cs) {
+    const CursesScreen& c = curses_of(state);
+    WINDOW* box = c.box;
+    if (!box || c.box_has_second_line) return;
     int cursor_row = 0, cursor_column = 0;
     getyx(box, cursor_row, cursor_column);
     const std::string bar = format_progress_bar(done, total, elapsed_cs);
@@ -208,12 +213,12 @@ void curses_progress(int done, int total, std::int32_t elapsed_cs) {
 
 }  // namespace
 
-bool curses_terminal_known() {
+bool curses_terminal_known(const CursesScreen& curses) {
     const char* term = std::getenv("TERM");
     if (!term || !*term) return false;
     int error = 0;
     TERMINAL* saved = cur_term;
-    if (setupterm(term, out_stream ? fileno(out_stream) : STDOUT_FILENO, &error) != OK) return false;
+    if (setupterm(term, fileno(out_stream(curses)), &error) != OK) return false;
     // A terminal without cursor addressing (TERM=dumb) cannot place a box.
     const char* move_cursor = tigetstr("cup");
     const bool addressable = move_cursor && move_cursor != reinterpret_cast<char*>(-1);
@@ -222,12 +227,28 @@ bool curses_terminal_known() {
     return addressable;
 }
 
-void set_curses_streams(std::FILE* out, std::FILE* in) {
-    out_stream = out;
-    in_stream = in;
-}
-
 const ScreenDriver curses_screen_driver = {
-    curses_start, curses_close, curses_show_box, curses_acknowledge, curses_read_key, curses_end_answer, curses_beep,
-    curses_progress, curses_suspend, curses_resume, nullptr,
+    .available = curses_available,
+    .start = curses_start,
+    .close = curses_close,
+    .show_box = curses_show_box,
+    .acknowledge = curses_acknowledge,
+    .read_key = curses_read_key,
+    .end_answer = curses_end_answer,
+    .beep = curses_beep,
+    .show_progress = curses_progress,
+    .suspend = curses_suspend,
+    .resume = curses_resume,
+    .show_answer = nullptr,
+    .draws_boxes = true,
 };
+
+Screen terminal_screen(CursesScreen& curses, PlainScreen& plain, RunCleanups& cleanups) {
+    curses.cleanups = &cleanups;
+    plain.cleanups = &cleanups;
+    Screen on_terminal;
+    on_terminal.boxes = {&curses_screen_driver, &curses};
+    on_terminal.plain = {&plain_screen_driver, &plain};
+    on_terminal.cleanups = &cleanups;
+    return on_terminal;
+}

@@ -1,4 +1,4 @@
-#include "common/serial_speeds.h"
+#include "common/serial_speeds_posix.h"
 
 namespace {
 

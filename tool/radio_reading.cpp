@@ -1,10 +1,10 @@
-#include "radioread/radio_reading.h"
+#include "tool/radio_reading.h"
 
 #include "common/exit_status.h"
 #include "common/file_io.h"
 #include "link/handshake.h"
 #include "link/transfer.h"
-#include "radioread/decoder.h"
+#include "codec/decoder.h"
 #include "screen/screen.h"
 
 namespace {
@@ -21,12 +21,12 @@ void take_software_version(PersonalityRecord& record, std::uint8_t version) {
 
 bool identify_radio(ToolFrame& frame, std::uint8_t identification[2]) {
     if (!open_conversation(frame.link, frame.port)) return false;
-    const bool answered = query_radio_id(frame.link, identification, frame.port, ID_CHARACTER_TIMEOUT_CS) == 2;
+    const bool answered = query_radio_id(frame.link, identification, frame.port, ID_CHARACTER_TIMEOUT_CS);
     end_radio_conversation(frame.link, frame.port);
     return answered;
 }
 
-int read_personality_from_radio(ToolFrame& frame, RadioReading& reading) {
+Step read_personality_from_radio(ToolFrame& frame, RadioReading& reading) {
     // A radio that does not answer the identification is read all the same.
     std::uint8_t identification[2] = {0, 0};
     if (open_conversation(frame.link, frame.port)) {
@@ -34,27 +34,27 @@ int read_personality_from_radio(ToolFrame& frame, RadioReading& reading) {
         take_software_version(reading.record, identification[1]);
         end_radio_conversation(frame.link, frame.port);
     }
-    const std::int16_t read = read_radio_image(frame.link, reading.image.data(), reading.image.size(), frame.port);
-    if (read <= 0) {
+    const LinkResult read = read_radio_image(frame.link, reading.image, frame.port);
+    if (read != LinkResult::done) {
         frame.outcome = radio_failure_outcome(frame, read);
-        return EXIT_RADIO_FAILED;
+        return ExitStatus::radio_failed;
     }
     end_radio_conversation(frame.link, frame.port);
-    message_box(MSG_ATTR, "Converting Channel Data", MB_STANDBY, nullptr);
+    message_box(*frame.screen, MSG_ATTR, "Converting Channel Data", MB_STANDBY, nullptr);
     decode_radio_image(reading.image, reading.record);
-    return 0;
+    return {};
 }
 
-std::string say_failed_checksum(const RadioImage& image) {
+std::string say_failed_checksum(Screen& screen, const RadioImage& image) {
     const int block = failed_channel_block(image);
     if (block < 0) return "";
-    message_box(MSG_ATTR, "The channel data failed its checksum.", MB_WAIT,
+    message_box(screen, MSG_ATTR, "The channel data failed its checksum.", MB_WAIT,
                 "Line noise or damaged radio memory: read it again.");
     return "the channel " + std::to_string(block + 1) +
            " block failed its checksum (line noise or damaged radio memory)";
 }
 
-int save_reading(ToolFrame& frame, const ReadingTargets& targets, const RadioReading& reading) {
+ExitStatus save_reading(ToolFrame& frame, const ReadingTargets& targets, const RadioReading& reading) {
     const std::string& first = targets.personality.empty() ? targets.image : targets.personality;
     const std::string read_from = first + ": read from the radio on " + frame_device(frame);
     const auto save = [&](const std::string& path, const std::uint8_t* data, std::size_t size, std::string* reason) {
@@ -69,17 +69,17 @@ int save_reading(ToolFrame& frame, const ReadingTargets& targets, const RadioRea
     else if (!targets.image.empty() && !save(targets.image, reading.image.data(), reading.image.size(), &reason))
         unsaved = targets.image;
     if (!unsaved.empty()) {
-        message_box(MSG_ATTR, "Could not save record. ", MB_WAIT, reason.c_str());
+        message_box(*frame.screen, MSG_ATTR, "Could not save record. ", MB_WAIT, reason.c_str());
         frame.outcome = read_from + ", but " + (unsaved == first ? "" : unsaved + " was ") + "not saved: " + reason;
-        return EXIT_FILE_FAILED;
+        return ExitStatus::file_failed;
     }
     const std::string image_too =
         targets.image.empty() || targets.personality.empty() ? "" : "; the image is in " + targets.image;
     // What was read is saved all the same: nothing is lost.
-    if (const std::string failure = say_failed_checksum(reading.image); !failure.empty()) {
+    if (const std::string failure = say_failed_checksum(*frame.screen, reading.image); !failure.empty()) {
         frame.outcome = read_from + " and saved as read" + image_too + ", but " + failure;
-        return EXIT_CHECKSUM_FAILED;
+        return ExitStatus::checksum_failed;
     }
     frame.outcome = read_from + " and saved" + image_too;
-    return EXIT_DONE;
+    return ExitStatus::done;
 }

@@ -1,16 +1,15 @@
-#include "radioread/decoder.h"
+#include "codec/decoder.h"
 
 #include "codec/extended.h"
 #include "codec/synth.h"
-#include "codec/tone_constants.h"
+#include "common/tone_timer.h"
+#include "common/band_plan.h"
 #include "common/byte_order.h"
 
 inline namespace EXTENDED_NAMESPACE {
 
 namespace {
 
-constexpr double HZ_PER_MHZ = 1e6;
-constexpr double INJECTION_OFFSET_HZ = 45e6;
 constexpr int LOW_TONE_RELOAD_BASE = 255 + LOW_TONE_RELOAD_OFFSET;
 
 std::uint16_t bit_of(std::uint8_t byte, std::uint8_t mask) { return (byte & mask) ? 1 : 0; }
@@ -40,20 +39,20 @@ void decode_squelch(std::uint8_t low, std::uint8_t flags, std::uint16_t& value, 
         type = SQUELCH_TONE;
 }
 
-void decode_frequencies(const std::uint8_t* block, bool vhf, std::uint32_t p, ChannelEntry& c) {
+void decode_frequencies(const std::uint8_t* block, std::uint16_t band, std::uint32_t p, ChannelEntry& c) {
     const std::int32_t n_rx = division_ratio(block + ChannelBlock::RX_WORD, p);
     const std::int32_t n_tx = division_ratio(block + ChannelBlock::TX_WORD, p);
-    if (vhf) {
+    if (is_vhf_band(band)) {
         c.rx_step_5khz = is_5khz_step(block + ChannelBlock::RX_WORD);
         c.tx_step_5khz = is_5khz_step(block + ChannelBlock::TX_WORD);
-        const Extended rx_step(c.rx_step_5khz ? 5000.0 : 6250.0);
-        const Extended tx_step(c.tx_step_5khz ? 5000.0 : 6250.0);
+        const Extended rx_step(channel_step_hz(band, c.rx_step_5khz));
+        const Extended tx_step(channel_step_hz(band, c.tx_step_5khz));
         const Extended v = Extended(n_rx) * rx_step;
         c.tx_freq_mhz = round_to_double(Extended(n_tx) * tx_step / Extended(HZ_PER_MHZ));
         c.rx_freq_mhz = v > Extended(0.0) ? round_to_double((v - Extended(INJECTION_OFFSET_HZ)) / Extended(HZ_PER_MHZ))
                                  : round_to_double(v);
     } else {
-        const Extended step(12500.0);
+        const Extended step(channel_step_hz(band, 0));
         const Extended v = Extended(n_rx) * step;
         c.tx_freq_mhz = round_to_double(Extended(n_tx) * step / Extended(HZ_PER_MHZ));
         c.rx_freq_mhz = v > Extended(0.0) ? round_to_double((Extended(n_rx) * step + Extended(INJECTION_OFFSET_HZ)) /
@@ -103,7 +102,7 @@ void decode_channels(const RadioImage& image, PersonalityRecord& r) {
     for (std::size_t i = 0; i < CHANNEL_COUNT; ++i) {
         const std::uint8_t* block = image.data() + channel_block_offset(i);
         ChannelEntry& c = r.channels[i];
-        decode_frequencies(block, is_vhf_band(r.band), p, c);
+        decode_frequencies(block, r.band, p, c);
         decode_squelch(block[ChannelBlock::RX_SQUELCH_LOW], block[ChannelBlock::RX_SQUELCH_FLAGS], c.rx_squelch_value,
                        c.rx_squelch_type);
         decode_squelch(block[ChannelBlock::TX_SQUELCH_LOW], block[ChannelBlock::TX_SQUELCH_FLAGS], c.tx_squelch_value,
