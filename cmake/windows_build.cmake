@@ -5,9 +5,7 @@
 # No DLLs beside the .exe files: the C and C++ runtimes and winpthreads are
 # linked in. Windows 10 is the oldest system the tools are built for.
 add_link_options(-static)
-add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
-                        # MinGW's localtime_r and gmtime_r, which the date stamp uses as on Linux
-                        _POSIX_THREAD_SAFE_FUNCTIONS)
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 
 # toml++ is header-only; its package files (if any) describe the host's
 # shared library, so the headers are taken alone.

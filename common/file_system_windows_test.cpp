@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/file_test_fixture.h"
+#include "tests/file_test_fixture.h"
 #include "tests/file_bytes.h"
 #include "tests/temp_dir.h"
 

@@ -19,6 +19,7 @@ stop_wine() { wineserver -k 2>/dev/null || true; rm -rf "$work"; }
 trap stop_wine EXIT
 # The server stays up between the programs; its object dumps (a pseudo-terminal
 # it had open hanging up) go to a log instead of the run's output.
+mkdir -p "$WINEPREFIX"
 wineserver -p 2>"$work/wineserver.log"
 wineboot -i >/dev/null 2>&1
 
