@@ -30,7 +30,7 @@ echo "== the Windows tools against radiosim, compared with the Linux tools"
 bash tests/windows_end_to_end.sh build build-windows examples
 
 echo "== the console's boxes in tmux"
-bash tests/windows_console_end_to_end.sh build-windows
+bash tests/windows_console_end_to_end.sh build build-windows examples
 
 echo "== the zip"
 cmake --build build-windows --target windows_zip
