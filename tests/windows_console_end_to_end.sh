@@ -12,13 +12,14 @@ examples=$(cd "$3" && pwd)
 work=$(mktemp -d)
 session=radio-console-${work##*.}  # no dot: tmux reads one as window.pane
 # A tmux server of this test's own, which starts the session with the environment given here.
-tmux() { command tmux -L "$session" "$@"; }
+socket=$session
+tmux() { command tmux -L "$socket" "$@"; }
 sim=
 cleanup() {
-  tmux kill-session -t "$session" 2>/dev/null
+  tmux kill-server 2>/dev/null
   [ -n "$sim" ] && kill "$sim" 2>/dev/null && wait "$sim" 2>/dev/null
   rm -f "$WINEPREFIX/dosdevices/com5"
-  rm -rf "$work"
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 cd "$work"
@@ -37,7 +38,7 @@ cp "$examples/UNIT7.PER" exists.PER
 tmux new-session -d -s "$session" -x 80 -y 25 \
   "cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all RADIO_COM1=COM5 wine '$windows/radioread/radioread.exe' --no-log exists.PER; echo \$? >status; sleep 600"
 
-screen_now() { tmux capture-pane -p -t "$session" >"$1"; }
+screen_now() { tmux capture-pane -p -J -t "$session" >"$1"; }  # the window of the session in $session, wrapped lines joined
 wait_for() {  # wait_for TEXT FILE: the window once it shows the text (at most 30 s)
   for _ in $(seq 150); do
     screen_now "$2"
@@ -79,6 +80,27 @@ check "the boxes are gone and the last line said" grep -q "^radioread: exists.PE
 check "no border is left" bash -c "! grep -q '[│┌└]' after.txt"
 RADIO_COM1=$WINEPREFIX/dosdevices/com5 "$linux/radioread/radioread" -q -y --no-log linux.PER >/dev/null 2>&1
 check "the file is what the Linux radioread reads" cmp -s exists.PER linux.PER
+
+# Ctrl-C in the console while radioprog writes: the port and the console put
+# back, the file as it was, the line saying what the radio was left with.
+# Windows ends such a process with STATUS_CONTROL_C_EXIT (0xC000013A); wine
+# hands the low byte on.
+cp "$examples/UNIT7.PER" stopped.PER
+session=$socket-stop
+tmux new-session -d -s "$session" -x 80 -y 25 \
+  "cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all RADIO_COM1=COM5 wine '$windows/radioprog/radioprog.exe' -y --no-log stopped.PER; echo \$? >stop-status; sleep 600"
+check "the write's box comes" wait_for "Writing radio personality." writing.txt
+check "and the first block is written" wait_for "|##" writing.txt
+tmux send-keys -t "$session" C-c
+for _ in $(seq 150); do [ -s stop-status ] && break; sleep 0.2; done
+check "Ctrl-C ends radioprog as Windows ends a program by it" [ "$(cat stop-status 2>/dev/null)" = $((0xC000013A & 0xFF)) ]
+screen_now stopped.txt
+# wine's console breaks the long line at the window's edge itself: read as one.
+check "the boxes are gone and the line says what was left" \
+  grep -q "radioprog: stopped.PER: stopped on COM5 with [1-7] of 8 blocks written (signal: Interrupt (Ctrl-C))" \
+  <(tr -d '\n' <stopped.txt)
+check "the file is as it was" cmp -s stopped.PER "$examples/UNIT7.PER"
+check "no temporary is left" [ "$(ls | grep -c 'PER\.')" = 0 ]
 
 echo "windows_console_end_to_end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
