@@ -78,8 +78,7 @@ std::vector<SerialPortEntry> merge_com_ports(const std::vector<SerialPortEntry>&
     for (const NamedPort& port : named) {
         auto at = find(port.path);
         if (at == ports.end()) {
-            add(port.path, "");
-            ports.back().unusable = "not a COM port of this machine";
+            add(port.path, "");  // for the system to say what it is
             at = ports.end() - 1;
         }
         at->roles.push_back(port.role);

@@ -54,15 +54,16 @@ TEST(ComPortNames, TheListHasEachPortOnceInNumberOrderWithItsFriendlyNameAndRole
     const std::vector<std::string> system = {"COM1", "COM3", "\\\\.\\COM2", "COM10"};
     const std::vector<NamedPort> named = {
         {"COM1", "COM2, chosen by zel.ovr", false}, {"com3", "COM1", true}, {"COM7", "COM2", true}};
+    const std::vector<SerialPortEntry> ports = merge_com_ports({usb10, usb3}, system, named);
     std::vector<std::string> lines;
-    for (const SerialPortEntry& entry : merge_com_ports({usb10, usb3}, system, named))
-        lines.push_back(format_serial_port(entry));
+    for (const SerialPortEntry& entry : ports) lines.push_back(format_serial_port(entry));
     const std::vector<std::string> expected = {
         "COM1  serial port  may be opened  free  COM2, chosen by zel.ovr",
         "COM2  serial port  may be opened  free",
         "COM3  USB Serial Port (COM3)  may be opened  held by another program  COM1",
-        "COM7  cannot be a port: not a COM port of this machine  COM2",
+        "COM7    may be opened  free  COM2",  // named only: the system says what it is
         "COM10  USB Serial Port (COM10)  may be opened  free",
     };
     EXPECT_EQ(lines, expected);
+    EXPECT_EQ(ports[3].kind, "");
 }

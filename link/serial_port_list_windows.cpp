@@ -78,9 +78,13 @@ std::vector<std::string> system_port_names() {
     return names;
 }
 
-// Another program has the port open when it refuses a second open; one of
-// these tools holds it when its claim exists (Wine opens a port twice).
+// What the system says of a port: another program has it open when it refuses
+// a second open, one of these tools holds it when its claim exists (Wine opens
+// a port twice); a port that is not there does not exist.
 void look_for_holder(SerialPortEntry& entry) {
+    // A port named for the tools that the system does not list (a link of wine's, a driver
+    // that does not register it) is one when it opens.
+    if (entry.kind.empty()) entry.kind = "serial port, not listed by Windows";
     if (HANDLE claim = OpenMutexW(SYNCHRONIZE, FALSE, port_claim_name(entry.path).c_str())) {
         CloseHandle(claim);
         entry.held = true;
@@ -88,11 +92,9 @@ void look_for_holder(SerialPortEntry& entry) {
     }
     HANDLE h = CreateFileW(wide_of_utf8(com_device_path(entry.path)).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                            OPEN_EXISTING, 0, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-        CloseHandle(h);
-        return;
-    }
-    const DWORD error = GetLastError();
+    const DWORD error = h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    if (error == ERROR_SUCCESS) return;
     if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
         entry.held = true;
     } else if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {

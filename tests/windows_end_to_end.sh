@@ -120,6 +120,11 @@ wine_tool radioread -q -y --no-log --port '\\.\COM5' win/port.PER >/dev/null 2>&
 RADIO_COM1=$work/linux-radio-1 "$linux/radioread/radioread" -q -y --no-log lin/port.PER >/dev/null 2>&1
 check "--port \\\\.\\COM5" same lin/port.PER win/port.PER
 
+# --list-ports: the COM ports the prefix has, which is COM1 and COM2 now.
+RADIO_COM1=COM5 RADIO_COM2=COM99 wine_tool radioprog --list-ports >win/ports.txt 2>&1
+check "--list-ports names COM5 as COM1" grep -q "^COM5  .*  may be opened  free  COM1 (the tools' port now)$" win/ports.txt
+check "and a COM port that is not there" grep -q "^COM99  cannot be a port: does not exist  COM2$" win/ports.txt
+
 # A run at the radio's own line speed on COM4: its time and the CPU it takes
 # (the line needs 10.06 s for a programming run), and a second tool on the
 # same port meanwhile is refused.
