@@ -63,20 +63,22 @@ TEST(WindowsFiles, TheSaveReplacesWholeAndRefusesWhatLinuxRefuses) {
     EXPECT_EQ(entries_in(dir), 2u);  // no temporary left behind
 }
 
-TEST(WindowsFiles, TheLockKeepsASecondHolderOffButNotAReader) {
+TEST(WindowsFiles, TheLockedFileKeepsASecondToolOffButNotAReader) {
     TempDir dir;
     const std::string path = dir.file("unit.per");
     write_bytes(path, OLD_CONTENT);
-    FileLock first = lock_file(path, nullptr);
-    ASSERT_TRUE(first.held());
+    LockedFile first;
+    ASSERT_TRUE(lock_and_read_file(first, path, 1000, nullptr));
+    EXPECT_EQ(first.content, OLD_CONTENT);
+    LockedFile second;
     std::string reason;
-    EXPECT_FALSE(lock_file(path, &reason).held());
+    EXPECT_FALSE(lock_and_read_file(second, path, 1000, &reason));
     EXPECT_EQ(reason, "in use by another program");
+    // Windows' locks are mandatory: the lock's byte lies beyond the file, so others still read it.
     EXPECT_EQ(read_bytes(path), OLD_CONTENT);
-    // The holder saves over its own locked file.
-    EXPECT_TRUE(replace(path));
-    first.release();
-    EXPECT_TRUE(lock_file(path, nullptr).held());
+    EXPECT_TRUE(save_locked_file(first, path, NEW_CONTENT.data(), NEW_CONTENT.size(), nullptr));
+    EXPECT_EQ(read_bytes(path), NEW_CONTENT);
+    // Names are compared as Windows compares them, letter case aside.
     EXPECT_TRUE(names_same_file(path, dir.file("UNIT.PER")));
     EXPECT_TRUE(names_same_file(dir.file("new.per"), dir.file("NEW.per")));
 }
