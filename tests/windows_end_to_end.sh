@@ -120,6 +120,40 @@ wine_tool radioread -q -y --no-log --port '\\.\COM5' win/port.PER >/dev/null 2>&
 RADIO_COM1=$work/linux-radio-1 "$linux/radioread/radioread" -q -y --no-log lin/port.PER >/dev/null 2>&1
 check "--port \\\\.\\COM5" same lin/port.PER win/port.PER
 
+# A radio that does not answer, and one whose line goes away in the middle
+# of a read: the same statuses and outcomes as on Linux, no file changed or made.
+start_sim "$WINEPREFIX/dosdevices/com3" --silent || exit 1
+start_sim "$work/linux-silent" --silent || exit 1
+cp in/UNIT7.PER win/silent.PER
+cp in/UNIT7.PER lin/silent.PER
+RADIO_COM1=COM3 wine_tool radioprog -q -y --no-log win/silent.PER >/dev/null 2>win/silent.err
+win_status=$?
+RADIO_COM1=$work/linux-silent "$linux/radioprog/radioprog" -q -y --no-log lin/silent.PER >/dev/null 2>&1
+check "no answer on COM3: status 4 as on Linux" [ "$win_status/$?" = 4/4 ]
+check "and said so" grep -q "^radioprog: COM3: the radio did not answer; win/silent.PER: the radio was not changed$" win/silent.err
+check "the file as it was" same in/UNIT7.PER win/silent.PER
+lose_line() {  # lose_line LINK TOOL-COMMAND...: the line's radiosim killed during the read; the status
+  local link=$1; shift
+  "$linux/sim/radiosim" --link "$link" --image "$work/lost.img" >/dev/null 2>&1 &
+  local sim=$!
+  for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
+  "$@" &
+  local tool=$!
+  sleep 1.5
+  kill -KILL "$sim"
+  wait "$sim" 2>/dev/null
+  wait "$tool"
+}
+RADIO_COM1=COM2 lose_line "$WINEPREFIX/dosdevices/com2" wine "$windows/radioread/radioread.exe" -q -y --no-log \
+  win/lost.PER >/dev/null 2>win/lost.err
+win_status=$?
+RADIO_COM1=$work/linux-lost lose_line "$work/linux-lost" "$linux/radioread/radioread" -q -y --no-log lin/lost.PER \
+  >/dev/null 2>&1
+lin_status=$?
+check "a line lost mid-read: status 4 as on Linux" [ "$win_status/$lin_status" = 4/4 ]
+check "said as lost" grep -q "^radioread: COM2: the device was lost: .*; win/lost.PER: nothing was saved$" win/lost.err
+check "and no file made" [ ! -e win/lost.PER ]
+
 # --list-ports: the COM ports the prefix has, which is COM1 and COM2 now.
 RADIO_COM1=COM5 RADIO_COM2=COM99 wine_tool radioprog --list-ports >win/ports.txt 2>&1
 check "--list-ports names COM5 as COM1" grep -q "^COM5  .*  may be opened  free  COM1 (the tools' port now)$" win/ports.txt
