@@ -346,7 +346,10 @@ std::string windows_lost_reason(void* state, int device) { return device_of(stat
 }  // namespace
 
 std::wstring port_claim_name(const std::string& name) {
-    return wide_of_utf8("Local\\radioprog-port-" + com_display_name(name));
+    // A backslash would name a namespace ("\\.\CNCA0" is a device of a driver of its own).
+    std::string port = com_display_name(name);
+    std::replace(port.begin(), port.end(), '\\', '/');
+    return wide_of_utf8("Local\\radioprog-port-" + port);
 }
 
 bool com_port_named(int device) {
