@@ -71,6 +71,7 @@ check "the question's box comes" wait_for "File exists." question.txt
 check "at its place" box_at_its_place question.txt "File exists. Press 'Y' to overwrite, 'N' to quit." "" "Please Stand By."
 tmux send-keys -t "$session" y
 check "the reading box comes after the key" wait_for "Reading radio personality." reading.txt
+check "and its progress bar" wait_for "%  " reading.txt
 check "at its place, with the progress bar" box_at_its_place reading.txt "Reading radio personality." \
   '\|#* *\| +[0-9]+%  [0-9.]+ s(, [0-9.]+ s left)?' "Please Stand By."
 for _ in $(seq 150); do [ -s status ] && break; sleep 0.2; done

@@ -132,14 +132,20 @@ RADIO_COM1=$work/linux-silent "$linux/radioprog/radioprog" -q -y --no-log lin/si
 check "no answer on COM3: status 4 as on Linux" [ "$win_status/$?" = 4/4 ]
 check "and said so" grep -q "^radioprog: COM3: the radio did not answer; win/silent.PER: the radio was not changed$" win/silent.err
 check "the file as it was" same in/UNIT7.PER win/silent.PER
+# The radio has taken that command (radiosim's --commands file), at most 30 s.
+wait_for_command() {  # wait_for_command FILE COMMAND
+  for _ in $(seq 300); do grep -qx "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
 lose_line() {  # lose_line LINK TOOL-COMMAND...: the line's radiosim killed during the read; the status
   local link=$1; shift
-  "$linux/sim/radiosim" --link "$link" --image "$work/lost.img" >/dev/null 2>&1 &
+  rm -f "$link.cmd"
+  "$linux/sim/radiosim" --link "$link" --image "$work/lost.img" --commands "$link.cmd" >/dev/null 2>&1 &
   local sim=$!
   for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
   "$@" &
   local tool=$!
-  sleep 1.5
+  wait_for_command "$link.cmd" G7
   kill -KILL "$sim"
   wait "$sim" 2>/dev/null
   wait "$tool"
@@ -162,12 +168,12 @@ check "and a COM port that is not there" grep -q "^COM99  cannot be a port: does
 # A run at the radio's own line speed on COM4: its time and the CPU it takes
 # (the line needs 10.06 s for a programming run), and a second tool on the
 # same port meanwhile is refused.
-start_sim "$WINEPREFIX/dosdevices/com4" --image win/timed.img || exit 1
+start_sim "$WINEPREFIX/dosdevices/com4" --image win/timed.img --commands win/timed.cmd || exit 1
 cp in/UNIT7.PER win/timed.PER
 RADIO_COM1=COM4 /usr/bin/time -f "%e s, CPU %U s user + %S s system (%P)" -o win/timed.time \
   wine "$windows/radioprog/radioprog.exe" -q -y --no-log win/timed.PER >/dev/null 2>win/timed.err &
 timed=$!
-sleep 3
+wait_for_command win/timed.cmd G2  # the first has the port and talks to the radio
 RADIO_COM1=COM4 wine_tool radioread -q -y --no-log win/second.PER >/dev/null 2>win/second.err
 second=$?
 check "a second tool on COM4 is refused (status 3)" [ "$second" = 3 ]
