@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "common/utf8_path.h"
+
 bool replace_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size, std::string* reason) {
     return write_file_atomically(path, data, size, PutInPlace::replace, reason);
 }
@@ -73,8 +75,8 @@ bool save_locked_file(LockedFile& file, const std::string& path, const std::uint
 }
 
 std::string name_in_other_case(const std::string& path) {
-    const std::filesystem::path given(path);
-    const std::string wanted = given.filename().string();
+    const std::filesystem::path given = path_of_utf8(path);
+    const std::string wanted = utf8_of_path(given.filename());
     const auto lower = [](std::string text) {
         for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return text;
@@ -82,9 +84,9 @@ std::string name_in_other_case(const std::string& path) {
     std::error_code error;
     const std::filesystem::path folder = given.has_parent_path() ? given.parent_path() : ".";
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = utf8_of_path(it->path().filename());
         if (name != wanted && lower(name) == lower(wanted))
-            return given.has_parent_path() ? (given.parent_path() / name).string() : name;
+            return given.has_parent_path() ? utf8_of_path(given.parent_path() / path_of_utf8(name)) : name;
     }
     return "";
 }

@@ -194,3 +194,17 @@ std::vector<SerialPortEntry> list_serial_ports(const std::vector<NamedPort>& nam
     std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
     return ports;
 }
+
+std::vector<std::string> port_list_notes(const std::vector<SerialPortEntry>& ports) {
+    const PortMachine machine = this_port_machine();
+    std::vector<std::string> notes;
+    for (const SerialPortEntry& entry : ports)
+        if (const std::string warning = modem_manager_warning(machine, entry.path); !warning.empty())
+            notes.push_back(warning);
+    for (const std::string& advice : missing_adapter_advice(machine)) notes.push_back(advice);
+    return notes;
+}
+
+std::string lost_device_explanation(const std::string& device, const std::string& reason) {
+    return lost_device_reason(this_port_machine(), device, reason);
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "common/utf8_path.h"
 #include "persedit/editor.h"
 #include "persedit/personality_toml.h"
 
@@ -64,6 +65,6 @@ EditOutcome edit_personality_text(PersonalityRecord& record, const std::string& 
     }
     const EditOutcome outcome = edit_in_file(record, path, in, err);
     std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+    std::filesystem::remove(path_of_utf8(path), ignored);
     return outcome;
 }

@@ -2,10 +2,12 @@
 
 #include "common/signal_wait.h"
 #include "persprint/report_run.h"
+#include "tool/program_start.h"
 
 int main(int argc, char** argv) {
     // A closed pipe or the file-size limit is reported as a write error
     // instead of ending the program silently.
     ignore_write_signals();
-    return run_persprint(argc, argv, stdout, stderr);
+    const ProgramArguments arguments(argc, argv);
+    return run_persprint(arguments.argc(), arguments.argv(), stdout, stderr);
 }

@@ -53,7 +53,7 @@ int write_report_file(const char* path, const std::string& text, std::FILE* err)
         }
         return EXIT_REPORT_OK;
     }
-    std::FILE* report = std::fopen(path, "w");
+    std::FILE* report = std::fopen(path, "wb");  // binary: the line feeds and the form feed as they are
     if (!report) {
         std::fprintf(err, "persprint: cannot create report file %s\n", describe_file_error(path, errno).c_str());
         return EXIT_REPORT_FILE_ERROR;

@@ -9,6 +9,7 @@
 #include "common/file_io.h"
 #include "common/personality.h"
 #include "common/personality_fields.h"
+#include "common/utf8_path.h"
 #include "link/handshake.h"
 #include "rules/radio_holds.h"
 #include "codec/decoder.h"
@@ -110,8 +111,8 @@ ExitStatus read_radio(ToolFrame& frame, const ReadingTargets& targets) {
 int next_series_number(const std::string& folder) {
     int highest = 0;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
+    for (const auto& entry : std::filesystem::directory_iterator(path_of_utf8(folder), error)) {
+        const std::string name = utf8_of_path(entry.path().filename());
         const std::size_t digits = name.find_first_not_of("0123456789");
         if (digits == 0 || digits == std::string::npos || digits > 6 || name[digits] != '_') continue;
         highest = std::max(highest, std::stoi(name.substr(0, digits)));

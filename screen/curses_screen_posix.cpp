@@ -47,7 +47,7 @@ void put_text(WINDOW* w, int row, int column, const std::string& text) {
     if (wmove(w, row, column) == OK) waddstr(w, text.c_str());
 }
 
-bool large_enough() { return LINES >= BOX_TOP + 8 && COLS >= BOX_LEFT + BOX_WIDTH; }
+bool large_enough() { return LINES >= box_screen_rows() && COLS >= box_screen_columns(); }
 
 bool curses_available(void* state) {
     const CursesScreen& c = curses_of(state);

@@ -6,6 +6,7 @@
 
 #include "screen/held_stderr_posix.h"
 #include "screen/plain_screen.h"
+#include "screen/box_picture.h"
 #include "screen/screen.h"
 
 // ncurses' own names for its handles (SCREEN and WINDOW), so that this
@@ -36,8 +37,3 @@ Screen terminal_screen(CursesScreen& curses, PlainScreen& plain, RunCleanups& cl
 // cursor (a dumb terminal gets the plain lines).
 bool curses_terminal_known(const CursesScreen& curses);
 
-inline constexpr int BOX_TOP = 10;
-inline constexpr int BOX_LEFT = 10;
-inline constexpr int BOX_WIDTH = 61;
-inline constexpr int BOX_TEXT_ROW = 2;
-inline constexpr int BOX_PROGRESS_ROW = 3;  // free in a box without a second line

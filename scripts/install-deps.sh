@@ -8,6 +8,8 @@
 #   bench    Google Benchmark
 #   fuzz     clang and its runtime (large): the fuzz targets and the clang build
 #   package  what the Debian package is made and checked with
+#   windows  the cross build for Windows (MinGW-w64, GoogleTest's sources) and
+#            what runs and packs it here (wine, tmux for its console, groff, zip)
 set -euo pipefail
 arch=$(dpkg --print-architecture)
 declare -A group=(
@@ -16,12 +18,13 @@ declare -A group=(
   [bench]="libbenchmark-dev"
   [fuzz]="clang libclang-rt-dev"
   [package]="dpkg-dev file lintian bash-completion"
+  [windows]="g++-mingw-w64-x86-64-posix googletest wine wine64 tmux groff zip unzip"
 )
 # Without x87 extended arithmetic the tools themselves are built on MPFR.
 case $arch in amd64 | i386) ;; *) group[build]+=" libmpfr-dev" ;; esac
 packages=()
 for g in "${@:-build}"; do
-  [ -n "${group[$g]+set}" ] || { echo "install-deps.sh: no group '$g' (build, test, bench, fuzz, package)" >&2; exit 2; }
+  [ -n "${group[$g]+set}" ] || { echo "install-deps.sh: no group '$g' (build, test, bench, fuzz, package, windows)" >&2; exit 2; }
   read -ra list <<<"${group[$g]}"
   packages+=("${list[@]}")
 done

@@ -129,8 +129,11 @@ Step parse_command_line(int argc, const char* const* argv, const ToolInfo& info,
     for (;;) {
         const int c = ::getopt_long(argc, args.data(), short_options.c_str(), long_options.data(), nullptr);
         if (c == -1) break;
-        if (c == '?') return usage_error(info, err, "unknown option '" + offending_option(argc, args.data()) + "'");
-        if (c == ':') return usage_error(info, err, "option '" + offending_option(argc, args.data()) + "' needs an argument");
+        const std::string offending = c == '?' || c == ':' ? offending_option(argc, args.data()) : "";
+        // An argument to an option that takes none ("--list=3") is unknown: glibc says '?', MinGW ':'.
+        if (c == '?' || (c == ':' && offending.find('=') != std::string::npos))
+            return usage_error(info, err, "unknown option '" + offending + "'");
+        if (c == ':') return usage_error(info, err, "option '" + offending + "' needs an argument");
         std::size_t index = 0;
         if (c >= LONG_OPTION_BASE) {
             index = static_cast<std::size_t>(c - LONG_OPTION_BASE);

@@ -63,12 +63,4 @@ std::string run_log_line(const RunLogEntry& entry) {
            ",\"series_radio\":" + (entry.series_radio ? std::to_string(*entry.series_radio) : "null") + "}\n";
 }
 
-std::string default_run_log_path() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/') return std::string(state) + "/radioprog/log.jsonl";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.local/state/radioprog/log.jsonl";
-    return "";
-}
-
 std::string digest_of(const std::vector<std::uint8_t>& bytes) { return sha256_hex(bytes.data(), bytes.size()); }

@@ -33,6 +33,7 @@ std::string run_log_line(const RunLogEntry& entry);
 
 // $XDG_STATE_HOME/radioprog/log.jsonl, or ~/.local/state/radioprog/log.jsonl
 // when XDG_STATE_HOME is unset or not an absolute path; empty without either.
+// On Windows %LOCALAPPDATA%\radioprog\log.jsonl. (run_log_path_*.cpp)
 std::string default_run_log_path();
 
 // Where a run's lines go, and whether a failure has been said already.

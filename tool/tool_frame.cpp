@@ -14,9 +14,9 @@
 #include "common/personality.h"
 #include "common/run_cleanup.h"
 #include "common/signal_wait.h"
+#include "common/utf8_path.h"
 #include "link/handshake.h"
 #include "link/port.h"
-#include "link/posix_port_diagnosis.h"
 #include "link/serial_port_list.h"
 #include "link/trace.h"
 #include "link/transfer.h"
@@ -62,15 +62,9 @@ void list_ports(const ToolEnvironment& env) {
         if (port == choice.port) role += " (the tools' port now)";
         named.push_back({port_device_name(link, port), role, port_device_named(link, port)});
     }
-    const PortMachine machine = this_port_machine();
-    std::vector<std::string> notes;
-    for (const SerialPortEntry& entry : list_serial_ports(named)) {
-        std::fprintf(env.out, "%s\n", format_serial_port(entry).c_str());
-        if (const std::string warning = modem_manager_warning(machine, entry.path); !warning.empty())
-            notes.push_back(warning);
-    }
-    for (const std::string& advice : missing_adapter_advice(machine)) notes.push_back(advice);
-    for (const std::string& note : notes) std::fprintf(env.out, "Note: %s\n", note.c_str());
+    const std::vector<SerialPortEntry> ports = list_serial_ports(named);
+    for (const SerialPortEntry& entry : ports) std::fprintf(env.out, "%s\n", format_serial_port(entry).c_str());
+    for (const std::string& note : port_list_notes(ports)) std::fprintf(env.out, "Note: %s\n", note.c_str());
 }
 
 // What a signal that ends the run left behind, said once the screen is closed
@@ -252,8 +246,8 @@ void begin_log_entry(ToolFrame& frame) {
 
 void set_log_file(ToolFrame& frame, const std::string& name, const std::vector<std::uint8_t>& bytes) {
     std::error_code error;
-    const std::filesystem::path absolute = name.empty() ? "" : std::filesystem::absolute(name, error);
-    frame.entry.file = error ? name : absolute.string();
+    const std::filesystem::path absolute = name.empty() ? "" : std::filesystem::absolute(path_of_utf8(name), error);
+    frame.entry.file = error ? name : utf8_of_path(absolute);
     frame.entry.file_sha256 = bytes.empty() ? "" : digest_of(bytes);
 }
 
@@ -299,7 +293,7 @@ std::string radio_failure_reason(ToolFrame& frame, LinkResult link_result) {
     switch (link_result) {
     case LinkResult::device_lost:
         return "the device was lost: " +
-               lost_device_reason(this_port_machine(), frame_device(frame), port_lost_reason(frame.link, frame.port));
+               lost_device_explanation(frame_device(frame), port_lost_reason(frame.link, frame.port));
     case LinkResult::other_type: {
         char types[80];
         std::snprintf(types, sizeof types, " (type %02X; the tools program type %02X)",

@@ -1,0 +1,84 @@
+// What the Windows side of the file seam must do as Linux does: the atomic
+// save, the refusals, the lock that keeps a second tool off but lets others
+// read, and UTF-8 names that reach the file system as the same characters.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/file_test_fixture.h"
+#include "tests/file_bytes.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+std::wstring only_entry_name(const TempDir& dir) {
+    WIN32_FIND_DATAW found{};
+    const std::wstring pattern = dir.path().wstring() + L"\\*";
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    std::wstring name;
+    do {
+        if (std::wstring(found.cFileName) != L"." && std::wstring(found.cFileName) != L"..") name = found.cFileName;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return name;
+}
+
+}  // namespace
+
+TEST(WindowsFiles, AUtf8NameIsTheSameNameForWindows) {
+    TempDir dir;
+    // The folder's name is ASCII; the file's is put on in UTF-8 ("Funkgerät №7.PER").
+    const std::string path = dir.path().string() + "\\Funkger\xC3\xA4t \xE2\x84\x96" "7.PER";
+    ASSERT_TRUE(create_file_atomically(path, NEW_CONTENT.data(), NEW_CONTENT.size(), nullptr));
+    EXPECT_EQ(only_entry_name(dir), L"Funkger\u00E4t \u21167.PER");
+    std::vector<std::uint8_t> content;
+    ASSERT_TRUE(read_file_prefix(path, 1000, FileOpenMode::read, content, nullptr));
+    EXPECT_EQ(content, NEW_CONTENT);
+    EXPECT_TRUE(replace(path));
+    EXPECT_EQ(entries_in(dir), 1u);
+}
+
+TEST(WindowsFiles, TheSaveReplacesWholeAndRefusesWhatLinuxRefuses) {
+    TempDir dir;
+    const std::string path = dir.file("unit.per");
+    write_bytes(path, OLD_CONTENT);
+    std::string reason;
+    EXPECT_FALSE(create_file_atomically(path, NEW_CONTENT.data(), NEW_CONTENT.size(), &reason));
+    EXPECT_EQ(reason, "File exists");
+    ASSERT_TRUE(replace(path));
+    EXPECT_EQ(read_bytes(path), NEW_CONTENT);
+
+    const std::string read_only = dir.file("kept.per");
+    write_bytes(read_only, OLD_CONTENT);
+    SetFileAttributesW(std::filesystem::path(read_only).wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(replace(read_only, &reason));
+    EXPECT_EQ(reason, "Permission denied");
+    EXPECT_EQ(read_bytes(read_only), OLD_CONTENT);
+    SetFileAttributesW(std::filesystem::path(read_only).wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    EXPECT_FALSE(replace(dir.file("no folder\\unit.per"), &reason));
+    EXPECT_EQ(reason, "No such file or directory");
+    EXPECT_FALSE(replace(dir.path().string(), &reason));
+    EXPECT_EQ(reason, "Is a directory");
+    EXPECT_EQ(entries_in(dir), 2u);  // no temporary left behind
+}
+
+TEST(WindowsFiles, TheLockedFileKeepsASecondToolOffButNotAReader) {
+    TempDir dir;
+    const std::string path = dir.file("unit.per");
+    write_bytes(path, OLD_CONTENT);
+    LockedFile first;
+    ASSERT_TRUE(lock_and_read_file(first, path, 1000, nullptr));
+    EXPECT_EQ(first.content, OLD_CONTENT);
+    LockedFile second;
+    std::string reason;
+    EXPECT_FALSE(lock_and_read_file(second, path, 1000, &reason));
+    EXPECT_EQ(reason, "in use by another program");
+    // Windows' locks are mandatory: the lock's byte lies beyond the file, so others still read it.
+    EXPECT_EQ(read_bytes(path), OLD_CONTENT);
+    EXPECT_TRUE(save_locked_file(first, path, NEW_CONTENT.data(), NEW_CONTENT.size(), nullptr));
+    EXPECT_EQ(read_bytes(path), NEW_CONTENT);
+    // Names are compared as Windows compares them, letter case aside.
+    EXPECT_TRUE(names_same_file(path, dir.file("UNIT.PER")));
+    EXPECT_TRUE(names_same_file(dir.file("new.per"), dir.file("NEW.per")));
+}

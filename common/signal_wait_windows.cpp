@@ -1,0 +1,146 @@
+// Console stops on Windows: SetConsoleCtrlHandler's handler runs on a thread
+// of its own; it records the event, wakes the wait the run is in, and then
+// waits itself, so that the run puts the port and the console back before the
+// process ends (a closed window gives it about five seconds).
+#include "common/signal_wait_windows.h"
+
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "common/run_cleanup.h"
+
+// Older MinGW headers lack it (Windows 10 1803 and later have it).
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+namespace {
+
+constexpr DWORD NO_EVENT = 0xFFFFFFFF;
+std::atomic<DWORD> pending_event{NO_EVENT};
+HANDLE run_thread = nullptr;  // the thread the run waits on, whose blocking reads a stop cancels
+int holds = 0;  // SignalsHeld on the run's thread
+
+// What a console stop ends the process with, as Windows ends a console
+// program that does not handle Ctrl-C.
+constexpr UINT STATUS_CONTROL_C_EXIT_CODE = 0xC000013A;
+
+HANDLE stop_event() {
+    static const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    return event;
+}
+
+BOOL WINAPI record_console_stop(DWORD event) {
+    switch (event) {
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT:
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT: break;
+        default: return FALSE;
+    }
+    DWORD none = NO_EVENT;
+    pending_event.compare_exchange_strong(none, event);
+    SetEvent(stop_event());
+    // The run ends the process once it has cleaned up; returning would let
+    // Windows end it at once after a closed window. A read of a pipe cannot
+    // wait for the event beside it: it is cancelled until the run looks.
+    for (;;) {
+        if (run_thread) CancelSynchronousIo(run_thread);
+        Sleep(50);
+    }
+}
+
+const char* name_of(DWORD event) {
+    switch (event) {
+        case CTRL_C_EVENT: return "Interrupt (Ctrl-C)";
+        case CTRL_BREAK_EVENT: return "Interrupt (Ctrl-Break)";
+        case CTRL_CLOSE_EVENT: return "Hangup (console window closed)";
+        default: return "Terminated (logoff or shutdown)";
+    }
+}
+
+std::int64_t counter_frequency() {
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    return frequency.QuadPart;
+}
+
+// One timer for the run's waits. Where Windows has no high-resolution timer
+// (before 10 1803) the system tick is set to 1 ms for the life of the
+// process instead.
+HANDLE wait_timer() {
+    static const HANDLE timer = [] {
+        HANDLE high = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+        if (high) return high;
+        timeBeginPeriod(1);
+        return CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+    }();
+    return timer;
+}
+
+}  // namespace
+
+void ignore_write_signals() {
+    // Windows has no signal for a closed pipe or a full disk: the write fails where it happens.
+}
+
+void install_cleanup_signal_handlers() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    stop_event();
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &run_thread, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    SetConsoleCtrlHandler(record_console_stop, TRUE);
+}
+
+void act_on_pending_signal(RunCleanups& cleanups) {
+    const DWORD event = pending_event.load();
+    if (event == NO_EVENT || holds > 0) return;
+    cleanups.ending_signal_name = name_of(event);
+    run_cleanups(cleanups);
+    ExitProcess(STATUS_CONTROL_C_EXIT_CODE);
+}
+
+SignalsHeld::SignalsHeld() : outermost_(holds == 0) { ++holds; }
+
+SignalsHeld::~SignalsHeld() { --holds; }
+
+std::int64_t monotonic_ns() {
+    static const std::int64_t frequency = counter_frequency();
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    // Whole seconds and the rest apart, so that the product cannot overflow.
+    return now.QuadPart / frequency * 1000000000 + now.QuadPart % frequency * 1000000000 / frequency;
+}
+
+int wait_for_handles(RunCleanups& cleanups, const HANDLE* handles, int count, std::int64_t until_ns) {
+    HANDLE all[5];
+    int n = 0;
+    for (int i = 0; i < count && i < 3; ++i) all[n++] = handles[i];
+    const int stop_index = n;
+    // A stop held back (a save in progress) is not waited for again until the hold ends.
+    if (holds == 0) all[n++] = stop_event();
+    const int timer_index = n;
+    if (until_ns >= 0) {
+        // Relative, in 100 ns units: an absolute due time would follow the wall clock.
+        const std::int64_t left_ns = std::max<std::int64_t>(until_ns - monotonic_ns(), 0);
+        LARGE_INTEGER due{};
+        due.QuadPart = -std::max<std::int64_t>(left_ns / 100, 1);
+        SetWaitableTimer(wait_timer(), &due, 0, nullptr, nullptr, FALSE);
+        all[n++] = wait_timer();
+    }
+    const DWORD result = WaitForMultipleObjects(static_cast<DWORD>(n), all, FALSE, INFINITE);
+    if (until_ns >= 0) CancelWaitableTimer(wait_timer());
+    const int index = result < WAIT_OBJECT_0 + static_cast<DWORD>(n) ? static_cast<int>(result - WAIT_OBJECT_0) : -1;
+    act_on_pending_signal(cleanups);
+    if (index < 0 || index == timer_index || (holds == 0 && index == stop_index)) return -1;
+    return index;
+}
+
+void sleep_until_monotonic_ns(RunCleanups& cleanups, std::int64_t when_ns) {
+    while (monotonic_ns() < when_ns) wait_for_handles(cleanups, nullptr, 0, when_ns);
+}

@@ -1,0 +1,17 @@
+// Text at the Windows API: UTF-8 inside the tools, UTF-16 at the API, and the
+// system's words for an error.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+std::wstring wide_of_utf8(const std::string& text);
+std::string utf8_of_wide(const std::wstring& text);
+
+// The system's text for an error code, in UTF-8, without the closing full stop.
+std::string windows_error_text(DWORD error);
+// The reason a file operation failed in the words the tools use on every
+// platform ("Permission denied", "No such file or directory", "in use by
+// another program"); the system's text for the errors without such words.
+std::string file_error_reason(DWORD error);

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# test-windows.sh: cross-builds the tools for 64-bit Windows with MinGW-w64
+# (cmake/x86_64-w64-mingw32.cmake) into build-windows and runs them under wine
+# in a fresh prefix of its own: every unit test, then the tools against
+# radiosim (the Linux build) on a pseudo-terminal that the prefix sees as
+# COM5, byte for byte against the Linux tools, then the console's boxes in
+# tmux; the zip last. No display is needed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh build test windows
+# The Linux build: radiosim, the reference outputs, the generated records.
+RADIO_BUILD_TARGETS="radiosim radioprog radioread persprint persedit generate_records" scripts/build.sh build
+scripts/build.sh build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DRADIO_BENCHMARKS=OFF
+
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+stop_wine() { wineserver -k 2>/dev/null || true; rm -rf "$work"; }
+trap stop_wine EXIT
+# The server stays up between the programs; its object dumps (a pseudo-terminal
+# it had open hanging up) go to a log instead of the run's output.
+mkdir -p "$WINEPREFIX"
+wineserver -p 2>"$work/wineserver.log"
+wineboot -i >/dev/null 2>&1
+
+echo "== unit tests under wine"
+ctest --test-dir build-windows --output-on-failure -j "${RADIO_TEST_JOBS:-3}"
+
+echo "== the Windows tools against radiosim, compared with the Linux tools"
+bash tests/windows_end_to_end.sh build build-windows examples
+
+echo "== the console's boxes in tmux"
+bash tests/windows_console_end_to_end.sh build build-windows examples
+
+echo "== the zip"
+cmake --build build-windows --target windows_zip
+unzip -l build-windows/radioprog-*-windows-x86_64.zip

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# windows_console_end_to_end.sh LINUX-BUILD WINDOWS-BUILD EXAMPLES-DIR: radioread.exe
+# under wine (WINEPREFIX set, its server running) in a tmux window of 80 x 25,
+# against radiosim on COM5: the overwrite question's box and the reading box
+# with its progress bar at their places, a key answering the question, and
+# the window as it was once the boxes are gone.
+set -uo pipefail
+linux=$(cd "$1" && pwd)
+windows=$(cd "$2" && pwd)
+examples=$(cd "$3" && pwd)
+: "${WINEPREFIX:?the wine prefix}"
+work=$(mktemp -d)
+session=radio-console-${work##*.}  # no dot: tmux reads one as window.pane
+# A tmux server of this test's own, which starts the session with the environment given here.
+socket=$session
+tmux() { command tmux -L "$socket" "$@"; }
+sim=
+cleanup() {
+  tmux kill-server 2>/dev/null
+  [ -n "$sim" ] && kill "$sim" 2>/dev/null && wait "$sim" 2>/dev/null
+  rm -f "$WINEPREFIX/dosdevices/com5"
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+passed=0
+failed=0
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name"; fi
+}
+
+cp "$examples/UNIT7.PER" radio.img.PER
+"$linux/sim/radiosim" --link "$WINEPREFIX/dosdevices/com5" --image radio.img >/dev/null 2>sim.err &
+sim=$!
+for _ in $(seq 50); do [ -e "$WINEPREFIX/dosdevices/com5" ] && break; sleep 0.1; done
+cp "$examples/UNIT7.PER" exists.PER
+tmux new-session -d -s "$session" -x 80 -y 25 \
+  "cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all RADIO_COM1=COM5 wine '$windows/radioread/radioread.exe' --no-log exists.PER; echo \$? >status; sleep 600"
+
+screen_now() { tmux capture-pane -p -J -t "$session" >"$1"; }  # the window of the session in $session, wrapped lines joined
+wait_for() {  # wait_for TEXT FILE: the window once it shows the text (at most 30 s)
+  for _ in $(seq 150); do
+    screen_now "$2"
+    grep -qF "$1" "$2" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# The box of the 80 x 25 layout: rows 10 to 16 (7 rows), columns 10 to 70, the
+# text on row 12 and the footer on row 14 (or the progress bar on row 13).
+box_at_its_place() {  # box_at_its_place FILE TEXT ROW-13-PATTERN FOOTER
+  python3 - "$@" <<'PYTHON'
+import re, sys
+rows = open(sys.argv[1], encoding="utf-8").read().split("\n")
+text, row13, footer = sys.argv[2], sys.argv[3], sys.argv[4]
+box = [r[10:71] for r in rows[10:17]]
+ok = (all(r[:10] == " " * 10 for r in rows[10:17])
+      and box[0] == "┌" + "─" * 59 + "┐" and box[6] == "└" + "─" * 59 + "┘"
+      and all(r[0] == "│" and r[60] == "│" for r in box[1:6])
+      and box[2][1:60].strip() == text and re.fullmatch(row13, box[3][1:60].strip())
+      and box[4][1:60].strip() == footer
+      and all(r.strip() == "" for r in rows[:10] + rows[17:25]))
+if not ok:
+    print("\n".join(rows))
+sys.exit(0 if ok else 1)
+PYTHON
+}
+
+check "the question's box comes" wait_for "File exists." question.txt
+check "at its place" box_at_its_place question.txt "File exists. Press 'Y' to overwrite, 'N' to quit." "" "Please Stand By."
+tmux send-keys -t "$session" y
+check "the reading box comes after the key" wait_for "Reading radio personality." reading.txt
+check "and its progress bar" wait_for "%  " reading.txt
+check "at its place, with the progress bar" box_at_its_place reading.txt "Reading radio personality." \
+  '\|#* *\| +[0-9]+%  [0-9.]+ s(, [0-9.]+ s left)?' "Please Stand By."
+for _ in $(seq 150); do [ -s status ] && break; sleep 0.2; done
+check "radioread ended with status 0" [ "$(cat status 2>/dev/null)" = 0 ]
+screen_now after.txt
+check "the boxes are gone and the last line said" grep -q "^radioread: exists.PER: read from the radio on COM5 and saved" after.txt
+check "no border is left" bash -c "! grep -q '[│┌└]' after.txt"
+RADIO_COM1=$WINEPREFIX/dosdevices/com5 "$linux/radioread/radioread" -q -y --no-log linux.PER >/dev/null 2>&1
+check "the file is what the Linux radioread reads" cmp -s exists.PER linux.PER
+
+# Ctrl-C in the console while radioprog writes: the port and the console put
+# back, the file as it was, the line saying what the radio was left with.
+# Windows ends such a process with STATUS_CONTROL_C_EXIT (0xC000013A); wine
+# hands the low byte on.
+cp "$examples/UNIT7.PER" stopped.PER
+session=$socket-stop
+tmux new-session -d -s "$session" -x 80 -y 25 \
+  "cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all RADIO_COM1=COM5 wine '$windows/radioprog/radioprog.exe' -y --no-log stopped.PER; echo \$? >stop-status; sleep 600"
+check "the write's box comes" wait_for "Writing radio personality." writing.txt
+check "and the first block is written" wait_for "|##" writing.txt
+tmux send-keys -t "$session" C-c
+for _ in $(seq 150); do [ -s stop-status ] && break; sleep 0.2; done
+check "Ctrl-C ends radioprog as Windows ends a program by it" [ "$(cat stop-status 2>/dev/null)" = $((0xC000013A & 0xFF)) ]
+screen_now stopped.txt
+# wine's console breaks the long line at the window's edge itself: read as one.
+check "the boxes are gone and the line says what was left" \
+  grep -q "radioprog: stopped.PER: stopped on COM5 with [1-7] of 8 blocks written (signal: Interrupt (Ctrl-C))" \
+  <(tr -d '\n' <stopped.txt)
+check "the file is as it was" cmp -s stopped.PER "$examples/UNIT7.PER"
+check "no temporary is left" [ "$(ls | grep -c 'PER\.')" = 0 ]
+
+echo "windows_console_end_to_end: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

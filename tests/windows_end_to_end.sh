@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# windows_end_to_end.sh LINUX-BUILD WINDOWS-BUILD EXAMPLES-DIR: the Windows
+# tools under wine (WINEPREFIX set, its server running) against radiosim of the
+# Linux build on a pseudo-terminal that the prefix sees as COM5; every saved
+# file, report, document, radio image and the radio's commands are compared
+# with what the Linux tools give for the same inputs.
+set -uo pipefail
+linux=$(cd "$1" && pwd)
+windows=$(cd "$2" && pwd)
+examples=$(cd "$3" && pwd)
+: "${WINEPREFIX:?the wine prefix}"
+records=${RADIO_WINDOWS_RECORDS:-200}       # generated records, printed and converted
+programmed=${RADIO_WINDOWS_PROGRAMMED:-40}  # of those, programmed and read back
+work=$(mktemp -d)
+export XDG_STATE_HOME=$work/state LOCALAPPDATA=
+sims=()
+passed=0
+failed=0
+cleanup() { for p in "${sims[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -f "$WINEPREFIX/dosdevices/com5"; rm -rf "$work"; }
+trap cleanup EXIT
+cd "$work"
+mkdir -p lin win in
+
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name"; fi
+}
+same() { cmp -s "$1" "$2"; }
+wine_tool() { local tool=$1; shift; wine "$windows/$tool/$tool.exe" "$@"; }
+
+start_sim() {  # start_sim LINK OPTIONS...
+  local link=$1; shift
+  "$linux/sim/radiosim" --link "$link" "$@" >/dev/null 2>>"$work/radiosim.err" &
+  sims+=($!)
+  for _ in $(seq 50); do [ -e "$link" ] && return 0; sleep 0.1; done
+  echo "radiosim did not make $link" >&2
+  return 1
+}
+
+cp "$examples"/*.PER in/
+"$linux/tests/generate_records" "$records" 20 in || exit 1
+inputs=(in/*.PER)
+
+# Printing and converting: every example and generated record.
+for f in "${inputs[@]}"; do
+  n=$(basename "$f" .PER)
+  "$linux/persprint/persprint" "$f" "lin/$n.txt" 2>/dev/null
+  wine_tool persprint "$f" "win/$n.txt" 2>/dev/null
+  "$linux/persedit/persedit" export "$f" "lin/$n.toml" 2>/dev/null
+  wine_tool persedit export "$f" "win/$n.toml" 2>/dev/null
+  wine_tool persedit import "win/$n.toml" "win/$n.back.PER" 2>/dev/null
+  check "$n: the report" same "lin/$n.txt" "win/$n.txt"
+  check "$n: the TOML document" same "lin/$n.toml" "win/$n.toml"
+  check "$n: imported back" same "$f" "win/$n.back.PER"
+done
+# Standard output in binary: the report's line feeds and form feed as they are.
+"$linux/persprint/persprint" in/UNIT7.PER >lin/stdout.txt 2>/dev/null
+wine_tool persprint in/UNIT7.PER >win/stdout.txt 2>/dev/null
+check "the report on standard output" same lin/stdout.txt win/stdout.txt
+"$linux/persedit/persedit" export --json in/UNIT7.PER >lin/unit7.json 2>/dev/null
+wine_tool persedit export --json in/UNIT7.PER >win/unit7.json 2>/dev/null
+check "the JSON document on standard output" same lin/unit7.json win/unit7.json
+
+# Programming and reading: the examples and the first of the generated
+# records, in lanes side by side (a run waits for the radio most of its time).
+# Each lane has two radios, one for each build, with the same timing; the
+# Windows one is COM5, COM6, ... (COM10 and above only as \\.\COMn).
+lanes=${RADIO_WINDOWS_LANES:-8}
+program=("$examples"/*.PER)
+for i in $(seq 1 "$programmed"); do program+=("$(printf 'in/GEN%04d.PER' "$i")"); done
+for lane in $(seq 1 "$lanes"); do
+  mkdir -p "lin/$lane" "win/$lane"
+  start_sim "$work/linux-radio-$lane" --image "lin/$lane/radio.img" --commands "lin/$lane/commands.txt" --no-line-timing || exit 1
+  start_sim "$WINEPREFIX/dosdevices/com$((4 + lane))" --image "win/$lane/radio.img" --commands "win/$lane/commands.txt" \
+    --no-line-timing || exit 1
+done
+
+program_lane() {  # program_lane LANE FILE...: one line "ok NAME" or "FAILED: NAME" per check
+  local lane=$1; shift
+  local port="COM$((4 + lane))" f n lin_status win_status
+  [ $((4 + lane)) -ge 10 ] && port="\\\\.\\$port"
+  for f in "$@"; do
+    n=$(basename "$f" .PER)
+    cp "$f" "lin/$lane/$n.PER"
+    cp "$f" "win/$lane/$n.PER"
+    RADIO_COM1=$work/linux-radio-$lane "$linux/radioprog/radioprog" -q -y --no-log "lin/$lane/$n.PER" >/dev/null 2>&1 &
+    RADIO_COM1=$port wine_tool radioprog -q -y --no-log "win/$lane/$n.PER" >/dev/null 2>"win/$lane/$n.err"
+    win_status=$?
+    wait $!
+    lin_status=$?
+    result "$n: radioprog's status ($lin_status) on $port" [ "$lin_status" = "$win_status" ]
+    result "$n: the saved file" same "lin/$lane/$n.PER" "win/$lane/$n.PER"
+    result "$n: the radio's memory" same "lin/$lane/radio.img" "win/$lane/radio.img"
+    RADIO_COM1=$work/linux-radio-$lane "$linux/radioread/radioread" -q -y --no-log "lin/$lane/$n.read.PER" >/dev/null 2>&1 &
+    RADIO_COM1=$port wine_tool radioread -q -y --no-log "win/$lane/$n.read.PER" >/dev/null 2>&1
+    wait $!
+    result "$n: the file read" same "lin/$lane/$n.read.PER" "win/$lane/$n.read.PER"
+  done
+  result "lane $lane: radiosim saw the same conversations" same "lin/$lane/commands.txt" "win/$lane/commands.txt"
+}
+result() { local name=$1; shift; if "$@"; then echo "ok $name"; else echo "FAILED: $name"; fi; }
+
+pids=()
+for lane in $(seq 1 "$lanes"); do
+  share=()
+  for ((i = lane - 1; i < ${#program[@]}; i += lanes)); do share+=("${program[i]}"); done
+  program_lane "$lane" "${share[@]}" >"lane$lane.results" &
+  pids+=($!)
+done
+wait "${pids[@]}"
+for lane in $(seq 1 "$lanes"); do
+  grep '^FAILED' "lane$lane.results"
+  passed=$((passed + $(grep -c '^ok' "lane$lane.results")))
+  failed=$((failed + $(grep -c '^FAILED' "lane$lane.results")))
+done
+check "the conversations were had" [ -s win/1/commands.txt ]
+
+# --port names a COM port as Windows does.
+wine_tool radioread -q -y --no-log --port '\\.\COM5' win/port.PER >/dev/null 2>&1
+RADIO_COM1=$work/linux-radio-1 "$linux/radioread/radioread" -q -y --no-log lin/port.PER >/dev/null 2>&1
+check "--port \\\\.\\COM5" same lin/port.PER win/port.PER
+
+# A radio that does not answer, and one whose line goes away in the middle
+# of a read: the same statuses and outcomes as on Linux, no file changed or made.
+start_sim "$WINEPREFIX/dosdevices/com3" --silent || exit 1
+start_sim "$work/linux-silent" --silent || exit 1
+cp in/UNIT7.PER win/silent.PER
+cp in/UNIT7.PER lin/silent.PER
+RADIO_COM1=COM3 wine_tool radioprog -q -y --no-log win/silent.PER >/dev/null 2>win/silent.err
+win_status=$?
+RADIO_COM1=$work/linux-silent "$linux/radioprog/radioprog" -q -y --no-log lin/silent.PER >/dev/null 2>&1
+check "no answer on COM3: status 4 as on Linux" [ "$win_status/$?" = 4/4 ]
+check "and said so" grep -q "^radioprog: COM3: the radio did not answer; win/silent.PER: the radio was not changed$" win/silent.err
+check "the file as it was" same in/UNIT7.PER win/silent.PER
+# The radio has taken that command (radiosim's --commands file), at most 30 s.
+wait_for_command() {  # wait_for_command FILE COMMAND
+  for _ in $(seq 300); do grep -qx "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
+lose_line() {  # lose_line LINK TOOL-COMMAND...: the line's radiosim killed during the read; the status
+  local link=$1; shift
+  rm -f "$link.cmd"
+  "$linux/sim/radiosim" --link "$link" --image "$work/lost.img" --commands "$link.cmd" >/dev/null 2>&1 &
+  local sim=$!
+  for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
+  "$@" &
+  local tool=$!
+  wait_for_command "$link.cmd" G7
+  kill -KILL "$sim"
+  wait "$sim" 2>/dev/null
+  wait "$tool"
+}
+RADIO_COM1=COM2 lose_line "$WINEPREFIX/dosdevices/com2" wine "$windows/radioread/radioread.exe" -q -y --no-log \
+  win/lost.PER >/dev/null 2>win/lost.err
+win_status=$?
+RADIO_COM1=$work/linux-lost lose_line "$work/linux-lost" "$linux/radioread/radioread" -q -y --no-log lin/lost.PER \
+  >/dev/null 2>&1
+lin_status=$?
+check "a line lost mid-read: status 4 as on Linux" [ "$win_status/$lin_status" = 4/4 ]
+check "said as lost" grep -q "^radioread: COM2: the device was lost: .*; win/lost.PER: nothing was saved$" win/lost.err
+check "and no file made" [ ! -e win/lost.PER ]
+
+# --list-ports: the COM ports the prefix has, which is COM1 and COM2 now.
+RADIO_COM1=COM5 RADIO_COM2=COM99 wine_tool radioprog --list-ports >win/ports.txt 2>&1
+check "--list-ports names COM5 as COM1" grep -q "^COM5  .*  may be opened  free  COM1 (the tools' port now)$" win/ports.txt
+check "and a COM port that is not there" grep -q "^COM99  cannot be a port: does not exist  COM2$" win/ports.txt
+
+# A run at the radio's own line speed on COM4: its time and the CPU it takes
+# (the line needs 10.06 s for a programming run), and a second tool on the
+# same port meanwhile is refused.
+start_sim "$WINEPREFIX/dosdevices/com4" --image win/timed.img --commands win/timed.cmd || exit 1
+cp in/UNIT7.PER win/timed.PER
+RADIO_COM1=COM4 /usr/bin/time -f "%e s, CPU %U s user + %S s system (%P)" -o win/timed.time \
+  wine "$windows/radioprog/radioprog.exe" -q -y --no-log win/timed.PER >/dev/null 2>win/timed.err &
+timed=$!
+wait_for_command win/timed.cmd G2  # the first has the port and talks to the radio
+RADIO_COM1=COM4 wine_tool radioread -q -y --no-log win/second.PER >/dev/null 2>win/second.err
+second=$?
+check "a second tool on COM4 is refused (status 3)" [ "$second" = 3 ]
+check "and told the port is in use" grep -q "COM4: in use by another program" win/second.err
+wait "$timed"
+check "while the first programs the radio" [ $? = 0 ]
+echo "a programming run at 1200 baud under wine: $(cat win/timed.time)"
+
+echo "windows_end_to_end: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
