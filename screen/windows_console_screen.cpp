@@ -167,7 +167,7 @@ std::int16_t console_read_key(void* state) {
             WriteConsoleW(c.out, &key, 1, &written, nullptr);
             return static_cast<std::int16_t>(key);
         }
-        if (key == 27) return 27;
+        if (key == KEY_ESCAPE) return KEY_ESCAPE;
         return 0;
     }
 }
