@@ -5,6 +5,7 @@
 # with its progress bar at their places, a key answering the question, and
 # the window as it was once the boxes are gone.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/start_radiosim.sh"
 linux=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
 examples=$(cd "$3" && pwd)
@@ -31,9 +32,9 @@ check() {  # check NAME CONDITION...
 }
 
 cp "$examples/UNIT7.PER" radio.img.PER
-"$linux/sim/radiosim" --link "$WINEPREFIX/dosdevices/com5" --image radio.img >/dev/null 2>sim.err &
-sim=$!
-for _ in $(seq 50); do [ -e "$WINEPREFIX/dosdevices/com5" ] && break; sleep 0.1; done
+start_radiosim "$linux/sim/radiosim" "$WINEPREFIX/dosdevices/com5" --image radio.img
+sim=$radiosim_pid
+[ -e "$WINEPREFIX/dosdevices/com5" ] || exit 1
 cp "$examples/UNIT7.PER" exists.PER
 tmux new-session -d -s "$session" -x 80 -y 25 \
   "cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all RADIO_COM1=COM5 wine '$windows/radioread/radioread.exe' --no-log exists.PER; echo \$? >status; sleep 600"

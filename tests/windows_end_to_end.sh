@@ -5,12 +5,13 @@
 # file, report, document, radio image and the radio's commands are compared
 # with what the Linux tools give for the same inputs.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/start_radiosim.sh"
 linux=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
 examples=$(cd "$3" && pwd)
 : "${WINEPREFIX:?the wine prefix}"
 records=${RADIO_WINDOWS_RECORDS:-200}       # generated records, printed and converted
-programmed=${RADIO_WINDOWS_PROGRAMMED:-40}  # of those, programmed and read back
+programmed=${RADIO_WINDOWS_PROGRAMMED:-200}  # of those, programmed and read back
 work=$(mktemp -d)
 export XDG_STATE_HOME=$work/state LOCALAPPDATA=
 sims=()
@@ -29,12 +30,10 @@ same() { cmp -s "$1" "$2"; }
 wine_tool() { local tool=$1; shift; wine "$windows/$tool/$tool.exe" "$@"; }
 
 start_sim() {  # start_sim LINK OPTIONS...
-  local link=$1; shift
-  "$linux/sim/radiosim" --link "$link" "$@" >/dev/null 2>>"$work/radiosim.err" &
-  sims+=($!)
-  for _ in $(seq 50); do [ -e "$link" ] && return 0; sleep 0.1; done
-  echo "radiosim did not make $link" >&2
-  return 1
+  local status=0
+  start_radiosim "$linux/sim/radiosim" "$@" || status=$?
+  sims+=("$radiosim_pid")
+  return "$status"
 }
 
 cp "$examples"/*.PER in/
@@ -65,7 +64,7 @@ check "the JSON document on standard output" same lin/unit7.json win/unit7.json
 # records, in lanes side by side (a run waits for the radio most of its time).
 # Each lane has two radios, one for each build, with the same timing; the
 # Windows one is COM5, COM6, ... (COM10 and above only as \\.\COMn).
-lanes=${RADIO_WINDOWS_LANES:-8}
+lanes=${RADIO_WINDOWS_LANES:-16}
 program=("$examples"/*.PER)
 for i in $(seq 1 "$programmed"); do program+=("$(printf 'in/GEN%04d.PER' "$i")"); done
 for lane in $(seq 1 "$lanes"); do
@@ -140,9 +139,8 @@ wait_for_command() {  # wait_for_command FILE COMMAND
 lose_line() {  # lose_line LINK TOOL-COMMAND...: the line's radiosim killed during the read; the status
   local link=$1; shift
   rm -f "$link.cmd"
-  "$linux/sim/radiosim" --link "$link" --image "$work/lost.img" --commands "$link.cmd" >/dev/null 2>&1 &
-  local sim=$!
-  for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
+  start_radiosim "$linux/sim/radiosim" "$link" --image "$work/lost.img" --commands "$link.cmd" || return 1
+  local sim=$radiosim_pid
   "$@" &
   local tool=$!
   wait_for_command "$link.cmd" G7
