@@ -1,6 +1,7 @@
 // The technician's editor on a file of its own, for persedit edit.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 // Writes the text into a new file of this user alone in $TMPDIR (else /tmp),
@@ -13,3 +14,10 @@ bool make_edit_file(const std::string& text, std::string& path, std::string* rea
 // Ctrl-C and Ctrl-\ go to the editor alone while it runs. True when the
 // editor ended with status 0; else false with the reason.
 bool run_editor(const std::string& path, std::string* reason);
+
+// $VISUAL, else $EDITOR, else the platform's own editor (vi, Notepad).
+inline std::string chosen_editor(const char* platform_editor) {
+    for (const char* name : {"VISUAL", "EDITOR"})
+        if (const char* value = std::getenv(name); value && value[0] != '\0') return value;
+    return platform_editor;
+}

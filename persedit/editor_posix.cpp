@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string chosen_editor() {
-    for (const char* name : {"VISUAL", "EDITOR"})
-        if (const char* value = std::getenv(name); value && value[0] != '\0') return value;
-    return "vi";
-}
-
 bool fail(std::string* reason, const std::string& what, int error_number) {
     if (reason) *reason = what + std::strerror(error_number);
     return false;
@@ -49,7 +43,7 @@ bool make_edit_file(const std::string& text, std::string& path, std::string* rea
 }
 
 bool run_editor(const std::string& path, std::string* reason) {
-    const std::string editor = chosen_editor();
+    const std::string editor = chosen_editor("vi");
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     struct sigaction old_int {};

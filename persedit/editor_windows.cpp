@@ -10,12 +10,6 @@
 
 namespace {
 
-std::string chosen_editor() {
-    for (const char* name : {"VISUAL", "EDITOR"})
-        if (const char* value = std::getenv(name); value && value[0] != '\0') return value;
-    return "notepad.exe";
-}
-
 bool fail(std::string* reason, const std::string& what, DWORD error) {
     if (reason) *reason = what + file_error_reason(error);
     return false;
@@ -51,7 +45,7 @@ bool make_edit_file(const std::string& text, std::string& path, std::string* rea
 }
 
 bool run_editor(const std::string& path, std::string* reason) {
-    const std::string editor = chosen_editor();
+    const std::string editor = chosen_editor("notepad.exe");
     // The variable may hold arguments ("code --wait"): the file's name goes behind them.
     std::wstring command = wide_of_utf8(editor + " \"" + path + "\"");
     STARTUPINFOW startup{};
