@@ -64,7 +64,7 @@ check "the JSON document on standard output" same lin/unit7.json win/unit7.json
 # records, in lanes side by side (a run waits for the radio most of its time).
 # Each lane has two radios, one for each build, with the same timing; the
 # Windows one is COM5, COM6, ... (COM10 and above only as \\.\COMn).
-lanes=${RADIO_WINDOWS_LANES:-16}
+lanes=${RADIO_WINDOWS_LANES:-8}
 program=("$examples"/*.PER)
 for i in $(seq 1 "$programmed"); do program+=("$(printf 'in/GEN%04d.PER' "$i")"); done
 for lane in $(seq 1 "$lanes"); do
