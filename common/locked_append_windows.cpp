@@ -1,6 +1,9 @@
 // Appending a whole line under LockFileEx, as flock(2) does it on Linux.
 #include "common/locked_append.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "common/signal_wait.h"
 #include "common/windows_text.h"
 
@@ -23,29 +26,73 @@ bool make_parent_folders(const std::string& path, std::string* reason) {
     return true;
 }
 
+// Runs on other ports hold the log's lock for the few microseconds of their
+// append. One held longer is given up on after a second, and at once when a
+// console stop asks the run to end; the run then goes on without the log.
+constexpr std::int64_t LOCK_WAIT_NS = 1000000000;
+constexpr std::int64_t LOCK_RETRY_NS = 10000000;
+
+bool lock_within_a_second(HANDLE h, std::string* reason) {
+    const std::int64_t until = monotonic_ns() + LOCK_WAIT_NS;
+    for (;;) {
+        OVERLAPPED whole{};
+        if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) return true;
+        if (GetLastError() != ERROR_LOCK_VIOLATION) return fail(reason, GetLastError());
+        const std::int64_t left = until - monotonic_ns();
+        if (left <= 0) {
+            if (reason) *reason = "locked by another program for more than a second";
+            return false;
+        }
+        if (signal_arrived_within(std::min(left, LOCK_RETRY_NS))) {
+            if (reason) *reason = "locked by another program; a signal ended the wait";
+            return false;
+        }
+    }
+}
+
+// Whether the file's last byte is something other than a newline: a line cut
+// short by a program that did not cut it back, to be ended before the next.
+bool ends_inside_a_line(HANDLE h, LONGLONG size) {
+    LARGE_INTEGER last{};
+    last.QuadPart = size - 1;
+    char byte = '\n';
+    DWORD got = 0;
+    return size > 0 && SetFilePointerEx(h, last, nullptr, FILE_BEGIN) && ReadFile(h, &byte, 1, &got, nullptr) &&
+           got == 1 && byte != '\n';
+}
+
 }  // namespace
 
 bool append_line_locked(const std::string& path, const std::string& line, bool make_folders, std::string* reason) {
     if (make_folders && !make_parent_folders(path, reason)) return false;
-    HANDLE h = CreateFileW(wide_of_utf8(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(wide_of_utf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return fail(reason, GetLastError());
     if (GetFileType(h) != FILE_TYPE_DISK) {
         CloseHandle(h);
         if (reason) *reason = "not a regular file";
         return false;
     }
-    // The lock waits for a run on another port that is appending its own
-    // line; a console stop meanwhile cannot leave half a line.
-    SignalsHeld held;
-    OVERLAPPED whole{};
-    DWORD error = 0;
-    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) error = GetLastError();
-    for (std::size_t done = 0; error == 0 && done < line.size();) {
-        DWORD written = 0;
-        if (!WriteFile(h, line.data() + done, static_cast<DWORD>(line.size() - done), &written, nullptr))
-            error = GetLastError();
-        done += written;
+    if (!lock_within_a_second(h, reason)) {
+        CloseHandle(h);
+        return false;
+    }
+    // Under the lock the file's length is this run's to keep or to restore.
+    LARGE_INTEGER size{};
+    DWORD error = GetFileSizeEx(h, &size) ? 0 : GetLastError();
+    const std::string whole = error == 0 && ends_inside_a_line(h, size.QuadPart) ? "\n" + line : line;
+    {
+        // A console stop meanwhile cannot leave half a line.
+        SignalsHeld held;
+        if (error == 0 && !SetFilePointerEx(h, size, nullptr, FILE_BEGIN)) error = GetLastError();
+        for (std::size_t done = 0; error == 0 && done < whole.size();) {
+            DWORD written = 0;
+            if (!WriteFile(h, whole.data() + done, static_cast<DWORD>(whole.size() - done), &written, nullptr))
+                error = GetLastError();
+            done += written;
+        }
+        // A line written in part (a full disk) is taken back whole.
+        if (error != 0 && SetFilePointerEx(h, size, nullptr, FILE_BEGIN)) SetEndOfFile(h);
     }
     CloseHandle(h);  // also ends the lock
     return error == 0 || fail(reason, error);
