@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -28,15 +29,22 @@ void write_text(const std::string& path, const std::string& text) {
     write_bytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-// Runs the work in a child process that SIGALRM ends after 20 seconds, so
-// that a wait that never ends fails the test instead of hanging it. Returns
-// the work's status, or -1 when the child did not end by itself.
+// Runs the work in a child process that is killed after 20 seconds, so that a
+// wait that never ends (with every signal held back, say) fails the test
+// instead of hanging it. Returns the work's status, or -1 when the child had
+// to be killed or did not end by itself.
 int in_child_within_a_bound(const std::function<int()>& work) {
+    int ended[2];
+    if (::pipe(ended) != 0) return -1;
     const pid_t child = ::fork();
     if (child == 0) {
-        ::alarm(20);
-        ::_exit(work());
+        ::close(ended[0]);
+        ::_exit(work());  // the pipe's end closes with the child
     }
+    ::close(ended[1]);
+    pollfd end_of_child{ended[0], POLLIN, 0};
+    if (::poll(&end_of_child, 1, 20000) == 0) ::kill(child, SIGKILL);
+    ::close(ended[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -90,7 +98,6 @@ TEST(LockedAppend, ALockHeldByAnotherIsWaitedForABoundedTimeOrUntilASignal) {
             if (hold_lock(log) < 0) return 10;
             if (c.signal_arrived) {
                 install_cleanup_signal_handlers();
-                std::signal(SIGALRM, SIG_DFL);  // the bound stays in force
                 ::raise(SIGTERM);               // recorded, for the run to act on later
             }
             std::string reason;
