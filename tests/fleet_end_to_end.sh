@@ -160,7 +160,7 @@ printf '{"tool":"other"}\n' >held.jsonl
 cp held.jsonl held.orig
 exec {held_lock}>>held.jsonl
 flock "$held_lock"
-timeout 20 "$prog" --no-save --log held.jsonl -p "$work/radioB" HELD.PER </dev/null >/dev/null 2>held.txt
+timeout -k 5 20 "$prog" --no-save --log held.jsonl -p "$work/radioB" HELD.PER </dev/null >/dev/null 2>held.txt
 check "held log: the run's status" [ $? -eq $DONE ]
 check "held log: one warning" grep -qx "radioprog: warning: the log held.jsonl cannot be written (locked by another program for more than a second); the run goes on without it" held.txt
 # SIGTERM while the run waits for that lock ends the wait at once.
