@@ -5,11 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 
+#include "common/lock_wait.h"
 #include "common/signal_wait.h"
 
 namespace {
@@ -28,30 +27,20 @@ bool make_parent_folders(const std::string& path, std::string* reason) {
     return true;
 }
 
-// Runs on other ports hold the log's lock for the few microseconds of their
-// append. One held longer (a stuck program, or this run's own lock on the same
-// file) is given up on after a second, and at once when a signal asks the run
-// to end; the run then goes on without the log. (Linux and the BSDs have no
-// flock with a time-out: the lock is tried again every hundredth.)
-constexpr std::int64_t LOCK_WAIT_NS = 1000000000;
-constexpr std::int64_t LOCK_RETRY_NS = 10000000;
-
+// Runs on other ports hold the log's lock for the few microseconds of their append.
 bool lock_within_a_second(int fd, std::string* reason) {
-    const std::int64_t until = monotonic_ns() + LOCK_WAIT_NS;
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return fail(reason, errno);
-        const std::int64_t left = until - monotonic_ns();
-        if (left <= 0) {
-            if (reason) *reason = "locked by another program for more than a second";
-            return false;
-        }
-        if (signal_arrived_within(std::min(left, LOCK_RETRY_NS))) {
-            if (reason) *reason = "locked by another program; a signal ended the wait";
-            return false;
-        }
-    }
+    return take_lock_within_a_second(
+        [&] {
+            while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                if (errno == EWOULDBLOCK) return LockTry::held_by_another;
+                if (errno != EINTR) {
+                    fail(reason, errno);
+                    return LockTry::failed;
+                }
+            }
+            return LockTry::taken;
+        },
+        reason);
 }
 
 // Whether the file's last byte is something other than a newline: a line cut

@@ -1,9 +1,7 @@
 // Appending a whole line under LockFileEx, as flock(2) does it on Linux.
 #include "common/locked_append.h"
 
-#include <algorithm>
-#include <cstdint>
-
+#include "common/lock_wait.h"
 #include "common/signal_wait.h"
 #include "common/windows_text.h"
 
@@ -26,28 +24,18 @@ bool make_parent_folders(const std::string& path, std::string* reason) {
     return true;
 }
 
-// Runs on other ports hold the log's lock for the few microseconds of their
-// append. One held longer is given up on after a second, and at once when a
-// console stop asks the run to end; the run then goes on without the log.
-constexpr std::int64_t LOCK_WAIT_NS = 1000000000;
-constexpr std::int64_t LOCK_RETRY_NS = 10000000;
-
+// Runs on other ports hold the log's lock for the few microseconds of their append.
 bool lock_within_a_second(HANDLE h, std::string* reason) {
-    const std::int64_t until = monotonic_ns() + LOCK_WAIT_NS;
-    for (;;) {
-        OVERLAPPED whole{};
-        if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) return true;
-        if (GetLastError() != ERROR_LOCK_VIOLATION) return fail(reason, GetLastError());
-        const std::int64_t left = until - monotonic_ns();
-        if (left <= 0) {
-            if (reason) *reason = "locked by another program for more than a second";
-            return false;
-        }
-        if (signal_arrived_within(std::min(left, LOCK_RETRY_NS))) {
-            if (reason) *reason = "locked by another program; a signal ended the wait";
-            return false;
-        }
-    }
+    return take_lock_within_a_second(
+        [&] {
+            OVERLAPPED whole{};
+            if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole))
+                return LockTry::taken;
+            if (GetLastError() == ERROR_LOCK_VIOLATION) return LockTry::held_by_another;
+            fail(reason, GetLastError());
+            return LockTry::failed;
+        },
+        reason);
 }
 
 // Whether the file's last byte is something other than a newline: a line cut

@@ -98,7 +98,7 @@ void say_what_the_signal_left(void* context) {
                                                                                          : " after the file was saved");
     }
     if (line.empty()) return;
-    const std::string radio = frame.in_series ? "radio " + std::to_string(*frame.entry.series_radio) + ": " : "";
+    const std::string radio = frame.in_series ? "radio " + std::to_string(frame.entry.series_radio.value_or(0)) + ": " : "";
     std::fprintf(frame.err, "%s: %s%s\n", frame.tool, radio.c_str(), line.c_str());
     if (frame.in_series)
         std::fprintf(frame.err, "%s: %s: before it: %s\n", frame.tool, stopped.c_str(), frame.series_so_far.c_str());
