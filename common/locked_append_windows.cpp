@@ -1,6 +1,7 @@
 // Appending a whole line under LockFileEx, as flock(2) does it on Linux.
 #include "common/locked_append.h"
 
+#include "common/lock_wait.h"
 #include "common/signal_wait.h"
 #include "common/windows_text.h"
 
@@ -23,29 +24,63 @@ bool make_parent_folders(const std::string& path, std::string* reason) {
     return true;
 }
 
+// Runs on other ports hold the log's lock for the few microseconds of their append.
+bool lock_within_a_second(HANDLE h, std::string* reason) {
+    return take_lock_within_a_second(
+        [&] {
+            OVERLAPPED whole{};
+            if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole))
+                return LockTry::taken;
+            if (GetLastError() == ERROR_LOCK_VIOLATION) return LockTry::held_by_another;
+            fail(reason, GetLastError());
+            return LockTry::failed;
+        },
+        reason);
+}
+
+// Whether the file's last byte is something other than a newline: a line cut
+// short by a program that did not cut it back, to be ended before the next.
+bool ends_inside_a_line(HANDLE h, LONGLONG size) {
+    LARGE_INTEGER last{};
+    last.QuadPart = size - 1;
+    char byte = '\n';
+    DWORD got = 0;
+    return size > 0 && SetFilePointerEx(h, last, nullptr, FILE_BEGIN) && ReadFile(h, &byte, 1, &got, nullptr) &&
+           got == 1 && byte != '\n';
+}
+
 }  // namespace
 
 bool append_line_locked(const std::string& path, const std::string& line, bool make_folders, std::string* reason) {
     if (make_folders && !make_parent_folders(path, reason)) return false;
-    HANDLE h = CreateFileW(wide_of_utf8(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(wide_of_utf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return fail(reason, GetLastError());
     if (GetFileType(h) != FILE_TYPE_DISK) {
         CloseHandle(h);
         if (reason) *reason = "not a regular file";
         return false;
     }
-    // The lock waits for a run on another port that is appending its own
-    // line; a console stop meanwhile cannot leave half a line.
-    SignalsHeld held;
-    OVERLAPPED whole{};
-    DWORD error = 0;
-    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) error = GetLastError();
-    for (std::size_t done = 0; error == 0 && done < line.size();) {
-        DWORD written = 0;
-        if (!WriteFile(h, line.data() + done, static_cast<DWORD>(line.size() - done), &written, nullptr))
-            error = GetLastError();
-        done += written;
+    if (!lock_within_a_second(h, reason)) {
+        CloseHandle(h);
+        return false;
+    }
+    // Under the lock the file's length is this run's to keep or to restore.
+    LARGE_INTEGER size{};
+    DWORD error = GetFileSizeEx(h, &size) ? 0 : GetLastError();
+    const std::string whole = error == 0 && ends_inside_a_line(h, size.QuadPart) ? "\n" + line : line;
+    {
+        // A console stop meanwhile cannot leave half a line.
+        SignalsHeld held;
+        if (error == 0 && !SetFilePointerEx(h, size, nullptr, FILE_BEGIN)) error = GetLastError();
+        for (std::size_t done = 0; error == 0 && done < whole.size();) {
+            DWORD written = 0;
+            if (!WriteFile(h, whole.data() + done, static_cast<DWORD>(whole.size() - done), &written, nullptr))
+                error = GetLastError();
+            done += written;
+        }
+        // A line written in part (a full disk) is taken back whole.
+        if (error != 0 && SetFilePointerEx(h, size, nullptr, FILE_BEGIN)) SetEndOfFile(h);
     }
     CloseHandle(h);  // also ends the lock
     return error == 0 || fail(reason, error);

@@ -29,6 +29,8 @@ struct RunCleanups {
     // While the steps of a run that a signal ends are done: the signal's name
     // ("Terminated"), for a step to say; empty otherwise.
     std::string ending_signal_name;
+    // The process's exit status then (128 and the signal's number on POSIX).
+    int ending_status = 0;
 };
 
 // Registers a step; a step registered twice with the same context runs once.

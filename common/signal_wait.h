@@ -38,5 +38,10 @@ private:
 // Sleeps until that monotonic time, in nanoseconds, acting on signals.
 void sleep_until_monotonic_ns(RunCleanups& cleanups, std::int64_t when_ns);
 
+// Sleeps for up to span_ns, or until a signal arrives: true when one has
+// (arrived now or before), left recorded for the run to act on. For a wait
+// that must end early and be said before the run acts on the signal.
+bool signal_arrived_within(std::int64_t span_ns);
+
 // Now on the monotonic clock, in nanoseconds.
 std::int64_t monotonic_ns();

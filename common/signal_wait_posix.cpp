@@ -77,6 +77,7 @@ void stop_and_continue(RunCleanups& cleanups) {
     const sigset_t all = handled_signals();
     sigprocmask(SIG_BLOCK, &all, nullptr);  // a second signal must not cut the cleanup short
     cleanups.ending_signal_name = ::strsignal(signal_number);
+    cleanups.ending_status = 128 + signal_number;
     run_cleanups(cleanups);
     ::signal(signal_number, SIG_DFL);
     sigset_t just_this;
@@ -153,4 +154,12 @@ void sleep_until_monotonic_ns(RunCleanups& cleanups, std::int64_t when_ns) {
         const timespec span{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
         wait_for_descriptors(cleanups, nullptr, 0, &span);
     }
+}
+
+bool signal_arrived_within(std::int64_t span_ns) {
+    if (pending_signal != 0) return true;
+    pollfd wake{wake_pipe[0], POLLIN, 0};  // a negative descriptor is skipped: a sleep alone
+    const timespec span{static_cast<time_t>(span_ns / 1000000000), static_cast<long>(span_ns % 1000000000)};
+    ::ppoll(&wake, 1, &span, nullptr);
+    return pending_signal != 0;
 }

@@ -101,6 +101,7 @@ void act_on_pending_signal(RunCleanups& cleanups) {
     const DWORD event = pending_event.load();
     if (event == NO_EVENT || holds > 0) return;
     cleanups.ending_signal_name = name_of(event);
+    cleanups.ending_status = static_cast<int>(STATUS_CONTROL_C_EXIT_CODE);
     run_cleanups(cleanups);
     ExitProcess(STATUS_CONTROL_C_EXIT_CODE);
 }
@@ -143,4 +144,14 @@ int wait_for_handles(RunCleanups& cleanups, const HANDLE* handles, int count, st
 
 void sleep_until_monotonic_ns(RunCleanups& cleanups, std::int64_t when_ns) {
     while (monotonic_ns() < when_ns) wait_for_handles(cleanups, nullptr, 0, when_ns);
+}
+
+bool signal_arrived_within(std::int64_t span_ns) {
+    if (pending_event.load() != NO_EVENT) return true;
+    // A stop held back (the run's cleanup in progress) does not end the pause.
+    if (holds == 0)
+        WaitForSingleObject(stop_event(), static_cast<DWORD>(std::max<std::int64_t>(span_ns / 1000000, 1)));
+    else
+        Sleep(static_cast<DWORD>(std::max<std::int64_t>(span_ns / 1000000, 1)));
+    return pending_event.load() != NO_EVENT;
 }

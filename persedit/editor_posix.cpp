@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "common/run_cleanup.h"
+#include "common/signal_wait.h"
 
 namespace {
 
@@ -42,7 +46,47 @@ bool make_edit_file(const std::string& text, std::string& path, std::string* rea
     return true;
 }
 
-bool run_editor(const std::string& path, std::string* reason) {
+namespace {
+
+// The editor runs in a process group of its own, the terminal's foreground
+// while it runs, so that a signal that ends persedit can end everything the
+// editor started, and Ctrl-C, Ctrl-\ and Ctrl-Z reach the editor alone.
+struct EditorGroup {
+    pid_t group = -1;
+    int terminal = -1;   // persedit's terminal, handed to the editor; -1: none
+    pid_t own_group = -1;
+};
+
+// Gives the terminal's foreground to that group (SIGTTOU held: persedit may be
+// in the background of it by then).
+void hand_terminal_to(const EditorGroup& editor, pid_t group) {
+    if (editor.terminal < 0) return;
+    sigset_t ttou, previous;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &ttou, &previous);
+    ::tcsetpgrp(editor.terminal, group);
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// A signal ends persedit: the editor's group is ended and the terminal taken back.
+void end_editor_group(void* context) {
+    const EditorGroup& editor = *static_cast<const EditorGroup*>(context);
+    ::kill(-editor.group, SIGTERM);
+    ::kill(-editor.group, SIGHUP);
+    ::kill(-editor.group, SIGCONT);  // a stopped editor takes them now
+    hand_terminal_to(editor, editor.own_group);
+}
+
+// The terminal persedit may hand on: its standard input's, when persedit's
+// group is the foreground there.
+int handed_terminal() {
+    return ::isatty(STDIN_FILENO) && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp() ? STDIN_FILENO : -1;
+}
+
+}  // namespace
+
+bool run_editor(const std::string& path, RunCleanups& cleanups, std::string* reason) {
     const std::string editor = chosen_editor("vi");
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
@@ -50,8 +94,13 @@ bool run_editor(const std::string& path, std::string* reason) {
     struct sigaction old_quit {};
     ::sigaction(SIGINT, &ignore, &old_int);
     ::sigaction(SIGQUIT, &ignore, &old_quit);
+    EditorGroup group;
+    group.terminal = handed_terminal();
+    group.own_group = ::getpgrp();
     const pid_t child = ::fork();
     if (child == 0) {
+        ::setpgid(0, 0);
+        hand_terminal_to(group, ::getpid());  // before the editor reads it, whichever of the two comes first
         ::sigaction(SIGINT, &old_int, nullptr);
         ::sigaction(SIGQUIT, &old_quit, nullptr);
         const std::string script = editor + " \"$@\"";
@@ -60,7 +109,27 @@ bool run_editor(const std::string& path, std::string* reason) {
     }
     int status = 0;
     const int fork_error = child < 0 ? errno : 0;
-    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    if (child > 0) {
+        ::setpgid(child, child);  // also here: the group exists before either goes on
+        group.group = child;
+        hand_terminal_to(group, child);
+        add_run_cleanup(cleanups, end_editor_group, &group);
+        for (;;) {
+            if (::waitpid(child, &status, WUNTRACED) < 0) {
+                if (errno != EINTR) break;
+                act_on_pending_signal(cleanups);  // a signal that ends persedit ends the editor's group first
+                continue;
+            }
+            if (!WIFSTOPPED(status)) break;
+            if (group.terminal < 0) continue;  // stopped by another program: it goes on when continued
+            // Ctrl-Z stopped the editor: persedit stops with it, and both go on together.
+            hand_terminal_to(group, group.own_group);
+            ::kill(::getpid(), SIGSTOP);
+            hand_terminal_to(group, child);
+            ::kill(-child, SIGCONT);
+        }
+        remove_run_cleanup(cleanups, end_editor_group, &group);
+        hand_terminal_to(group, group.own_group);
     }
     ::sigaction(SIGINT, &old_int, nullptr);
     ::sigaction(SIGQUIT, &old_quit, nullptr);

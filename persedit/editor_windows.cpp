@@ -44,7 +44,7 @@ bool make_edit_file(const std::string& text, std::string& path, std::string* rea
     return fail(reason, path + ": ", ERROR_FILE_EXISTS);
 }
 
-bool run_editor(const std::string& path, std::string* reason) {
+bool run_editor(const std::string& path, RunCleanups&, std::string* reason) {
     const std::string editor = chosen_editor("notepad.exe");
     // The variable may hold arguments ("code --wait"): the file's name goes behind them.
     std::wstring command = wide_of_utf8(editor + " \"" + path + "\"");

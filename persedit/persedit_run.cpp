@@ -1,13 +1,14 @@
 #include "persedit/persedit_run.h"
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/file_io.h"
 #include "common/personality.h"
 #include "common/personality_fields.h"
+#include "common/run_cleanup.h"
+#include "common/signal_wait.h"
 #include "persedit/personality_check.h"
 #include "persedit/personality_edit.h"
 #include "persedit/personality_toml.h"
@@ -132,6 +133,13 @@ int save_record(LockedFile& file, const std::string& path, const PersonalityReco
     return save_locked_file(file, path, bytes.data(), bytes.size(), &reason) ? EXIT_SAME : fail(err, path, reason);
 }
 
+// A file in the making may be refused by radioprog for a while, so it is
+// saved all the same; but each refusal is said, as check says it.
+void say_refusals(const std::string& path, const std::vector<FieldProblem>& problems, std::FILE* err) {
+    for (const FieldProblem& p : problems)
+        if (is_refusal(p)) std::fprintf(err, "persedit: %s: %s: %s\n", path.c_str(), p.name.c_str(), p.problem.c_str());
+}
+
 std::string document_of(const PersonalityRecord& record, const std::string& heading, bool json) {
     return json ? personality_json(record) : personality_toml(record, heading);
 }
@@ -175,49 +183,47 @@ int set_command(const std::vector<std::string>& args, std::FILE* err) {
         if (!set_personality_field(record, args[i].substr(0, equals), args[i].substr(equals + 1), problem))
             return fail(err, args[0], problem);
     }
-    return save_record(file, args[0], record, err);
+    if (const int saved = save_record(file, args[0], record, err); saved != EXIT_SAME) return saved;
+    say_refusals(args[0], check_personality(record), err);
+    return EXIT_SAME;
 }
 
-// Reads the personality file, lets change work on its record and saves it
-// when it changed, with the file locked from before the read until after the
-// save, so that no other tool's save falls in between. change returns
-// EXIT_SAME to save a changed record, anything else to leave the file alone.
-int update_locked_personality(const std::string& path, std::FILE* err,
-                              const std::function<int(PersonalityRecord&)>& change) {
+// The file is locked from before the read until after the save, so that no
+// other tool's save falls in between; a signal that ends persedit meanwhile
+// ends the editor and removes the document.
+int edit_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    if (args.size() != 1) return exit_code(usage_error(INFO, err, "edit takes one FILE.PER"));
+    const std::string& path = args[0];
     LockedFile file;
     std::string reason;
     if (!lock_and_read_file(file, path, PERSONALITY_FILE_SIZE + 1, &reason)) return fail(err, path, reason);
     PersonalityRecord record;
     if (!personality_of(path, file.content, record, err)) return EXIT_FAILED;
-    const PersonalityBytes before = serialize_personality(record);
-    const int status = change(record);
-    if (status != EXIT_SAME || serialize_personality(record) == before) return status;
-    return save_record(file, path, record, err);
-}
-
-int edit_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    if (args.size() != 1) return exit_code(usage_error(INFO, err, "edit takes one FILE.PER"));
-    const std::string& path = args[0];
-    return update_locked_personality(path, err, [&](PersonalityRecord& record) {
-        const std::string heading = "Personality " + path + ": save and quit, and persedit checks it and saves it.";
-        switch (edit_personality_text(record, heading, stdin, err)) {
-        case EditOutcome::unchanged:
-            std::fprintf(err, "persedit: %s: nothing changed; the file was left as it was\n", path.c_str());
-            return EXIT_SAME;
-        case EditOutcome::discarded:
-            std::fprintf(err, "persedit: %s: the changes were discarded; the file was left as it was\n", path.c_str());
-            return EXIT_FOUND;
-        case EditOutcome::failed:
-            std::fprintf(err, "persedit: %s: the file was left as it was\n", path.c_str());
-            return EXIT_FAILED;
-        case EditOutcome::changed:
-            break;
-        }
-        // What the radio cannot hold or radioprog would refuse is said, as check says it.
-        for (const FieldProblem& p : check_personality(record))
-            std::fprintf(out, "%s: %s\n", p.name.c_str(), p.problem.c_str());
+    RunCleanups cleanups;
+    install_cleanup_signal_handlers();
+    const std::string heading = "Personality " + path + ": save and quit, and persedit checks it and saves it.";
+    const auto save = [&](const PersonalityRecord& edited) { return save_record(file, path, edited, err) == EXIT_SAME; };
+    switch (edit_personality_text(record, heading, stdin, err, cleanups, save)) {
+    case EditOutcome::unchanged:
+        std::fprintf(err, "persedit: %s: nothing changed; the file was left as it was\n", path.c_str());
         return EXIT_SAME;
-    });
+    case EditOutcome::discarded:
+        std::fprintf(err, "persedit: %s: the changes were discarded; the file was left as it was\n", path.c_str());
+        return EXIT_FOUND;
+    case EditOutcome::failed:
+    case EditOutcome::kept:
+        std::fprintf(err, "persedit: %s: the file was left as it was\n", path.c_str());
+        return EXIT_FAILED;
+    case EditOutcome::changed:
+        break;
+    }
+    // What radioprog would refuse is said on standard error; what the radio
+    // cannot hold exactly besides, as check says it.
+    const std::vector<FieldProblem> problems = check_personality(record);
+    say_refusals(path, problems, err);
+    for (const FieldProblem& p : problems)
+        if (!is_refusal(p)) std::fprintf(out, "%s: %s\n", p.name.c_str(), p.problem.c_str());
+    return EXIT_SAME;
 }
 
 int check_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {

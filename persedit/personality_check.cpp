@@ -130,3 +130,5 @@ std::vector<FieldProblem> check_personality(const PersonalityRecord& r) {
     for (std::size_t i = 0; i < CHANNEL_COUNT; ++i) check_channel(c, r, i);
     return found;
 }
+
+bool is_refusal(const FieldProblem& problem) { return problem.problem.starts_with(Checker::REFUSED); }

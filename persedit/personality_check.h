@@ -18,3 +18,6 @@ struct FieldProblem {
 // raster; a digital code the radio has not; a tone that wraps a timing byte;
 // a text with no room for its NUL.
 std::vector<FieldProblem> check_personality(const PersonalityRecord& record);
+
+// Whether the problem is one radioprog refuses the file for (not a warning).
+bool is_refusal(const FieldProblem& problem);

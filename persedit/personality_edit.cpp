@@ -1,33 +1,49 @@
 #include "persedit/personality_edit.h"
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "common/file_io.h"
+#include "common/run_cleanup.h"
+#include "common/signal_wait.h"
 #include "common/utf8_path.h"
 #include "persedit/editor.h"
 #include "persedit/personality_toml.h"
 
 namespace {
 
-// 'e' edits again; 'd', or the end of input, discards.
-bool asks_to_edit_again(std::FILE* in, std::FILE* err) {
+// 'e' edits again; the other choice ("(d)iscard the changes", "(g)ive up"),
+// or the end of input, does not. A signal that cuts the question short ends
+// persedit (through the cleanups).
+bool asks_to_edit_again(std::FILE* in, std::FILE* err, RunCleanups& cleanups, const char* other) {
     for (;;) {
-        std::fputs("(e)dit again, (d)iscard the changes? ", err);
+        std::fprintf(err, "(e)dit again, %s? ", other);
         std::fflush(err);
         char answer[4096];
-        if (!std::fgets(answer, sizeof answer, in)) return false;
+        if (!std::fgets(answer, sizeof answer, in)) {
+            act_on_pending_signal(cleanups);
+            return false;
+        }
         if (answer[0] == 'e' || answer[0] == 'E') return true;
-        if (answer[0] == 'd' || answer[0] == 'D') return false;
+        if (std::tolower(static_cast<unsigned char>(answer[0])) == other[1]) return false;
     }
 }
 
-EditOutcome edit_in_file(PersonalityRecord& record, const std::string& path, std::FILE* in, std::FILE* err) {
+void remove_document(void* context) {
+    std::error_code ignored;
+    std::filesystem::remove(path_of_utf8(*static_cast<const std::string*>(context)), ignored);
+}
+
+// The document is removed at the end unless announced is set: its place was
+// said, and it is kept from then on whatever happens.
+EditOutcome edit_in_file(PersonalityRecord& record, std::string& path, std::FILE* in, std::FILE* err,
+                         RunCleanups& cleanups, const SaveEditedRecord& save, bool& announced) {
     const PersonalityBytes before = serialize_personality(record);
     for (;;) {
         std::string reason;
-        if (!run_editor(path, &reason)) {
+        if (!run_editor(path, cleanups, &reason)) {
             std::fprintf(err, "persedit: %s\n", reason.c_str());
             return EditOutcome::failed;
         }
@@ -44,27 +60,41 @@ EditOutcome edit_in_file(PersonalityRecord& record, const std::string& path, std
         else
             read_personality_toml(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()),
                                   path, edited, problems);
-        if (problems.empty()) {
-            record = edited;
-            return serialize_personality(record) == before ? EditOutcome::unchanged : EditOutcome::changed;
+        if (!problems.empty()) {
+            std::fprintf(err, "persedit: %s", problems.c_str());
+            if (!asks_to_edit_again(in, err, cleanups, "(d)iscard the changes")) return EditOutcome::discarded;
+            continue;
         }
-        std::fprintf(err, "persedit: %s", problems.c_str());
-        if (!asks_to_edit_again(in, err)) return EditOutcome::discarded;
+        if (serialize_personality(edited) == before) return EditOutcome::unchanged;
+        if (save(edited)) {
+            record = edited;
+            return EditOutcome::changed;
+        }
+        // The edits are the technician's work: kept until they are saved or given up on.
+        announced = true;
+        remove_run_cleanup(cleanups, remove_document, &path);
+        std::fprintf(err, "persedit: the changes are kept in %s (persedit import --force makes a personality file of it)\n",
+                     path.c_str());
+        if (!asks_to_edit_again(in, err, cleanups, "(g)ive up")) return EditOutcome::kept;
     }
 }
 
 }  // namespace
 
 EditOutcome edit_personality_text(PersonalityRecord& record, const std::string& heading, std::FILE* in,
-                                  std::FILE* err) {
+                                  std::FILE* err, RunCleanups& cleanups, const SaveEditedRecord& save) {
     std::string path;
     std::string reason;
     if (!make_edit_file(personality_toml(record, heading), path, &reason)) {
         std::fprintf(err, "persedit: %s\n", reason.c_str());
         return EditOutcome::failed;
     }
-    const EditOutcome outcome = edit_in_file(record, path, in, err);
-    std::error_code ignored;
-    std::filesystem::remove(path_of_utf8(path), ignored);
-    return outcome;
+    add_run_cleanup(cleanups, remove_document, &path);
+    bool announced = false;
+    const EditOutcome outcome = edit_in_file(record, path, in, err, cleanups, save, announced);
+    remove_run_cleanup(cleanups, remove_document, &path);
+    if (announced && outcome == EditOutcome::changed)
+        std::fprintf(err, "persedit: saved at last; %s is no longer needed and was removed\n", path.c_str());
+    if (!announced || outcome == EditOutcome::changed) remove_document(&path);
+    return outcome == EditOutcome::failed && announced ? EditOutcome::kept : outcome;
 }

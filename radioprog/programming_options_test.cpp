@@ -47,6 +47,9 @@ protected:
 
 TEST_F(RadioprogOptions, UsageErrorsComeBeforeThePortTheScreenAndTheFiles) {
     const std::string backup = dir.file("OLD.PER");
+    const std::string image = dir.file("GOOD.img");
+    write_bytes(image, std::vector<std::uint8_t>(radio_before.begin(), radio_before.end()));
+    const std::string same_as_path = dir.file("./UNIT7.PER");  // the file under another name
     const struct {
         std::vector<std::string> args;
         const char* problem;
@@ -59,6 +62,14 @@ TEST_F(RadioprogOptions, UsageErrorsComeBeforeThePortTheScreenAndTheFiles) {
         {{"--force", path}, "--force goes with --backup"},
         {{"--backup", backup}, "--backup needs the backup's name and the personality file"},
         {{"--backup", path, path}, "the backup cannot be the personality file itself"},
+        {{}, "a personality file name is needed"},
+        // The personality file taken as --log's argument: no personality file is left.
+        {{"--log", path}, "a personality file name is needed"},
+        {{"--no-save", "--log", path, path}, "the log cannot be the personality file itself"},
+        {{"--log", same_as_path, path}, "the log cannot be the personality file itself"},
+        {{"--backup", backup, "--log", backup, path}, "the log cannot be the backup itself"},
+        {{"--image", image, "--backup", image, "--force"}, "the backup cannot be the image itself"},
+        {{"--image", image, "--log", dir.file("./GOOD.img")}, "the log cannot be the image itself"},
     };
     for (const auto& c : cases) {
         std::rewind(env.err);
@@ -67,6 +78,19 @@ TEST_F(RadioprogOptions, UsageErrorsComeBeforeThePortTheScreenAndTheFiles) {
             << text_of(env.err);
         EXPECT_TRUE(nothing_touched()) << c.problem;
         EXPECT_FALSE(file_exists(backup));
+        EXPECT_EQ(read_bytes(image), std::vector<std::uint8_t>(radio_before.begin(), radio_before.end()));
+    }
+}
+
+TEST_F(RadioprogOptions, AnImageOfAnotherLengthIsSaidWithItsLength) {
+    const std::string image = dir.file("RADIO.img");
+    for (const std::size_t length : {std::size_t{255}, std::size_t{300}, std::size_t{100000}}) {
+        write_bytes(image, std::vector<std::uint8_t>(length, 0x20));
+        std::rewind(env.err);
+        EXPECT_EQ(run(run_radioprog, {"--image", image}), exit_code(ExitStatus::file_failed));
+        EXPECT_EQ(text_of(env.err), "radioprog: " + image + ": is no radio image (" + std::to_string(length) +
+                                        " bytes, not 256)\n");
+        EXPECT_TRUE(nothing_touched());
     }
 }
 

@@ -1,11 +1,13 @@
 #include "radioprog/programming_run.h"
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "codec/encoder.h"
 #include "common/exit_status.h"
 #include "common/file_io.h"
+#include "common/utf8_path.h"
 #include "link/handshake.h"
 #include "link/primitives.h"
 #include "link/protocol.h"
@@ -226,8 +228,10 @@ ExitStatus program_from_file(ToolFrame& frame, const std::string& name, FileLock
         frame.outcome = name + ": " + reason;
         return ExitStatus::file_failed;
     }
-    const PersonalityBytes loaded = serialize_personality(record);  // the file's bytes (an 871-byte one with its 0)
-    set_log_file(frame, name, std::vector<std::uint8_t>(loaded.begin(), loaded.end()));
+    // The digest of the file as it is on disk (an 871-byte one without the 0 it is read with).
+    std::vector<std::uint8_t> on_disk;
+    if (read_file_prefix(name, PERSONALITY_FILE_SIZE, FileOpenMode::read, on_disk, nullptr))
+        set_log_file(frame, name, on_disk);
     return program_radio(frame, name, record, lock, plan, env);
 }
 
@@ -243,8 +247,11 @@ Step load_image_file(const std::string& name, RadioImage& image, const ToolEnvir
     if (read_file_prefix(name, image.size() + 1, FileOpenMode::read, content, &reason)) {
         if (content.size() == image.size()) std::copy(content.begin(), content.end(), image.begin());
         const int block = failed_channel_block(image);
+        std::error_code unknown;
+        const auto length = content.size() > image.size() ? std::filesystem::file_size(path_of_utf8(name), unknown) : content.size();
         if (content.size() != image.size())
-            reason = "is no radio image (" + std::to_string(content.size()) + " bytes, not 256)";
+            reason = "is no radio image (" + (unknown ? std::string("more than 256") : std::to_string(length)) +
+                     " bytes, not 256)";
         else if (block >= 0)
             reason = "is no image a radio held: the channel " + std::to_string(block + 1) + " block fails its checksum";
     }
@@ -265,10 +272,11 @@ std::string misused_options(const CommandLine& line, const std::string& name, co
     if (line.has("force") && !line.has("backup")) return "--force goes with --backup";
     if (line.has("backup") && (backup.empty() || (name.empty() && !line.has("image"))))
         return "--backup needs the backup's name and the personality file";
-    if (line.has("check") && name.empty()) return "a personality file name is needed";
-    if (!backup.empty() && (backup == name || (identity_of(backup) != FileIdentity{} && identity_of(backup) == identity_of(name))))
-        return "the backup cannot be the personality file itself";
-    return "";
+    if (name.empty() && !line.has("image")) return "a personality file name is needed";
+    return one_file_in_two_roles({{name, "the personality file"},
+                                  {line.value("image"), "the image"},
+                                  {backup, "the backup"},
+                                  {line.value("log"), "the log"}});
 }
 
 // --backup's file: refused when it exists (unless forced), cannot be made, or
@@ -342,7 +350,6 @@ ExitStatus program_with_options(int argc, const char* const* argv, const ToolEnv
     CommandLine line;
     RadioToolOptions options;
     if (auto stop = parse_radio_command_line(argc, argv, info, env, line, options)) return *stop;
-    // Without a name the run goes on as for a file that does not exist.
     const std::string image_name = line.value("image");
     const std::string name = !image_name.empty() ? image_name : line.operands.empty() ? "" : line.operands.front();
     ProgrammingPlan plan;

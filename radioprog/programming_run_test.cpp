@@ -9,6 +9,7 @@
 #include "codec/encoder.h"
 #include "common/exit_status.h"
 #include "common/file_io.h"
+#include "common/sha256.h"
 #include "examples/example_records.h"
 #include "tests/run_fixture.h"
 #include "tests/special_files_posix.h"
@@ -451,6 +452,23 @@ TEST_F(Radioprog, VersionNamesTheArithmetic) {
     EXPECT_EQ(run(run_radioprog, {"--version"}), 0);
     EXPECT_NE(text_of(env.out).find(" x87 extended arithmetic ("), std::string::npos) << text_of(env.out);
     EXPECT_FALSE(screen.started);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Radioprog, TheLogHoldsTheDigestOfTheFileAsItIsOnDisk) {
+    const PersonalityBytes whole = serialize_personality(unit7_record());
+    const std::vector<std::uint8_t> short_file(whole.begin(), whole.end() - 1);  // 871 bytes: the last 0 left out
+    const std::string path = dir.file("SHORT.PER");
+    write_bytes(path, short_file);
+    const std::string log = dir.file("log.jsonl");
+    EXPECT_EQ(run(run_radioprog, {"--no-save", "--log", log, path}), exit_code(ExitStatus::done));
+    const std::vector<std::uint8_t> logged = read_bytes(log);
+    EXPECT_NE(std::string(logged.begin(), logged.end()).find("\"file_sha256\":\"" + sha256_hex(short_file.data(), short_file.size()) + "\""),
+              std::string::npos);
+    EXPECT_EQ(read_bytes(path), short_file);
 }
 
 }  // namespace

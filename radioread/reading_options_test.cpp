@@ -152,6 +152,10 @@ TEST_F(RadioreadOptions, UsageErrorsComeBeforeThePort) {
         {{"--port", "", path}, "--port needs a device"},
         {{"--identify", path}, "--identify takes no file name"},
         {{"--list-ports", path}, "--list-ports takes no file name"},
+        // One file in two roles, by identity, whether or not it exists yet.
+        {{"--log", path, path}, "the log cannot be the personality file itself"},
+        {{"--image", dir.file("./UNIT.PER"), path}, "the image cannot be the personality file itself"},
+        {{"--image", dir.file("R.img"), "--log", dir.file("./R.img")}, "the log cannot be the image itself"},
     };
     for (const auto& c : cases) {
         std::rewind(env.err);

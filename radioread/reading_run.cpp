@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <vector>
 
 #include "codec/encoder.h"
 #include "common/exit_status.h"
@@ -106,18 +107,30 @@ ExitStatus read_radio(ToolFrame& frame, const ReadingTargets& targets) {
     return status;
 }
 
-// --repeat: the first number above those the folder's files begin with, so
-// that a second series into the same folder goes on counting.
-int next_series_number(const std::string& folder) {
-    int highest = 0;
+// The numbers that the folder's files begin with ("007_..." gives 7), but
+// for the one file named.
+std::vector<int> series_numbers_in(const std::string& folder, const std::string& but = "") {
+    std::vector<int> numbers;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(path_of_utf8(folder), error)) {
         const std::string name = utf8_of_path(entry.path().filename());
         const std::size_t digits = name.find_first_not_of("0123456789");
-        if (digits == 0 || digits == std::string::npos || digits > 6 || name[digits] != '_') continue;
-        highest = std::max(highest, std::stoi(name.substr(0, digits)));
+        if (digits == 0 || digits == std::string::npos || digits > 6 || name[digits] != '_' || name == but) continue;
+        numbers.push_back(std::stoi(name.substr(0, digits)));
     }
-    return highest + 1;
+    return numbers;
+}
+
+bool series_number_taken(const std::string& folder, int number, const std::string& but = "") {
+    const std::vector<int> numbers = series_numbers_in(folder, but);
+    return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+}
+
+// --repeat: the first number above those the folder's files begin with, so
+// that a second series into the same folder goes on counting.
+int next_series_number(const std::string& folder) {
+    const std::vector<int> numbers = series_numbers_in(folder);
+    return numbers.empty() ? 1 : *std::max_element(numbers.begin(), numbers.end()) + 1;
 }
 
 // "007_12-24-26.PER": the order, then the radio's date stamp (characters
@@ -136,6 +149,7 @@ std::string series_file_name(int number, const PersonalityRecord& record) {
 
 // One radio of a --repeat series into a new file of the folder.
 ExitStatus read_series_radio(ToolFrame& frame, const std::string& folder, int& number, std::string& failure) {
+    set_log_file(frame, "", {});  // a radio that saves nothing has no file of its own
     RadioReading reading;
     if (auto stop = read_personality_from_radio(frame, reading)) {
         failure = frame.outcome.substr(std::min(frame.outcome.size(), frame_device(frame).size() + 2));
@@ -144,12 +158,24 @@ ExitStatus read_series_radio(ToolFrame& frame, const std::string& folder, int& n
     ReadingTargets targets;
     targets.new_files_only = true;
     ExitStatus status = ExitStatus::file_failed;
-    // A file of the next number made by another program meanwhile: the one after.
-    for (int tries = 0; tries < 100 && status == ExitStatus::file_failed; ++tries) {
-        targets.personality = folder + "/" + series_file_name(number++, reading.record);
+    // A number is taken by any file of that number, whatever its date: one
+    // made by another series meanwhile sends this radio on to the next number.
+    // A series that finds a file of its number beside the one it has just made
+    // gives the number up, so that two series never keep the same one.
+    for (int tries = 0; tries < 100 && status == ExitStatus::file_failed; ++tries, ++number) {
+        if (series_number_taken(folder, number)) continue;
+        const std::string file_name = series_file_name(number, reading.record);
+        targets.personality = folder + "/" + file_name;
         status = save_reading(frame, targets, reading);
-        if (status == ExitStatus::file_failed && file_exists(targets.personality)) continue;
-        break;
+        if (status == ExitStatus::file_failed) {
+            if (file_exists(targets.personality)) continue;
+            break;
+        }
+        if (series_number_taken(folder, number, file_name)) {
+            std::error_code ignored;
+            std::filesystem::remove(path_of_utf8(targets.personality), ignored);
+            status = ExitStatus::file_failed;
+        }
     }
     if (status == ExitStatus::file_failed) failure = "not saved";
     if (status == ExitStatus::checksum_failed) failure = "a channel block failed its checksum (saved as read)";
@@ -247,10 +273,11 @@ std::string misused_options(const CommandLine& line, const std::string& name) {
     if (line.has("repeat") && (comparing || identifying || line.has("image") || !name.empty()))
         return "--repeat reads into its folder: no file name, --image, --compare or --identify";
     if (line.has("image") && (comparing || identifying)) return "--image saves what --compare and --identify do not";
-    if (line.has("image") && line.value("image") == name) return "the image cannot be the personality file itself";
     if (name.empty() && !identifying && !line.has("image") && !line.has("repeat"))
         return "a personality file name is needed";  // said before the radio is read, not after
-    return "";
+    return one_file_in_two_roles({{name, "the personality file"},
+                                  {line.value("image"), "the image"},
+                                  {line.value("log"), "the log"}});
 }
 
 // A field is the same when the file holds what a read of the radio gives
@@ -321,7 +348,8 @@ ExitStatus read_with_options(int argc, const char* const* argv, const ToolEnviro
     if (auto stop = check_files(line, name, targets, lock, expected, env)) return *stop;
     if (folder.empty() && !identifying)  // the file is named in the log also when nothing was saved
         set_log_file(frame, name.empty() ? targets.image : name, {});
-    Step stop = open_tool_frame(frame, env, identifying ? "" : name);
+    // What a signal's line names: the file, else the image or the series' folder.
+    Step stop = open_tool_frame(frame, env, identifying ? "" : !folder.empty() ? folder : name.empty() ? targets.image : name);
     bool reported = true;
     if (!stop) {
         if (identifying)

@@ -2,10 +2,12 @@
 
 
 #include <cstring>
+#include <filesystem>
 
 #include "codec/encoder.h"
 #include "common/exit_status.h"
 #include "common/file_io.h"
+#include "common/sha256.h"
 #include "examples/example_records.h"
 #include "codec/decoder.h"
 #include "tests/run_fixture.h"
@@ -198,6 +200,60 @@ TEST_F(Radioread, NoFileNameIsRefusedBeforeThePortIsTouched) {
     EXPECT_FALSE(screen.started);
     EXPECT_TRUE(line.sent.empty());
     EXPECT_NE(text_of(env.err).find("a personality file name is needed"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = read_bytes(path);
+    std::vector<std::string> lines;
+    std::string text(bytes.begin(), bytes.end());
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+std::string file_fields(const std::string& file, const std::vector<std::uint8_t>& bytes) {
+    return "\"file\":\"" + file + "\",\"file_sha256\":\"" + sha256_hex(bytes.data(), bytes.size()) + "\"";
+}
+
+TEST_F(Radioread, ARadioOfASeriesThatSavedNothingIsLoggedWithoutAFile) {
+    const std::string folder = dir.file("fleet");
+    std::filesystem::create_directory(folder);
+    const std::string log = dir.file("read.jsonl");
+    bool first_prompt = true;
+    screen.on_box = [&](const ShownBox& box) {
+        if (box.text.starts_with("Connect the next radio") && first_prompt) {
+            first_prompt = false;
+            line.radio.faults.silent = true;  // the second radio does not answer
+        }
+    };
+    keys("\n");
+    EXPECT_EQ(run(run_radioread, {"--repeat", folder, "--log", log}), exit_code(ExitStatus::radio_failed));
+    const std::string saved = folder + "/001_11-30-26.PER";
+    const std::vector<std::string> logged = lines_of(log);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_NE(logged[0].find(file_fields(saved, read_bytes(saved))), std::string::npos) << logged[0];
+    EXPECT_NE(logged[1].find("\"file\":null,\"file_sha256\":null,\"image_sha256\":null"), std::string::npos) << logged[1];
+}
+
+TEST_F(Radioread, ASeriesTakesTheNextNumberNoFileOfAnyDateHas) {
+    const std::string folder = dir.file("fleet");
+    std::filesystem::create_directory(folder);
+    // Another series, on another port, saves its radio 1 of another date while this one reads.
+    screen.on_box = [&](const ShownBox& box) {
+        if (box.text == "Reading radio personality." && !file_exists(folder + "/001_01-02-25.PER"))
+            write_bytes(folder + "/001_01-02-25.PER", {1});
+    };
+    EXPECT_EQ(run(run_radioread, {"--repeat", folder}), exit_code(ExitStatus::done));
+    EXPECT_FALSE(file_exists(folder + "/001_11-30-26.PER"));
+    EXPECT_EQ(saved(folder + "/002_11-30-26.PER").last_programmed, expected_record("12").last_programmed);
+    EXPECT_EQ(read_bytes(folder + "/001_01-02-25.PER"), std::vector<std::uint8_t>{1});
 }
 
 }  // namespace

@@ -150,10 +150,36 @@ std::string cut_end(const std::string& text, std::size_t width) {
     return text.substr(0, width - CUT.size()) + CUT;
 }
 
+// "Radio 3: " before a series' outcome: the length of that label, else 0.
+std::size_t series_label_length(const std::string& text) {
+    const std::string RADIO = "Radio ";
+    if (text.rfind(RADIO, 0) != 0) return 0;
+    const std::size_t end = text.find_first_not_of("0123456789", RADIO.size());
+    return end != RADIO.size() && end != std::string::npos && text.compare(end, 2, ": ") == 0 ? end + 2 : 0;
+}
+
+// An outcome that names its file first and its device last ("UNIT7.PER:
+// programmed and verified on /dev/ttyUSB0"): the device is cut from its front.
+std::string fit_outcome(const std::string& text, std::size_t width) {
+    const std::size_t on = text.rfind(" on /");
+    if (on == std::string::npos || text.find(' ', on + 4) != std::string::npos) return cut_end(text, width);
+    const std::string head = text.substr(0, on + 4);
+    const std::string device = text.substr(on + 4);
+    constexpr std::size_t SHORTEST_DEVICE = 7;  // "ttyUSB0": the device's own name
+    if (head.size() + CUT.size() + SHORTEST_DEVICE > width) return cut_end(text, width);
+    return head + CUT + device.substr(device.size() - (width - head.size() - CUT.size()));
+}
+
 }  // namespace
 
 std::string fit_box_line(const std::string& text, std::size_t width) {
     if (text.size() <= width) return text;
+    // A radio's number is kept whole, and its outcome fitted as the outcome alone would be.
+    if (const std::size_t label = series_label_length(text); label > 0 && label < width) {
+        const std::string outcome = text.substr(label);
+        return text.substr(0, label) + (outcome.front() == '/' ? fit_box_line(outcome, width - label)
+                                                               : fit_outcome(outcome, width - label));
+    }
     const std::size_t separator = text.find(": ");
     if (separator == std::string::npos) return cut_end(text, width);
     const std::string device = text.substr(0, separator);

@@ -19,6 +19,14 @@ TEST(FitBoxLine, KeepsTheDeviceAndTheKeyReason) {
         {"/dev/serial/by-id/usb-0403_6001_A50285BI-if00-port0: no such device", 45,
          "...3_6001_A50285BI-if00-port0: no such device"},
         {std::string(62, 'L'), 59, std::string(56, 'L') + "..."},
+        // A series' radio in the prompt's second line: the number and the file
+        // kept, the device cut from its front as above.
+        {"Radio 1: M.PER: programmed and verified on /tmp/tmp.Xy3kQ9wZ/radioA", 55,
+         "Radio 1: M.PER: programmed and verified on ...wZ/radioA"},
+        {"Radio 12: /tmp/tmp.Xy3kQ9wZ/radioA: the radio did not answer; M.PER: the radio was not changed", 55,
+         "Radio 12: ....Xy3kQ9wZ/radioA: the radio did not answer"},
+        {"Radio 2: M.PER: written on /dev/ttyUSB0, but the verification failed", 55,
+         "Radio 2: M.PER: written on /dev/ttyUSB0, but the ver..."},
     };
     for (const auto& c : cases) {
         const std::string shown = fit_box_line(c.text, c.width);

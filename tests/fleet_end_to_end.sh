@@ -140,4 +140,144 @@ printf 'd\n' | EDIT_WORK=$work EDITOR="$work/editor.sh" "$edit" edit EDIT.PER >/
 check "edit discarded: status 1" [ $? -eq 1 ]
 check "edit discarded: the file as it was" cmp -s EDIT.PER EDIT.before
 
+# --- Under faults: a held log, signals in a series, persedit edit stopped or unsaved. ---
+# wait_until SECONDS COMMAND...: true once the command succeeds, false after that bound.
+wait_until() {
+  local end=$((SECONDS + $1)); shift
+  until "$@"; do [ "$SECONDS" -lt "$end" ] || return 1; sleep 0.05; done
+}
+running() { ps -o stat= -p "$1" 2>/dev/null | grep -qv Z; }
+# ended_within SECONDS PID: the process ended by then; else it is killed and the check fails.
+ended_within() {
+  if wait_until "$1" eval "! running $2"; then return 0; fi
+  kill -KILL "$2" 2>/dev/null
+  return 1
+}
+
+# A log another program holds locked: a second's wait, a warning, the run as it would be.
+cp MASTER.orig HELD.PER
+printf '{"tool":"other"}\n' >held.jsonl
+cp held.jsonl held.orig
+exec {held_lock}>>held.jsonl
+flock "$held_lock"
+timeout -k 5 20 "$prog" --no-save --log held.jsonl -p "$work/radioB" HELD.PER </dev/null >/dev/null 2>held.txt
+check "held log: the run's status" [ $? -eq $DONE ]
+check "held log: one warning" grep -qx "radioprog: warning: the log held.jsonl cannot be written (locked by another program for more than a second); the run goes on without it" held.txt
+# SIGTERM while the run waits for that lock ends the wait at once.
+"$prog" --no-save --log held.jsonl -p "$work/radioB" HELD.PER </dev/null >/dev/null 2>held-term.txt &
+tool=$!
+wait_until 20 grep -q "programmed and verified" held-term.txt
+kill -TERM "$tool"
+check "held log, SIGTERM: the run ends while the lock is held" ended_within 10 "$tool"
+wait "$tool"
+check "held log, SIGTERM: the warning" grep -q "^radioprog: warning: the log held.jsonl cannot be written (locked by another program" held-term.txt
+exec {held_lock}>&-
+check "held log: left as it was" cmp -s held.jsonl held.orig
+
+# A radio of a series stopped by a signal half written is logged with what it left.
+start_sim "$work/radioC" --commands radioC.cmd
+: >radioC.cmd
+printf '\n' | "$prog" --repeat --log stopped.jsonl -p "$work/radioC" MASTER.PER >/dev/null 2>stopped.txt &
+tool=$!
+wait_until 60 eval '[ "$(grep -c "^G1" radioC.cmd)" -ge 9 ]'  # the second radio's first block
+kill -TERM "$tool"
+ended_within 10 "$tool"
+wait "$tool"
+check "stopped series: ends by the signal" [ $? -eq 143 ]
+check "stopped series: the radio said" grep -q "^radioprog: radio 2: MASTER.PER: stopped on $work/radioC with [1-7] of 8 blocks written (signal: Terminated): the radio now holds a partial personality" stopped.txt
+check "stopped series: the series said" grep -qx "radioprog: MASTER.PER: stopped (signal: Terminated): before it: 1 radio programmed and verified" stopped.txt
+check "stopped series: two lines logged" [ "$(jq -c . stopped.jsonl | wc -l)" = 2 ]
+check "stopped series: the second radio's status" [ "$(jq -r 'select(.series_radio == 2) | .status' stopped.jsonl)" = 143 ]
+check "stopped series: the second radio's outcome" grep -q \
+  "^MASTER.PER: stopped on $work/radioC with [1-7] of 8 blocks written (signal: Terminated)" <(jq -r 'select(.series_radio == 2) | .outcome' stopped.jsonl)
+
+# A signal at "Connect the next radio": between radios, with the series so far.
+mkfifo keys.fifo
+between() {  # between NAME EXPECTED-LINE TOOL ARGUMENTS...: SIGTERM at the prompt after the first radio
+  local name=$1 expected=$2 tool keys; shift 2
+  "$@" <keys.fifo >/dev/null 2>between.txt &
+  tool=$!
+  exec {keys}>keys.fifo
+  wait_until 20 grep -q "radio 1: " between.txt
+  wait_until 20 grep -q "Connect the next radio" between.txt
+  kill -TERM "$tool"
+  ended_within 10 "$tool"
+  wait "$tool"
+  check "$name: ends by the signal" [ $? -eq 143 ]
+  exec {keys}>&-
+  check "$name: says it" grep -qx "$expected" between.txt
+}
+between "between radios" "radioprog: MASTER.PER: stopped (signal: Terminated) between radios: 1 radio programmed and verified" \
+  "$prog" --repeat --log between.jsonl -p "$work/radioB" MASTER.PER
+check "between radios: the radio logged once" [ "$(jq -c . between.jsonl | wc -l)" = 1 ]
+mkdir fleet2
+between "radioread between radios" "radioread: fleet2: stopped (signal: Terminated) between radios: 1 radio read and saved" \
+  "$read" --repeat fleet2 -p "$work/radioB"
+# radioread --image alone: the image is named.
+: >radioC.cmd
+"$read" --image STOPPED.img -p "$work/radioC" </dev/null >/dev/null 2>stopped-image.txt &
+tool=$!
+wait_until 20 grep -q "^G7" radioC.cmd
+kill -TERM "$tool"
+ended_within 10 "$tool"
+wait "$tool"
+check "radioread --image, SIGTERM: the image named" grep -qx "radioread: STOPPED.img: stopped (signal: Terminated): the file was not changed" stopped-image.txt
+
+# persedit edit ended by a signal: the editor's whole group ended, no document left.
+cat >slow-editor.sh <<'SCRIPT'
+#!/bin/sh
+echo $$ >"$EDIT_WORK/editor.pid"
+exec sleep 60
+SCRIPT
+chmod +x slow-editor.sh
+rm -f edit-tmp/* editor.pid
+for sig in TERM HUP; do
+  EDIT_WORK=$work EDITOR="$work/slow-editor.sh" VISUAL= "$edit" edit EDIT.PER </dev/null 2>/dev/null &
+  tool=$!
+  wait_until 20 test -s editor.pid
+  kill -"$sig" "$tool"
+  ended_within 10 "$tool"
+  { wait "$tool"; } 2>/dev/null
+  check "edit, SIG$sig: ends by the signal" [ $? -eq $((128 + $(kill -l $sig))) ]
+  editor=$(cat editor.pid)
+  check "edit, SIG$sig: the editor ended too" ended_within 10 "$editor"
+  check "edit, SIG$sig: no document left" [ -z "$(ls edit-tmp)" ]
+  check "edit, SIG$sig: the file as it was" cmp -s EDIT.PER EDIT.before
+  rm -f editor.pid
+done
+
+# A save that fails keeps the edits: the document stays, and a later import makes the file of it.
+cat >replacing-editor.sh <<'SCRIPT'
+#!/bin/sh
+# A good change, and the file replaced meanwhile by another program: the save is refused.
+for document; do :; done
+sed -i '0,/^rx_freq_mhz = .*/s//rx_freq_mhz = 155.75/' "$document"
+cp "$EDIT_WORK/EDIT.PER" "$EDIT_WORK/EDIT.new" && mv "$EDIT_WORK/EDIT.new" "$EDIT_WORK/EDIT.PER"
+SCRIPT
+chmod +x replacing-editor.sh
+printf 'g\n' | EDIT_WORK=$work EDITOR="$work/replacing-editor.sh" VISUAL= "$edit" edit EDIT.PER >/dev/null 2>unsaved.txt
+check "edit unsaved: status 2" [ $? -eq 2 ]
+check "edit unsaved: the reason" grep -q "^persedit: EDIT.PER: another program replaced or removed it" unsaved.txt
+document=$(sed -n 's/^persedit: the changes are kept in \(.*\.toml\) (persedit import.*/\1/p' unsaved.txt)
+check "edit unsaved: the document named and kept" [ -n "$document" ] && [ -s "$document" ]
+check "edit unsaved: asked" grep -q "(e)dit again, (g)ive up? " unsaved.txt
+check "edit unsaved: the file as it was" cmp -s EDIT.PER EDIT.before
+"$edit" import --force "$document" EDIT.PER 2>/dev/null
+check "edit unsaved: imported later" [ $? -eq 0 ]
+"$edit" diff EDIT.before EDIT.PER >unsaved-diff.txt
+check "edit unsaved: the edit is in the file" grep -qx "channel.1.rx_freq_mhz: 155.5 -> 155.75" unsaved-diff.txt
+rm -f "$document"
+
+# A saved edit radioprog would refuse: saved, and each refusal said on standard error.
+cat >refused-editor.sh <<'SCRIPT'
+#!/bin/sh
+for document; do :; done
+sed -i '0,/^rx_freq_mhz = .*/s//rx_freq_mhz = 0.0/' "$document"
+SCRIPT
+chmod +x refused-editor.sh
+EDITOR="$work/refused-editor.sh" VISUAL= "$edit" edit EDIT.PER </dev/null >/dev/null 2>refused.txt
+check "edit refused: saved, status 0" [ $? -eq 0 ]
+check "edit refused: said as check says it" grep -qx "persedit: EDIT.PER: channel.1: radioprog refuses it: .*" refused.txt
+check "edit refused: the same words as check" [ "$(sed -n 's/^persedit: EDIT.PER: //p' refused.txt)" = "$("$edit" check EDIT.PER | grep "radioprog refuses it")" ]
+
 finish fleet-end-to-end

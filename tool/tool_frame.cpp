@@ -67,12 +67,19 @@ void list_ports(const ToolEnvironment& env) {
     for (const std::string& note : port_list_notes(ports)) std::fprintf(env.out, "Note: %s\n", note.c_str());
 }
 
+void append_log_entry(ToolFrame& frame, std::FILE* err, int status);
+
 // What a signal that ends the run left behind, said once the screen is closed
-// (this step is registered before the screen, so it runs after it).
+// (this step is registered before the screen, so it runs after it), and the
+// radio at hand logged with it.
 void say_what_the_signal_left(void* context) {
     ToolFrame& frame = *static_cast<ToolFrame*>(context);
     const std::string cause = "signal: " + frame.cleanups->ending_signal_name;
     const std::string stopped = frame.personality + ": stopped (" + cause + ")";
+    if (frame.between_radios) {
+        std::fprintf(frame.err, "%s: %s between radios: %s\n", frame.tool, stopped.c_str(), frame.series_so_far.c_str());
+        return;
+    }
     std::string line;
     if (frame.work == FrameWork::programming) {
         const int blocks = frame.link.write_blocks_sent;
@@ -84,10 +91,22 @@ void say_what_the_signal_left(void* context) {
             line = stopped + " on " + frame_device(frame) +
                    " after the write, before its verification ended: check the radio with radioread --compare";
     } else if (frame.work == FrameWork::reading) {
-        line = stopped + (identity_of(frame.personality) == frame.personality_before ? ": the file was not changed"
-                                                                                     : " after the file was saved");
+        if (frame.in_series)
+            line = stopped + ": nothing was saved of this radio";
+        else
+            line = stopped + (identity_of(frame.personality) == frame.personality_before ? ": the file was not changed"
+                                                                                         : " after the file was saved");
     }
-    if (!line.empty()) std::fprintf(frame.err, "%s: %s\n", frame.tool, line.c_str());
+    if (line.empty()) return;
+    const std::string radio = frame.in_series ? "radio " + std::to_string(frame.entry.series_radio.value_or(0)) + ": " : "";
+    std::fprintf(frame.err, "%s: %s%s\n", frame.tool, radio.c_str(), line.c_str());
+    if (frame.in_series)
+        std::fprintf(frame.err, "%s: %s: before it: %s\n", frame.tool, stopped.c_str(), frame.series_so_far.c_str());
+    // The radio a signal left half written is the one the log must hold.
+    if (!frame.entry_logged) {
+        frame.outcome = line;
+        append_log_entry(frame, frame.err, frame.cleanups->ending_status);
+    }
 }
 
 const std::string TEXT_FORM_SUFFIX = ".toml";
@@ -241,7 +260,9 @@ void begin_log_entry(ToolFrame& frame) {
     frame.entry = next;
     frame.entry.time = iso8601_local_time();
     frame.entry_started = std::chrono::steady_clock::now();
+    frame.entry_logged = false;
     frame.link.identified = false;
+    frame.link.write_blocks_sent = 0;  // the last radio's blocks are not this one's
 }
 
 void set_log_file(ToolFrame& frame, const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -252,7 +273,14 @@ void set_log_file(ToolFrame& frame, const std::string& name, const std::vector<s
 }
 
 void write_log_entry(ToolFrame& frame, const ToolEnvironment& env, ExitStatus status) {
+    append_log_entry(frame, env.err, exit_code(status));
+}
+
+namespace {
+
+void append_log_entry(ToolFrame& frame, std::FILE* err, int status) {
     ++frame.entries_logged;
+    frame.entry_logged = true;
     if (frame.log.path.empty() || frame.log.failed) return;
     RunLogEntry& entry = frame.entry;
     entry.tool = frame.tool;
@@ -267,15 +295,17 @@ void write_log_entry(ToolFrame& frame, const ToolEnvironment& env, ExitStatus st
         entry.software_version = digits;
     }
     entry.outcome = frame.outcome;
-    entry.status = exit_code(status);
+    entry.status = status;
     entry.duration_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - frame.entry_started).count();
     std::string reason;
     if (!append_line_locked(frame.log.path, run_log_line(entry), frame.log.make_folders, &reason)) {
         frame.log.failed = true;
-        std::fprintf(env.err, "%s: warning: the log %s cannot be written (%s); the run goes on without it\n",
-                     frame.tool, frame.log.path.c_str(), reason.c_str());
+        std::fprintf(err, "%s: warning: the log %s cannot be written (%s); the run goes on without it\n", frame.tool,
+                     frame.log.path.c_str(), reason.c_str());
     }
 }
+
+}  // namespace
 
 void write_run_log_entry(ToolFrame& frame, const ToolEnvironment& env, ExitStatus status) {
     if (frame.entries_logged == 0) write_log_entry(frame, env, status);
@@ -286,6 +316,8 @@ std::string partial_write_outcome(ToolFrame& frame, const std::string& cause) {
            std::to_string(WRITE_BLOCK_COUNT) + " blocks written" + (cause.empty() ? "" : " (" + cause + ")") +
            ": the radio now holds a partial personality; program it again before use";
 }
+
+std::string count_of_radios(int n) { return std::to_string(n) + (n == 1 ? " radio" : " radios"); }
 
 std::string frame_device(ToolFrame& frame) { return port_device_name(frame.link, frame.port); }
 
@@ -341,10 +373,17 @@ Step check_personality_file(const char* tool, const std::string& name, FileLock*
     return {};
 }
 
+std::string one_file_in_two_roles(const std::vector<NamedFile>& files) {
+    for (std::size_t later = 1; later < files.size(); ++later)
+        for (std::size_t earlier = 0; earlier < later; ++earlier)
+            if (names_same_file(files[later].name, files[earlier].name))
+                return std::string(files[later].role) + " cannot be " + files[earlier].role + " itself";
+    return "";
+}
+
 std::string missing_file_outcome(const std::string& name) {
-    const std::string other = name.empty() ? "" : name_in_other_case(name);
-    return (name.empty() ? "no personality file was named" : name + ": does not exist") +
-           (other.empty() ? "" : "; there is " + other);
+    const std::string other = name_in_other_case(name);
+    return name + ": does not exist" + (other.empty() ? "" : "; there is " + other);
 }
 
 std::string local_date_stamp() {

@@ -70,6 +70,13 @@ struct ToolFrame {
     RunLogEntry entry;
     std::chrono::steady_clock::time_point entry_started;
     int entries_logged = 0;
+    bool entry_logged = false;  // the line of the radio at hand is written
+    // A --repeat series: the prompt between two radios, and what the radios
+    // came to so far ("2 radios programmed and verified"), for the line said
+    // when a signal ends the series.
+    bool in_series = false;
+    bool between_radios = false;
+    std::string series_so_far;
     std::FILE* err = stderr;
     // A signal that ends the run says what it left behind: the radio written
     // in part, or the personality file as it was.
@@ -126,6 +133,9 @@ std::string partial_write_outcome(ToolFrame& frame, const std::string& cause);
 
 // The device of the frame's port, for the outcome line.
 std::string frame_device(ToolFrame& frame);
+// "1 radio", "12 radios".
+std::string count_of_radios(int n);
+
 // The outcome of a conversation that failed with that link result: the
 // device lost, a radio of another type, a failed verification, or no answer.
 std::string radio_failure_outcome(ToolFrame& frame, LinkResult link_result);
@@ -138,6 +148,18 @@ std::string radio_failure_reason(ToolFrame& frame, LinkResult link_result);
 // holds. Goes on when it may be used (or cannot be read at all: the caller
 // says so), else stops with the status said on standard error.
 Step check_personality_file(const char* tool, const std::string& name, FileLock* lock, const ToolEnvironment& env);
+
+// A file the command line names in one role and another (the log, the
+// backup, the image, the personality file): each is written or read as what
+// it is, so one file in two roles would be destroyed.
+struct NamedFile {
+    std::string name;  // empty: not given
+    const char* role;  // "the log"
+};
+// "the log cannot be the personality file itself" for the first two that lead
+// to the same file (by identity, also when neither exists yet); empty when
+// none do.
+std::string one_file_in_two_roles(const std::vector<NamedFile>& files);
 
 // "NAME: does not exist", with the file of that name in another letter case
 // when there is one ("; there is unit7.per").
