@@ -288,8 +288,10 @@ bool serial_device_named(int device) {
 
 std::string serial_device_path(int device) {
     if (serial_device_named(device)) return std::getenv(device_variable(device));
-    return device == 1 ? "/dev/ttyS1" : "/dev/ttyS0";
+    return default_port_device(device);
 }
+
+std::string default_port_device(int device) { return device == 1 ? "/dev/ttyS1" : "/dev/ttyS0"; }
 
 std::string serial_device_origin(int device) {
     struct stat st {};

@@ -359,8 +359,10 @@ bool com_port_named(int device) {
 
 std::string com_port_of_device(int device) {
     if (com_port_named(device)) return std::getenv(device_variable(device));
-    return device == 1 ? "COM2" : "COM1";
+    return default_port_device(device);
 }
+
+std::string default_port_device(int device) { return device == 1 ? "COM2" : "COM1"; }
 
 std::string com_port_origin(int device) {
     return std::string(device_variable(device)) + (com_port_named(device) ? " names it" : " is not set: the default");
