@@ -272,6 +272,7 @@ void windows_put(void* state, int device, std::uint8_t byte) {
     ResetEvent(o.hEvent);
     DWORD written = 0;
     DWORD error = 0;
+    const std::int64_t handed_ns = monotonic_ns();
     bool ok = WriteFile(d.handle, &byte, 1, &written, &o);
     if (!ok) {
         error = GetLastError();
@@ -288,7 +289,7 @@ void windows_put(void* state, int device, std::uint8_t byte) {
         return;
     }
     // The line's own clock: this byte occupies the line for one character time.
-    d.transmitter_free_ns = std::max(monotonic_ns(), d.transmitter_free_ns) + d.character_ns;
+    d.transmitter_free_ns = line_free_after_byte_ns(d.transmitter_free_ns, handed_ns, d.character_ns);
 }
 
 void windows_collect(void* state, int device, ReceiveRing& ring) {
