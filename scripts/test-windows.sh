@@ -34,4 +34,9 @@ bash tests/windows_console_end_to_end.sh build build-windows examples
 
 echo "== the zip"
 cmake --build build-windows --target windows_zip
-unzip -l build-windows/radioprog-*-windows-x86_64.zip
+zip=$(echo build-windows/radioprog-*-windows-x86_64.zip)
+unzip -l "$zip"
+# The README's folder for Path is the one the programs are in.
+programs=$(unzip -Z1 "$zip" | sed -n 's|/radioprog\.exe$||p')
+unzip -p "$zip" "$programs/README.txt" | tr -d '\r' | grep -qx "   and enter C:\\\\$programs" ||
+  { echo "FAILED: README.txt does not name C:\\$programs for Path"; exit 1; }
