@@ -15,6 +15,9 @@ bool make_edit_file(const std::string& text, std::string& path, std::string* rea
 // editor ended with status 0; else false with the reason.
 bool run_editor(const std::string& path, std::string* reason);
 
+// Which editor edit runs, in this platform's words for --help.
+extern const char* const EDITOR_CHOICE_WORDS;
+
 // $VISUAL, else $EDITOR, else the platform's own editor (vi, Notepad).
 inline std::string chosen_editor(const char* platform_editor) {
     for (const char* name : {"VISUAL", "EDITOR"})
