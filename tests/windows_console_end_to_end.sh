@@ -124,5 +124,15 @@ check "the radio's line, said while the boxes were up, is shown after them, the 
 check "and the refused trace's warning" grep -qF "radio trace trace-folder: " series-joined.txt
 check "the series' line last" grep -qF "radioprog: $name: 1 radio programmed" series-joined.txt
 
+# The plain lines of such a name on the console, written in pieces by the C
+# library: each character whole.
+session=$socket-plain
+tmux new-session -d -s "$session" -x 80 -y 25 \
+  "cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all RADIO_COM1=COM5 wine '$windows/radioprog/radioprog.exe' -q -y --no-log '$name'; echo \$? >plain-status; sleep 600"
+for _ in $(seq 150); do [ -s plain-status ] && break; sleep 0.2; done
+screen_now plain.txt
+check "a plain line names the file as typed" \
+  grep -qF "radioprog: $name: programmed and verified on COM5" <(tr -d '\n' <plain.txt)
+
 echo "windows_console_end_to_end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
