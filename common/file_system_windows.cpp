@@ -42,7 +42,7 @@ struct Handle {
 
 // Opens a name for its attributes only (a folder too), never waiting.
 HANDLE open_to_inspect(const std::string& path) {
-    return CreateFileW(wide_of_utf8(path).c_str(), 0, SHARE_ALL, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+    return CreateFileW(system_file_name(path).c_str(), 0, SHARE_ALL, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                        nullptr);
 }
 
@@ -65,17 +65,6 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// The full name, for comparing names of files that do not exist yet.
-std::wstring full_name(const std::string& path) {
-    const std::wstring wide = wide_of_utf8(path);
-    const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (n == 0) return wide;
-    std::wstring full(n, L'\0');
-    const DWORD m = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
-    full.resize(m);
-    return full;
-}
-
 // A new, empty file BASE + six characters unique now + SUFFIX, open for
 // writing and shared with nobody.
 HANDLE make_unique_file(const std::string& base, const std::string& suffix, std::string& made, DWORD& error,
@@ -86,7 +75,7 @@ HANDLE make_unique_file(const std::string& base, const std::string& suffix, std:
         const unsigned value = (GetCurrentProcessId() * 7919u + GetTickCount() + ++counter * 104729u) & 0xFFFFFFu;
         std::snprintf(unique, sizeof unique, "%06X", value);
         made = base + unique + suffix;
-        HANDLE h = CreateFileW(wide_of_utf8(made).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+        HANDLE h = CreateFileW(system_file_name(made).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL | flags, nullptr);
         if (h != INVALID_HANDLE_VALUE) return h;
         error = GetLastError();
@@ -135,7 +124,7 @@ FileKind kind_of_file(const std::string& path) {
 
 bool file_exists(const std::string& path) {
     if (path.empty()) return false;
-    if (GetFileAttributesW(wide_of_utf8(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    if (GetFileAttributesW(system_file_name(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
     const DWORD error = GetLastError();
     // Anything but "not there" means something of that name may exist.
     return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_INVALID_NAME;
@@ -153,7 +142,7 @@ bool read_file_prefix(const std::string& path, std::size_t max_bytes, FileOpenMo
                       std::vector<std::uint8_t>& content, std::string* reason) {
     content.clear();
     const DWORD access = mode == FileOpenMode::read_write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
-    const Handle h(CreateFileW(wide_of_utf8(path).c_str(), access, SHARE_ALL, nullptr, OPEN_EXISTING,
+    const Handle h(CreateFileW(system_file_name(path).c_str(), access, SHARE_ALL, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!h.open()) {
         set_reason(reason, GetLastError());
@@ -185,7 +174,7 @@ bool read_file_prefix(const std::string& path, std::size_t max_bytes, FileOpenMo
 }
 
 std::FILE* open_file_to_append(const std::string& path, std::string* reason) {
-    HANDLE h = CreateFileW(wide_of_utf8(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    HANDLE h = CreateFileW(system_file_name(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         set_reason(reason, GetLastError());
@@ -248,6 +237,12 @@ bool can_replace_file(const std::string& path, std::string* reason) {
         if (reason) *reason = "not a regular file";
         return false;
     }
+    // A read-only file (attrib +r) refuses the save, also to an administrator: said now, before the port.
+    const DWORD attributes = GetFileAttributesW(system_file_name(path).c_str());
+    if (kind == FileKind::regular && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        set_errno_reason(reason, EACCES);
+        return false;
+    }
     const FileKind folder = kind_of_file(folder_of(path));
     if (folder != FileKind::folder) {
         set_errno_reason(reason, folder == FileKind::missing ? ENOENT : ENOTDIR);
@@ -269,20 +264,15 @@ bool can_replace_file(const std::string& path, std::string* reason) {
 
 bool write_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size, PutInPlace how,
                            std::string* reason) {
-    if (!can_replace_file(path, reason)) return false;
     // Full names: ReplaceFileW finds the folder for its backup through them (Wine's fails on a bare name).
-    const std::wstring target = full_name(path);
-    const DWORD attributes = GetFileAttributesW(target.c_str());
-    const bool target_exists = attributes != INVALID_FILE_ATTRIBUTES;
+    const std::wstring target = system_file_name(path);
+    const bool target_exists = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
     if (target_exists && how == PutInPlace::only_if_absent) {
         set_errno_reason(reason, EEXIST);
         return false;
     }
-    // A read-only file is not replaced, as opening it for writing would fail.
-    if (target_exists && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        set_errno_reason(reason, EACCES);
-        return false;
-    }
+    // A read-only file is refused here too, as opening it for writing would fail.
+    if (!can_replace_file(path, reason)) return false;
     // From here until the temporary is in place or removed, a console stop waits.
     const SignalsHeld held;
     std::string temp;
@@ -295,7 +285,7 @@ bool write_file_atomically(const std::string& path, const std::uint8_t* data, st
     bool ok = write_all(h, data, size) && FlushFileBuffers(h);
     if (!ok) error = GetLastError();
     CloseHandle(h);
-    const std::wstring wide_temp = full_name(temp);
+    const std::wstring wide_temp = system_file_name(temp);
     if (ok && how == PutInPlace::replace && target_exists) {
         // ReplaceFileW keeps the old file's attributes and permissions; where
         // it cannot (another volume's rules), the rename over it does the save.
@@ -323,13 +313,13 @@ bool names_same_file(const std::string& first, const std::string& second) {
     const FileIdentity b = identity_of(second);
     if (a != FileIdentity{} || b != FileIdentity{}) return a == b;
     // Neither exists: the same full name, letter case aside as Windows compares names.
-    const std::wstring x = full_name(first), y = full_name(second);
+    const std::wstring x = system_file_name(first), y = system_file_name(second);
     return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()), TRUE) ==
            CSTR_EQUAL;
 }
 
 FileLock lock_file(const std::string& path, std::string* reason) {
-    HANDLE h = CreateFileW(wide_of_utf8(path).c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
+    HANDLE h = CreateFileW(system_file_name(path).c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         set_reason(reason, GetLastError());

@@ -51,6 +51,10 @@ TEST(WindowsFiles, TheSaveReplacesWholeAndRefusesWhatLinuxRefuses) {
     const std::string read_only = dir.file("kept.per");
     write_bytes(read_only, OLD_CONTENT);
     SetFileAttributesW(std::filesystem::path(read_only).wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+    // Said by the check that comes before the port, not only by the save after the radio was written.
+    reason.clear();
+    EXPECT_FALSE(can_replace_file(read_only, &reason));
+    EXPECT_EQ(reason, "Permission denied");
     EXPECT_FALSE(replace(read_only, &reason));
     EXPECT_EQ(reason, "Permission denied");
     EXPECT_EQ(read_bytes(read_only), OLD_CONTENT);
@@ -61,6 +65,35 @@ TEST(WindowsFiles, TheSaveReplacesWholeAndRefusesWhatLinuxRefuses) {
     EXPECT_FALSE(replace(dir.path().string(), &reason));
     EXPECT_EQ(reason, "Is a directory");
     EXPECT_EQ(entries_in(dir), 2u);  // no temporary left behind
+}
+
+TEST(WindowsFiles, ANameOfThreeHundredCharactersIsSavedReadAndLocked) {
+    TempDir dir;
+    std::string folder = dir.path().string();
+    for (const char c : {'d', 'e'}) {
+        folder += "\\" + std::string(100, c);
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + std::filesystem::absolute(folder).wstring()).c_str(), nullptr));
+    }
+    const std::string path = folder + "\\" + std::string(300 - folder.size() - 5, 'f') + ".PER";
+    ASSERT_EQ(path.size(), 300u);
+    std::string reason;
+    ASSERT_TRUE(create_file_atomically(path, OLD_CONTENT.data(), OLD_CONTENT.size(), &reason)) << reason;
+    EXPECT_TRUE(can_replace_file(path, &reason)) << reason;
+    EXPECT_EQ(kind_of_file(path), FileKind::regular);
+    {
+        const FileLock lock = lock_file(path, &reason);
+        EXPECT_TRUE(lock.held()) << reason;
+    }
+    EXPECT_TRUE(replace(path, &reason)) << reason;
+    std::vector<std::uint8_t> content;
+    ASSERT_TRUE(read_file_prefix(path, 1000, FileOpenMode::read, content, &reason)) << reason;
+    EXPECT_EQ(content, NEW_CONTENT);
+    EXPECT_TRUE(names_same_file(path, folder + "\\.\\" + path.substr(folder.size() + 1)));
+    DeleteFileW((L"\\\\?\\" + std::filesystem::absolute(path).wstring()).c_str());
+    for (int i = 0; i < 2; ++i) {
+        RemoveDirectoryW((L"\\\\?\\" + std::filesystem::absolute(folder).wstring()).c_str());
+        folder = folder.substr(0, folder.rfind('\\'));
+    }
 }
 
 TEST(WindowsFiles, TheLockedFileKeepsASecondToolOffButNotAReader) {

@@ -18,7 +18,7 @@ bool make_parent_folders(const std::string& path, std::string* reason) {
          slash = path.find_first_of("/\\", slash + 1)) {
         const std::string folder = path.substr(0, slash);
         if (folder.size() == 2 && folder[1] == ':') continue;  // the drive
-        if (!CreateDirectoryW(wide_of_utf8(folder).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        if (!CreateDirectoryW(system_file_name(folder).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
             return fail(reason, GetLastError());
     }
     return true;
@@ -53,7 +53,7 @@ bool ends_inside_a_line(HANDLE h, LONGLONG size) {
 
 bool append_line_locked(const std::string& path, const std::string& line, bool make_folders, std::string* reason) {
     if (make_folders && !make_parent_folders(path, reason)) return false;
-    HANDLE h = CreateFileW(wide_of_utf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    HANDLE h = CreateFileW(system_file_name(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return fail(reason, GetLastError());
     if (GetFileType(h) != FILE_TYPE_DISK) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "common/console_output_windows.h"
 #include "common/run_cleanup.h"
 
 // Older MinGW headers lack it (Windows 10 1803 and later have it).
@@ -103,6 +104,7 @@ void act_on_pending_signal(RunCleanups& cleanups) {
     cleanups.ending_signal_name = name_of(event);
     cleanups.ending_status = static_cast<int>(STATUS_CONTROL_C_EXIT_CODE);
     run_cleanups(cleanups);
+    finish_console_output();
     ExitProcess(STATUS_CONTROL_C_EXIT_CODE);
 }
 

@@ -78,6 +78,8 @@ std::vector<SerialPortEntry> merge_com_ports(const std::vector<SerialPortEntry>&
     for (const NamedPort& port : named) {
         auto at = find(port.path);
         if (at == ports.end()) {
+            // A default the system does not list is no port of this machine: left out, as on Linux.
+            if (!port.named_by_user) continue;
             add(port.path, "");  // for the system to say what it is
             at = ports.end() - 1;
         }

@@ -22,7 +22,8 @@ std::string com_name_in_friendly_name(const std::string& friendly_name);
 // name in path, the friendly name as the kind), then those the system names
 // only (the registry's SERIALCOMM, QueryDosDeviceW), then the named ones,
 // each once, in the order of their numbers (COM2 before COM10); a named
-// port takes its roles, and one the system does not list has no kind yet.
+// port takes its roles, and one the user named that the system does not list
+// has no kind yet; a default the system does not list is left out.
 std::vector<SerialPortEntry> merge_com_ports(const std::vector<SerialPortEntry>& with_friendly_names,
                                              const std::vector<std::string>& system_names,
                                              const std::vector<NamedPort>& named);

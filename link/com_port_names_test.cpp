@@ -52,16 +52,18 @@ TEST(ComPortNames, TheListHasEachPortOnceInNumberOrderWithItsFriendlyNameAndRole
     usb3.kind = "USB Serial Port (COM3)";
     usb3.held = true;
     const std::vector<std::string> system = {"COM1", "COM3", "\\\\.\\COM2", "COM10"};
-    const std::vector<NamedPort> named = {
-        {"COM1", "COM2, chosen by zel.ovr", false}, {"com3", "COM1", true}, {"COM7", "COM2", true}};
+    const std::vector<NamedPort> named = {{"COM1", "zel.ovr port 2 (the tools' port now)", false},
+                                          {"com3", "zel.ovr port 1", true},
+                                          {"COM7", "zel.ovr port 2", true},
+                                          {"COM4", "zel.ovr port 1", false}};  // a default the system does not list
     const std::vector<SerialPortEntry> ports = merge_com_ports({usb10, usb3}, system, named);
     std::vector<std::string> lines;
     for (const SerialPortEntry& entry : ports) lines.push_back(format_serial_port(entry));
     const std::vector<std::string> expected = {
-        "COM1  serial port  may be opened  free  COM2, chosen by zel.ovr",
+        "COM1  serial port  may be opened  free  zel.ovr port 2 (the tools' port now)",
         "COM2  serial port  may be opened  free",
-        "COM3  USB Serial Port (COM3)  may be opened  held by another program  COM1",
-        "COM7    may be opened  free  COM2",  // named only: the system says what it is
+        "COM3  USB Serial Port (COM3)  may be opened  held by another program  zel.ovr port 1",
+        "COM7    may be opened  free  zel.ovr port 2",  // named only: the system says what it is
         "COM10  USB Serial Port (COM10)  may be opened  free",
     };
     EXPECT_EQ(lines, expected);

@@ -49,6 +49,10 @@ struct PortDriver {
     bool (*device_named)(void* state, int device);
 };
 
+// The device of zel.ovr port 1 (0) or 2 (1) when RADIO_COM1 or RADIO_COM2
+// names none: this platform's first two serial ports ("/dev/ttyS0", "COM1").
+std::string default_port_device(int device);
+
 // On failure the link's events have told it, and *problem (if given) holds the device and
 // the whole reason.
 bool open_radio_port(Link& link, ComPort port, std::string* problem = nullptr);

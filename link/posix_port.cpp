@@ -201,6 +201,7 @@ std::uint8_t posix_line_status(void* state, int device) {
 void posix_put(void* state, int device, std::uint8_t byte) {
     PosixDevice& d = device_of(state, device);
     if (d.fd < 0 || d.gone) return;
+    const std::int64_t handed_ns = monotonic_ns();
     for (;;) {
         const ssize_t n = ::write(d.fd, &byte, 1);
         if (n == 1) break;
@@ -214,7 +215,7 @@ void posix_put(void* state, int device, std::uint8_t byte) {
         return;
     }
     // The line's own clock: this byte occupies the line for one character time.
-    d.transmitter_free_ns = std::max(monotonic_ns(), d.transmitter_free_ns) + d.character_ns;
+    d.transmitter_free_ns = line_free_after_byte_ns(d.transmitter_free_ns, handed_ns, d.character_ns);
 }
 
 void posix_collect(void* state, int device, ReceiveRing& ring) {
@@ -288,8 +289,10 @@ bool serial_device_named(int device) {
 
 std::string serial_device_path(int device) {
     if (serial_device_named(device)) return std::getenv(device_variable(device));
-    return device == 1 ? "/dev/ttyS1" : "/dev/ttyS0";
+    return default_port_device(device);
 }
+
+std::string default_port_device(int device) { return device == 1 ? "/dev/ttyS1" : "/dev/ttyS0"; }
 
 std::string serial_device_origin(int device) {
     struct stat st {};

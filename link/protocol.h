@@ -19,6 +19,17 @@ constexpr std::int64_t character_time_ns(unsigned baud) {
     return std::int64_t{BITS_PER_CHARACTER} * 1000000000 / baud;
 }
 
+// When the line is free again after a byte handed to the transmitter at
+// handed_ns, the last one's slot ending at free_ns: the line's clock paces by
+// absolute deadlines. A byte handed over before the end of the next slot
+// follows the last one back to back, as a UART's holding register has it
+// ready, so that a late wake-up does not make every later byte late too;
+// only a line that stood idle longer starts the byte when it came.
+constexpr std::int64_t line_free_after_byte_ns(std::int64_t free_ns, std::int64_t handed_ns, std::int64_t character_ns) {
+    const std::int64_t start = handed_ns <= free_ns + character_ns ? free_ns : handed_ns;
+    return start + character_ns;
+}
+
 // The line status register: bits 5 and 6 set once the last byte has left
 // the line; bit 7 is the error summary, always clear here.
 inline constexpr std::uint8_t LINE_STATUS_TRANSMITTER_EMPTY = 0x60;

@@ -217,3 +217,34 @@ TEST_F(Protocol, HangUpMidReadEndsInTheReadFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run of bytes each handed over some time after the line was free again
+// (a late wake-up): the line ends when back-to-back characters would, not one
+// wake-up later per byte; a byte after an idle line starts when it comes.
+TEST(LineClock, LateWakeUpsDoNotAddUpAndAnIdleLineStartsAtTheByte) {
+    const std::int64_t character = character_time_ns(CONVERSATION_BAUD);
+    struct Case {
+        std::int64_t late_ns;  // how long after the line was free each byte is handed over
+        std::int64_t free_after_576;
+    };
+    const Case cases[] = {
+        {0, 1000 + 576 * character},
+        {2000000, 1000 + 576 * character},                    // each late by 2 ms: the deadlines hold
+        {character, 1000 + 576 * character},                  // late by a whole character: still back to back
+        {character + 1, 1000 + 576 * (2 * character + 1)},    // an idle line each time: each byte at its own time
+    };
+    for (const Case& c : cases) {
+        std::int64_t free = 1000;
+        std::int64_t now = free;
+        for (int i = 0; i < 576; ++i) {
+            now = std::max(now, free) + c.late_ns;
+            free = line_free_after_byte_ns(free, now, character);
+        }
+        EXPECT_EQ(free, c.free_after_576) << c.late_ns;
+    }
+    EXPECT_EQ(line_free_after_byte_ns(5000, 1000, character), 5000 + character);  // handed over early: it waits its turn
+}
+
+}  // namespace

@@ -15,7 +15,7 @@ struct SerialPortEntry {
     std::string access_hint;  // when not: what to do ("join group dialout")
     bool held = false;        // another program locked it or opened it exclusively: a tool is refused
     std::string open_in;      // the other programs that have it open ("radiosim (pid 812)")
-    std::vector<std::string> roles;  // what the tools call it now ("COM1", "COM2, chosen by zel.ovr")
+    std::vector<std::string> roles;  // what the tools call it now ("zel.ovr port 1 (the tools' port now)")
     std::string unusable;  // a device named for a port that is none: why ("does not exist", "a FIFO, no serial device")
 };
 

@@ -272,6 +272,7 @@ void windows_put(void* state, int device, std::uint8_t byte) {
     ResetEvent(o.hEvent);
     DWORD written = 0;
     DWORD error = 0;
+    const std::int64_t handed_ns = monotonic_ns();
     bool ok = WriteFile(d.handle, &byte, 1, &written, &o);
     if (!ok) {
         error = GetLastError();
@@ -288,7 +289,7 @@ void windows_put(void* state, int device, std::uint8_t byte) {
         return;
     }
     // The line's own clock: this byte occupies the line for one character time.
-    d.transmitter_free_ns = std::max(monotonic_ns(), d.transmitter_free_ns) + d.character_ns;
+    d.transmitter_free_ns = line_free_after_byte_ns(d.transmitter_free_ns, handed_ns, d.character_ns);
 }
 
 void windows_collect(void* state, int device, ReceiveRing& ring) {
@@ -359,8 +360,10 @@ bool com_port_named(int device) {
 
 std::string com_port_of_device(int device) {
     if (com_port_named(device)) return std::getenv(device_variable(device));
-    return device == 1 ? "COM2" : "COM1";
+    return default_port_device(device);
 }
+
+std::string default_port_device(int device) { return device == 1 ? "COM2" : "COM1"; }
 
 std::string com_port_origin(int device) {
     return std::string(device_variable(device)) + (com_port_named(device) ? " names it" : " is not set: the default");

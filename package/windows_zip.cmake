@@ -8,10 +8,11 @@ find_program(RADIO_GROFF groff REQUIRED)
 
 set(zip_inputs)
 foreach(page radioprog radioread persprint persedit)
-  # Without its creation date, so that two builds give the same page.
+  # Windows' own text of the page (-rW1: its defaults, folders and troubleshooting),
+  # without its creation date, so that two builds give the same page.
   add_custom_command(OUTPUT ${zip_root}/manual/${page}.html
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${zip_root}/manual
-                     COMMAND sh -c "${RADIO_GROFF} -Thtml -man '${CMAKE_SOURCE_DIR}/man/${page}.1' | sed '/^<!-- CreationDate/d' > '${zip_root}/manual/${page}.html'"
+                     COMMAND sh -c "${RADIO_GROFF} -Thtml -man -rW1 '${CMAKE_SOURCE_DIR}/man/${page}.1' | sed '/^<!-- CreationDate/d' > '${zip_root}/manual/${page}.html'"
                      DEPENDS ${CMAKE_SOURCE_DIR}/man/${page}.1 VERBATIM)
   list(APPEND zip_inputs ${zip_root}/manual/${page}.html)
 endforeach()

@@ -19,6 +19,9 @@ bool make_edit_file(const std::string& text, std::string& path, std::string* rea
 // false with the reason.
 bool run_editor(const std::string& path, RunCleanups& cleanups, std::string* reason);
 
+// Which editor edit runs, in this platform's words for --help.
+extern const char* const EDITOR_CHOICE_WORDS;
+
 // $VISUAL, else $EDITOR, else the platform's own editor (vi, Notepad).
 inline std::string chosen_editor(const char* platform_editor) {
     for (const char* name : {"VISUAL", "EDITOR"})

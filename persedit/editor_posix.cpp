@@ -22,6 +22,8 @@ bool fail(std::string* reason, const std::string& what, int error_number) {
 
 }  // namespace
 
+const char* const EDITOR_CHOICE_WORDS = "$VISUAL, $EDITOR or vi";
+
 bool make_edit_file(const std::string& text, std::string& path, std::string* reason) {
     const char* tmp = std::getenv("TMPDIR");
     path = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/persedit-XXXXXX.toml";

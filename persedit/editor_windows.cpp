@@ -17,6 +17,8 @@ bool fail(std::string* reason, const std::string& what, DWORD error) {
 
 }  // namespace
 
+const char* const EDITOR_CHOICE_WORDS = "%VISUAL%, %EDITOR% or Notepad";
+
 bool make_edit_file(const std::string& text, std::string& path, std::string* reason) {
     wchar_t folder[MAX_PATH + 1] = {};
     if (!GetTempPathW(MAX_PATH + 1, folder)) return fail(reason, "the folder for temporary files: ", GetLastError());

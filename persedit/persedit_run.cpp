@@ -9,6 +9,7 @@
 #include "common/personality_fields.h"
 #include "common/run_cleanup.h"
 #include "common/signal_wait.h"
+#include "persedit/editor.h"
 #include "persedit/personality_check.h"
 #include "persedit/personality_edit.h"
 #include "persedit/personality_toml.h"
@@ -21,15 +22,8 @@ constexpr int EXIT_SAME = 0;
 constexpr int EXIT_FOUND = 1;
 constexpr int EXIT_FAILED = 2;
 
-const ToolInfo INFO = {
-    "persedit",
-    "export [--json] FILE.PER [OUT.toml]\n"
-    "import [--base FILE.PER] [--force] IN.toml OUT.PER\n"
-    "set FILE.PER KEY=VALUE...\n"
-    "edit FILE.PER\n"
-    "check FILE.PER|IN.toml\n"
-    "diff A B\n"
-    "template [--json] [OUT.toml]",
+// The edit line names this platform's editor.
+const std::string DESCRIPTION = std::string(
     "Turns a personality file into a TOML document a person can read and edit, and\n"
     "back, byte for byte. Keys are the fields' names, as channel.1.rx_freq_mhz;\n"
     "each value has a comment with its unit and what the radio accepts. A file\n"
@@ -39,12 +33,23 @@ const ToolInfo INFO = {
     "            values of an empty personality, or of --base FILE.PER; an existing\n"
     "            OUT.PER is replaced only with --force\n"
     "  set       changes fields of a personality file in place\n"
-    "  edit      the document of a personality file in $VISUAL, $EDITOR or vi;\n"
+    "  edit      the document of a personality file in ") + EDITOR_CHOICE_WORDS + ";\n" +
     "            saved when it is right and changed, the file locked meanwhile\n"
     "  check     each value the radio cannot hold exactly, each channel rule\n"
     "            radioprog would refuse, one a line\n"
     "  diff      the fields in which two personalities differ\n"
-    "  template  a commented document for a new personality\n",
+    "  template  a commented document for a new personality\n";
+
+const ToolInfo INFO = {
+    "persedit",
+    "export [--json] FILE.PER [OUT.toml]\n"
+    "import [--base FILE.PER] [--force] IN.toml OUT.PER\n"
+    "set FILE.PER KEY=VALUE...\n"
+    "edit FILE.PER\n"
+    "check FILE.PER|IN.toml\n"
+    "diff A B\n"
+    "template [--json] [OUT.toml]",
+    DESCRIPTION.c_str(),
     {{.long_name = "json", .help = "export and template: JSON instead of TOML, for scripts"},
      {.long_name = "base", .argument = "FILE.PER", .help = "import: the values of the fields the document leaves out"},
      {.long_name = "force", .help = "import: replace an existing OUT.PER"}},

@@ -282,8 +282,57 @@ std::string personality_json(const PersonalityRecord& record) {
     return out.str();
 }
 
+namespace {
+
+// A document saved as UTF-16 with its byte-order mark (Notepad's "Unicode"
+// and "Unicode big endian") as UTF-8; false when it is not UTF-16 throughout.
+// Text without such a mark is left as it is.
+bool utf8_of_utf16_document(std::string_view& text, std::string& converted) {
+    const bool little = text.starts_with("\xFF\xFE"), big = text.starts_with("\xFE\xFF");
+    if (!little && !big) return true;
+    if (text.size() % 2 != 0) return false;
+    const auto unit = [&](std::size_t at) {
+        const auto first = static_cast<unsigned char>(text[at]), second = static_cast<unsigned char>(text[at + 1]);
+        return little ? std::uint32_t(first | second << 8) : std::uint32_t(first << 8 | second);
+    };
+    converted.clear();
+    for (std::size_t at = 2; at < text.size(); at += 2) {
+        std::uint32_t c = unit(at);
+        if (c >= 0xDC00 && c <= 0xDFFF) return false;  // the second half of a pair, alone
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            at += 2;
+            if (at >= text.size() || unit(at) < 0xDC00 || unit(at) > 0xDFFF) return false;
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(at) - 0xDC00);
+        }
+        if (c < 0x80) {
+            converted += static_cast<char>(c);
+        } else if (c < 0x800) {
+            converted += static_cast<char>(0xC0 | c >> 6);
+            converted += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            converted += static_cast<char>(0xE0 | c >> 12);
+            converted += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            converted += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            converted += static_cast<char>(0xF0 | c >> 18);
+            converted += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            converted += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            converted += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    text = converted;
+    return true;
+}
+
+}  // namespace
+
 bool read_personality_toml(std::string_view text, const std::string& source, PersonalityRecord& record,
                            std::string& problems) {
+    std::string converted;
+    if (!utf8_of_utf16_document(text, converted)) {
+        problems = source + ":1:1: saved as UTF-16, but not valid UTF-16 throughout: save it as UTF-8\n";
+        return false;
+    }
     if (const auto deep = first_nesting_deeper_than(text, MAX_KEY_DEPTH)) {
         problems = source + ":" + std::to_string(deep->line) + ":" + std::to_string(deep->column) + ": " + TOO_DEEP + "\n";
         return false;

@@ -95,6 +95,58 @@ TEST(PersonalityToml, TheDocumentIsGroupedAndCommented) {
               std::string::npos);
 }
 
+// The UTF-16 of a UTF-8 text (every character below U+10000 but one), with
+// the byte-order mark, as Notepad saves "Unicode" (little) and "Unicode big endian".
+std::string utf16_of(const std::string& utf8, bool little) {
+    std::u16string units = u"\uFEFF";
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            units += char16_t(c);
+            i += 1;
+        } else if (c < 0xE0) {
+            units += char16_t((c & 0x1F) << 6 | (utf8[i + 1] & 0x3F));
+            i += 2;
+        } else {
+            units += char16_t((c & 0x0F) << 12 | (utf8[i + 1] & 0x3F) << 6 | (utf8[i + 2] & 0x3F));
+            i += 3;
+        }
+    }
+    units += u"# \U0001F4FB\n";  // a pair of surrogates
+    std::string bytes;
+    for (const char16_t u : units) {
+        const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+        bytes += little ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+TEST(PersonalityToml, ADocumentSavedAsUtf16WithItsMarkIsReadAsText) {
+    PersonalityRecord record = unit7_record();
+    std::memcpy(record.radio_text[0].data(), "S\xFC" "D", 4);  // a text byte beyond ASCII: U+00FC
+    const std::string document = personality_toml(record, "Funkger\xC3\xA4t 7.PER");
+    for (const bool little : {true, false}) {
+        PersonalityRecord back;
+        std::string problems;
+        EXPECT_TRUE(read_personality_toml(utf16_of(document, little), "t.toml", back, problems)) << problems;
+        EXPECT_EQ(bytes_of(back), bytes_of(record)) << little;
+    }
+    const struct {
+        std::string text;
+        const char* what;
+    } broken[] = {
+        {std::string("\xFF\xFEx", 3), "an odd number of bytes"},
+        {std::string("\xFF\xFE\x00\xDC", 4), "the second half of a pair alone"},
+        {std::string("\xFE\xFF\xD8\x00\x00x", 6), "the first half of a pair alone"},
+    };
+    for (const auto& b : broken) {
+        PersonalityRecord r;
+        std::string problems;
+        EXPECT_FALSE(read_personality_toml(b.text, "t.toml", r, problems)) << b.what;
+        EXPECT_EQ(problems, "t.toml:1:1: saved as UTF-16, but not valid UTF-16 throughout: save it as UTF-8\n") << b.what;
+    }
+}
+
 TEST(PersonalityToml, FieldsLeftOutKeepTheBase) {
     PersonalityRecord base = unit7_record();
     std::string problems;

@@ -1,5 +1,6 @@
 #include "persprint/report.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -22,6 +23,17 @@ __attribute__((format(printf, 2, 3))) void append(std::string& out, const char* 
         out.resize(start + static_cast<std::size_t>(length));
     }
     va_end(again);
+}
+
+// A number with that many decimals; a NaN or an infinity reads "nan", "-nan",
+// "inf" or "-inf" on every host, its sign kept (some C libraries drop the
+// sign of a NaN).
+std::string decimal(double value, int decimals) {
+    if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
 }
 
 // A fixed text field up to its NUL, or to its end when it holds none.
@@ -82,15 +94,15 @@ void print_tone_tables(std::string& out, const PersonalityRecord& r) {
     append(out, "\n");
     append(out, "\n   QX Format      %3s              %3s", alt1 ? "No" : "Yes", alt2 ? "No" : "Yes");
     append(out, "\n");
-    append(out, "\n   Tones A     %7.1f          %7.1f", t1[0], t2[0]);
-    append(out, "\n   Tones B     %7.1f          %7.1f", t1[1], t2[1]);
-    append(out, "\n   Tones C     %7.1f          %7.1f", t1[2], t2[2]);
+    append(out, "\n   Tones A     %7s          %7s", decimal(t1[0], 1).c_str(), decimal(t2[0], 1).c_str());
+    append(out, "\n   Tones B     %7s          %7s", decimal(t1[1], 1).c_str(), decimal(t2[1], 1).c_str());
+    append(out, "\n   Tones C     %7s          %7s", decimal(t1[2], 1).c_str(), decimal(t2[2], 1).c_str());
     if (!alt1 && !alt2)
-        append(out, "\n   Tones D     %7.1f          %7.1f", t1[3], t2[3]);
+        append(out, "\n   Tones D     %7s          %7s", decimal(t1[3], 1).c_str(), decimal(t2[3], 1).c_str());
     else if (!alt1)
-        append(out, "\n   Tones D     %7.1f", t1[3]);
+        append(out, "\n   Tones D     %7s", decimal(t1[3], 1).c_str());
     else if (!alt2)
-        append(out, "\n   Tones D                      %7.1f", t2[3]);
+        append(out, "\n   Tones D                      %7s", decimal(t2[3], 1).c_str());
     else
         append(out, "\n   Tones D");
 }
@@ -118,8 +130,9 @@ void print_channel_row(std::string& out, const PersonalityRecord& r, int channel
     const bool alternate = is_alternate_format(r.tone_table_format[c.decode_table == 0 ? 0 : 1]);
     const std::string tx_cell = format_squelch_cell(c.tx_squelch_type, c.tx_squelch_value);
     const std::string rx_cell = format_squelch_cell(c.rx_squelch_type, c.rx_squelch_value);
-    append(out, "\n%2d  %-9.5f  %-9.5f  %-5.5s  %-5.5s  %-3s %-3s %-3s    %-3s%-3s  %-3s  %-3s  %-3s",
-           channel_number, c.tx_freq_mhz, c.rx_freq_mhz, tx_cell.c_str(), rx_cell.c_str(), yes_no(c.ste),
+    append(out, "\n%2d  %-9s  %-9s  %-5.5s  %-5.5s  %-3s %-3s %-3s    %-3s%-3s  %-3s  %-3s  %-3s",
+           channel_number, decimal(c.tx_freq_mhz, 5).c_str(), decimal(c.rx_freq_mhz, 5).c_str(), tx_cell.c_str(),
+           rx_cell.c_str(), yes_no(c.ste),
            yes_no(c.talk_around), yes_no(c.bsy), c.decode_table == 0 ? "1" : "2", yes_no(c.decode_ind),
            yes_no(c.decode_grp), alternate ? " " : yes_no(c.decode_spr), alternate ? yes_no(c.decode_qck) : " ");
 }

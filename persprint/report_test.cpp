@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "examples/example_records.h"
 
 namespace {
@@ -115,6 +118,29 @@ TEST(Report, SprAndQckCellsFollowTheDecodedTable) {
     EXPECT_EQ(out,
               "\n 1  0.00000    0.00000     --     --    No  No  No     1  No   No   Yes     "
               "\n 2  0.00000    0.00000     --     --    No  No  No     2  No   No        Yes");
+}
+
+// The text a file's NaNs and infinities print as, the same on every host: the
+// sign of a NaN is kept.
+TEST(Report, NaNsAndInfinitiesKeepTheirSignAndWidth) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    PersonalityRecord r;
+    r.tone_tables[0] = {std::copysign(nan, -1.0), nan, -inf, inf};
+    r.tone_tables[1] = {inf, std::copysign(nan, -1.0), nan, -0.0};
+    r.channels[0].tx_freq_mhz = std::copysign(nan, -1.0);
+    r.channels[0].rx_freq_mhz = nan;
+    r.channels[1].tx_freq_mhz = -inf;
+    r.channels[1].rx_freq_mhz = inf;
+    const std::string out = report_of(r);
+    EXPECT_NE(out.find("\n   Tones A        -nan              inf"
+                       "\n   Tones B         nan             -nan"
+                       "\n   Tones C        -inf              nan"
+                       "\n   Tones D         inf             -0.0\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\n 1  -nan       nan         --  "), std::string::npos) << out;
+    EXPECT_NE(out.find("\n 2  -inf       inf         --  "), std::string::npos) << out;
 }
 
 TEST(Report, InvalidPersonalityLines) {

@@ -8,6 +8,7 @@
 #include "common/exit_status.h"
 #include "common/file_io.h"
 #include "examples/example_records.h"
+#include "link/port.h"
 #include "link/transfer.h"
 #include "rules/channel_rules.h"
 #include "radioprog/programming_run.h"
@@ -103,8 +104,14 @@ TEST_F(RadioprogOptions, PortChoosesTheDevice) {
 TEST_F(RadioprogOptions, HelpSaysWhichPortWouldBeUsedAndWhy) {
     write_bytes(env.config_path, {0, 0, 0, 0, 2, 0, 0, 0});
     EXPECT_EQ(run(run_radioprog, {"--help"}), 0);
-    EXPECT_NE(text_of(env.out).find("Port now: COM2, "), std::string::npos) << text_of(env.out);
-    EXPECT_NE(text_of(env.out).find("\n  COM2: " + env.config_path + " in this folder chooses it\n"), std::string::npos)
+    EXPECT_NE(text_of(env.out).find("Port now: zel.ovr port 2, "), std::string::npos) << text_of(env.out);
+    EXPECT_NE(text_of(env.out).find("\n  zel.ovr port 2: " + env.config_path + " in this folder chooses it\n"),
+              std::string::npos)
+        << text_of(env.out);
+    // This platform's own default devices (COM1 on Windows, no /dev/ttyS0).
+    EXPECT_NE(text_of(env.out).find("the devices of zel.ovr ports 1 and 2 (default " + default_port_device(0) + ", " +
+                                    default_port_device(1) + ")\n"),
+              std::string::npos)
         << text_of(env.out);
     EXPECT_TRUE(nothing_touched());
 }

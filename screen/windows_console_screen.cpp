@@ -1,5 +1,6 @@
 #include "screen/windows_console_screen.h"
 
+#include "common/console_output_windows.h"
 #include "common/signal_wait_windows.h"
 #include "common/windows_text.h"
 
@@ -85,6 +86,9 @@ bool console_start(void* state, bool, std::string* reason) {
     wchar_t title[1024] = {};
     GetConsoleTitleW(title, 1024);
     c.saved_title = title;
+    // What is written meanwhile would land under the boxes and be covered when
+    // the window's cells come back: it waits until they have.
+    hold_console_output();
     // What the window showed comes back when the boxes go, as a terminal's screen does.
     const int columns = width_of(info.srWindow), rows = height_of(info.srWindow);
     c.saved_cells.assign(static_cast<std::size_t>(columns * rows), CHAR_INFO{});
@@ -114,6 +118,7 @@ void console_close(void* state) {
     SetConsoleTitleW(c.saved_title.c_str());
     SetConsoleMode(c.in, c.saved_in_mode);
     SetConsoleMode(c.out, c.saved_out_mode);
+    release_console_output();
 }
 
 void draw_box(WindowsConsoleScreen& c, const BoxContent& box, bool sound) {
@@ -161,13 +166,14 @@ std::int16_t console_read_key(void* state) {
         const WORD virtual_key = record.Event.KeyEvent.wVirtualKeyCode;
         // Shift, Ctrl and Alt alone are no keys.
         if (key == 0 && (virtual_key == VK_SHIFT || virtual_key == VK_CONTROL || virtual_key == VK_MENU)) continue;
+        // Some consoles (wine's) give Esc as its virtual key alone, without the character.
+        if (key == KEY_ESCAPE || virtual_key == VK_ESCAPE) return KEY_ESCAPE;
         if (key >= 0x20 && key <= 0x7E) {
             // The key shows behind the footer until the next box.
             DWORD written = 0;
             WriteConsoleW(c.out, &key, 1, &written, nullptr);
             return static_cast<std::int16_t>(key);
         }
-        if (key == KEY_ESCAPE) return KEY_ESCAPE;
         return 0;
     }
 }

@@ -32,6 +32,25 @@ bash tests/windows_end_to_end.sh build build-windows examples
 echo "== the console's boxes in tmux"
 bash tests/windows_console_end_to_end.sh build build-windows examples
 
+echo "== Windows' words in the help"
+help_has() {  # help_has TOOL TEXT: TOOL.exe --help says TEXT and names no Linux device
+  local text
+  text=$(wine "build-windows/$1/$1.exe" --help 2>&1)
+  grep -qF -- "$2" <<<"$text" && ! grep -q '/dev/' <<<"$text" || { echo "FAILED: $1 --help: not \"$2\""; exit 1; }
+}
+help_has radioprog "the devices of zel.ovr ports 1 and 2 (default COM1, COM2)"
+help_has radioread "use this serial device instead of zel.ovr port 1 or 2"
+help_has persedit "in %VISUAL%, %EDITOR% or Notepad;"
+
 echo "== the zip"
 cmake --build build-windows --target windows_zip
-unzip -l build-windows/radioprog-*-windows-x86_64.zip
+zip=$(echo build-windows/radioprog-*-windows-x86_64.zip)
+unzip -l "$zip"
+# The README's folder for Path is the one the programs are in.
+programs=$(unzip -Z1 "$zip" | sed -n 's|/radioprog\.exe$||p')
+unzip -p "$zip" "$programs/README.txt" | tr -d '\r' | grep -qx "   and enter C:\\\\$programs" ||
+  { echo "FAILED: README.txt does not name C:\\$programs for Path"; exit 1; }
+# The manuals are Windows' own: none of Linux's devices, folders, groups or programs.
+if unzip -p "$zip" "$programs/manual/*.html" | grep -E -n '/dev/|dialout|brltty|ModemManager|XDG_STATE|\.local/state|TMPDIR|radiosim|udev'; then
+  echo "FAILED: the manuals in the zip hold Linux's words"; exit 1
+fi

@@ -14,7 +14,7 @@ sent_nothing() { [ ! -s "$1" ]; }
 "$read" -h </dev/null >help.txt 2>&1
 check "radioread -h: status 0" [ $? -eq 0 ]
 check "radioread -h: the usage" grep -q "^usage: radioread \[OPTION\]... PERSONALITY-FILE" help.txt
-check "radioread -h: the port it would use" grep -q "^Port now: COM1, $work/radioA$" help.txt
+check "radioread -h: the port it would use" grep -q "^Port now: zel.ovr port 1, $work/radioA$" help.txt
 check "radioread -h: and why" grep -q "^  $work/radioA: RADIO_COM1 names it$" help.txt
 check "radioread -h: no file -h" [ ! -e ./-h ]
 "$prog" --bogus UNIT7.PER </dev/null >bogus.txt 2>&1
@@ -101,8 +101,8 @@ pts_a=$(readlink -f "$work/radioA")
 pts_b=$(readlink -f "$work/radioB")
 "$prog" --list-ports >ports.txt 2>&1
 check "--list-ports: status 0" [ $? -eq 0 ]
-check "--list-ports: COM1" grep -q "^$pts_a  pseudo-terminal  may be opened  free.*  COM1 (the tools' port now)$" ports.txt
-check "--list-ports: COM2" grep -q "^$pts_b  pseudo-terminal  may be opened  free.*  COM2$" ports.txt
+check "--list-ports: port 1" grep -q "^$pts_a  pseudo-terminal  may be opened  free.*  zel.ovr port 1 (the tools' port now)$" ports.txt
+check "--list-ports: port 2" grep -q "^$pts_b  pseudo-terminal  may be opened  free.*  zel.ovr port 2$" ports.txt
 flock "$pts_b" sleep 3 &
 locker=$!
 sleep 0.3
@@ -124,7 +124,7 @@ mkfifo port.fifo
 for named in "/dev/null  cannot be a port: no serial device" "$work/port.fifo  cannot be a port: a FIFO, no serial device" \
     "$work  cannot be a port: a folder, no serial device" "$work/gone  cannot be a port: does not exist"; do
   RADIO_COM2=${named%%  *} "$read" --list-ports >named.txt 2>&1
-  check "--list-ports: ${named%%  *} with its reason" grep -qx "$named  COM2" named.txt
+  check "--list-ports: ${named%%  *} with its reason" grep -qx "$named  zel.ovr port 2" named.txt
 done
 ln -s "$work/gone" dangling
 RADIO_COM1=$work/dangling "$read" -h >dangling.txt 2>&1

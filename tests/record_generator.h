@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
+#include <vector>
 
 #include "common/band_plan.h"
 #include "common/personality.h"
@@ -69,3 +71,22 @@ struct RecordGenerator {
         return r;
     }
 };
+
+// Records whose tones and frequencies hold what no tool writes but a file can:
+// NaNs of both signs and infinities (the rest drawn as above). Their reports
+// must be the same bytes on every host.
+inline std::vector<PersonalityRecord> special_value_records(RecordGenerator& generator) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    PersonalityRecord negative = generator.record();
+    negative.tone_tables[0][0] = std::copysign(nan, -1.0);
+    negative.tone_tables[1][2] = std::copysign(nan, -1.0);
+    negative.channels[0].tx_freq_mhz = std::copysign(nan, -1.0);
+    negative.channels[1].rx_freq_mhz = std::copysign(nan, -1.0);
+    PersonalityRecord others = generator.record();
+    others.tone_tables[0][1] = nan;
+    others.tone_tables[1][0] = -inf;
+    others.channels[0].rx_freq_mhz = inf;
+    others.channels[1].tx_freq_mhz = -inf;
+    return {negative, others};
+}

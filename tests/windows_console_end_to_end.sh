@@ -104,5 +104,35 @@ check "the boxes are gone and the line says what was left" \
 check "the file is as it was" cmp -s stopped.PER "$examples/UNIT7.PER"
 check "no temporary is left" [ "$(ls | grep -c 'PER\.')" = 0 ]
 
+# A series ended by Esc, of a file whose name is not ASCII, with a trace that
+# cannot be opened: what was said on standard error while the boxes were up
+# (the refused trace, the radio's line) comes after them, each name as typed.
+name="Funkgerät 7.PER"
+cp "$examples/UNIT7.PER" "$name"
+mkdir trace-folder
+session=$socket-series
+tmux new-session -d -s "$session" -x 80 -y 25 \
+  "cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all RADIO_COM1=COM5 RADIO_TRACE='trace-folder' wine '$windows/radioprog/radioprog.exe' --repeat --no-log '$name'; echo \$? >series-status; sleep 600"
+check "the series asks for the next radio" wait_for "Connect the next radio" next.txt
+tmux send-keys -t "$session" Escape
+for _ in $(seq 150); do [ -s series-status ] && break; sleep 0.2; done
+check "Esc ends the series" [ "$(cat series-status 2>/dev/null)" = 0 ]
+screen_now series.txt
+tr -d '\n' <series.txt >series-joined.txt
+check "the radio's line, said while the boxes were up, is shown after them, the name whole" \
+  grep -qF "radioprog: radio 1: $name: programmed and verified on COM5" series-joined.txt
+check "and the refused trace's warning" grep -qF "radio trace trace-folder: " series-joined.txt
+check "the series' line last" grep -qF "radioprog: $name: 1 radio programmed" series-joined.txt
+
+# The plain lines of such a name on the console, written in pieces by the C
+# library: each character whole.
+session=$socket-plain
+tmux new-session -d -s "$session" -x 80 -y 25 \
+  "cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all RADIO_COM1=COM5 wine '$windows/radioprog/radioprog.exe' -q -y --no-log '$name'; echo \$? >plain-status; sleep 600"
+for _ in $(seq 150); do [ -s plain-status ] && break; sleep 0.2; done
+screen_now plain.txt
+check "a plain line names the file as typed" \
+  grep -qF "radioprog: $name: programmed and verified on COM5" <(tr -d '\n' <plain.txt)
+
 echo "windows_console_end_to_end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

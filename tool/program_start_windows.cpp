@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/console_output_windows.h"
 #include "common/windows_text.h"
 
 namespace {
@@ -42,4 +43,5 @@ ProgramArguments::ProgramArguments(int argc, char** argv) {
         SetConsoleOutputCP(CP_UTF8);
         std::atexit(restore_console_code_page);
     }
+    start_console_output();
 }

@@ -26,9 +26,14 @@
 
 namespace {
 
-const char* const RADIO_ENVIRONMENT =
-    "  RADIO_COM1, RADIO_COM2  the devices of COM1 and COM2 (default /dev/ttyS0, /dev/ttyS1)\n"
-    "  RADIO_TRACE             a file to which every byte on the line is appended\n";
+// The environment the radio tools read, with this platform's default devices.
+const char* radio_environment() {
+    static const std::string text = "  RADIO_COM1, RADIO_COM2  the devices of zel.ovr ports 1 and 2 (default " +
+                                    default_port_device(0) + ", " + default_port_device(1) +
+                                    ")\n"
+                                    "  RADIO_TRACE             a file to which every byte on the line is appended\n";
+    return text.c_str();
+}
 
 // The port zel.ovr chooses here, and why.
 struct PortChoice {
@@ -44,12 +49,16 @@ PortChoice configured_port(const ToolEnvironment& env) {
     return {config.com_port, env.config_path + " in this folder chooses it"};
 }
 
+// What the tools call one of their two ports: words that no system takes for a
+// device's name (on Windows "COM1" is one).
+std::string port_words(ComPort port) { return "zel.ovr port " + std::to_string(number_of(port)); }
+
 std::string describe_port_now(const ToolEnvironment& env) {
     const PortChoice choice = configured_port(env);
     Link link = link_over(*env.port_driver, env.port_state);
     const std::string path = port_device_name(link, choice.port);
-    const std::string com = "COM" + std::to_string(number_of(choice.port));
-    return "Port now: " + com + ", " + path + "\n  " + com + ": " + choice.why + "\n  " + path + ": " +
+    const std::string port = port_words(choice.port);
+    return "Port now: " + port + ", " + path + "\n  " + port + ": " + choice.why + "\n  " + path + ": " +
            port_device_origin(link, choice.port) + "\n  --port DEVICE uses another device.\n";
 }
 
@@ -58,7 +67,7 @@ void list_ports(const ToolEnvironment& env) {
     Link link = link_over(*env.port_driver, env.port_state);
     std::vector<NamedPort> named;
     for (const ComPort port : {ComPort::com1, ComPort::com2}) {
-        std::string role = "COM" + std::to_string(number_of(port));
+        std::string role = port_words(port);
         if (port == choice.port) role += " (the tools' port now)";
         named.push_back({port_device_name(link, port), role, port_device_named(link, port)});
     }
@@ -136,7 +145,7 @@ ToolInfo radio_tool_info(const char* name, const char* synopsis, const char* des
     ToolInfo info{name, synopsis, description, std::move(own_options)};
     const OptionSpec shared[] = {
         {.long_name = "port", .short_name = 'p', .argument = "DEVICE",
-         .help = "use this serial device instead of COM1 or COM2"},
+         .help = "use this serial device instead of zel.ovr port 1 or 2"},
         {.long_name = "list-ports", .help = "list the serial devices of this machine and exit"},
         {.long_name = "verbose", .short_name = 'v',
          .help = "trace every byte on the line (standard error, or a file named at the end)"},
@@ -146,7 +155,7 @@ ToolInfo radio_tool_info(const char* name, const char* synopsis, const char* des
         {.long_name = "yes", .short_name = 'y', .help = "answer every question Y and wait for no key (for scripts)"},
     };
     info.options.insert(info.options.end(), std::begin(shared), std::end(shared));
-    info.environment = RADIO_ENVIRONMENT;
+    info.environment = radio_environment();
     info.exit_statuses = exit_statuses;
     info.version_detail = EXTENDED_IMPLEMENTATION;
     info.now = [&env] { return describe_port_now(env); };
