@@ -42,8 +42,10 @@ for example in UNIT7 UHF460 EMPTY2; do
   "$edit" diff "$example.PER" "READ-$example.PER" >"diff-$example.txt"
   check "$example: the file read differs only in what the image does not carry" \
     only_not_carried "diff-$example.txt" "$example.PER"
+  RADIO_COM1=$work/first "$read" --compare "READ-$example.PER" </dev/null >"compare-read-$example.txt" 2>&1
+  check "$example: radioread --compare calls the file read the same as its radio" [ $? -eq 0 ]
   RADIO_COM1=$work/second "$read" --compare "$example.PER" </dev/null >"compare-$example.txt" 2>&1
-  check "$example: radioread --compare calls the second radio the same as the file" [ $? -eq 0 ]
+  check "$example: radioread --compare calls the second radio the same as the file programmed" [ $? -eq 0 ]
   "$edit" check "READ-$example.PER" >"check-$example.txt" 2>&1
   check "$example: persedit check finds nothing radioprog refuses in the file read" \
     eval "! grep -q 'radioprog refuses it' check-$example.txt"
