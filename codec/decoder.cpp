@@ -60,14 +60,16 @@ void decode_frequencies(const std::uint8_t* block, std::uint16_t band, std::uint
         const Extended tx_step(channel_step_hz(band, c.tx_step_5khz));
         const Extended v = Extended(n_rx) * rx_step;
         c.tx_freq_mhz = round_to_double(Extended(n_tx) * tx_step / Extended(HZ_PER_MHZ));
-        c.rx_freq_mhz = v > Extended(0.0) ? round_to_double((v - Extended(INJECTION_OFFSET_HZ)) / Extended(HZ_PER_MHZ))
-                                 : round_to_double(v);
-        // An empty receive frequency has no reference divider, and its count is
-        // the injection alone in the channel's step: 45 MHz in 5 kHz steps is
-        // the flag set, any other count the flag clear.
         if (get_synth_word(block + ChannelBlock::RX_WORD).r == 0) {
+            // An empty receive frequency has no reference divider, and its count
+            // is the injection alone in the channel's step: 45 MHz in 5 kHz
+            // steps is the flag set, any other count the flag clear.
             c.rx_freq_mhz = 0.0;
             c.rx_step_5khz = n_rx == EMPTY_RX_COUNT_5KHZ ? 1 : 0;
+        } else {
+            c.rx_freq_mhz = v > Extended(0.0)
+                                ? round_to_double((v - Extended(INJECTION_OFFSET_HZ)) / Extended(HZ_PER_MHZ))
+                                : round_to_double(v);
         }
     } else {
         const Extended step(channel_step_hz(band, 0));
@@ -77,6 +79,10 @@ void decode_frequencies(const std::uint8_t* block, std::uint16_t band, std::uint
                                                    Extended(HZ_PER_MHZ))
                                  : 0.0;
     }
+}
+
+const std::uint8_t* tone_record_at(const RadioImage& image, std::size_t table, std::size_t tone) {
+    return image.data() + tone_record_offset(table, tone);
 }
 
 // The tone at a count of ticks per timer step.
@@ -108,16 +114,17 @@ double tone_within(const std::uint8_t* rec, double part) {
                          Extended(count_base(rec)));
 }
 
-// The timing bytes a tone counts alone: its step count, and tone B's byte 6
-// and tone D's byte 1 (byte 0 takes tones B and D together).
-constexpr std::array<std::array<std::size_t, 2>, TONES_PER_TABLE> OWN_TIMING_BYTES = {{{2, 2}, {3, 6}, {4, 4}, {1, 5}}};
+// The timing bytes a tone counts alone: its step count (bytes 2 to 5), and
+// tone B's byte 6 and tone D's byte 1 beside it; byte 0 takes tones B and D
+// together.
+constexpr std::array<std::array<std::size_t, 2>, TONES_PER_TABLE> OWN_TIMING_BYTES = {
+    {{2, 2}, {3, 6}, {4, 4}, {5, 1}}};
 
 // True when the encoder makes the image's record of that tone from tone_hz,
 // and the timing bytes the tone counts alone.
 bool gives_tone_bytes(const RadioImage& image, std::size_t table, std::size_t tone, double tone_hz) {
     const auto made = encode_tone_record(tone_hz);
-    if (!std::equal(made.begin(), made.begin() + TONE_RECORD_BYTES, image.begin() + static_cast<std::ptrdiff_t>(tone_record_offset(table, tone))))
-        return false;
+    if (!std::equal(made.begin(), made.begin() + TONE_RECORD_BYTES, tone_record_at(image, table, tone))) return false;
     PersonalityRecord alone;
     alone.tone_tables[table][tone] = tone_hz;
     RadioImage timing{};
@@ -143,13 +150,15 @@ bool rounded_tone(double near_hz, int places, double& rounded) {
 // them (the short-step count may change a third of the way in); a record the
 // encoder does not make reads back as the counted tone.
 double decode_tone(const RadioImage& image, std::size_t table, std::size_t tone) {
-    const std::uint8_t* rec = image.data() + tone_record_offset(table, tone);
+    const std::uint8_t* rec = tone_record_at(image, table, tone);
     if (rec[ToneRecord::RELOAD] == 0) return 0.0;
     const double counted = counted_tone(rec);
-    for (const double near_hz : {counted, tone_within(rec, 1.0 / 6.0), tone_within(rec, 5.0 / 6.0)})
-        for (int places = 0; places <= TONE_DECIMAL_PLACES; ++places)
-            if (double decimal = 0.0; rounded_tone(near_hz, places, decimal) && gives_tone_bytes(image, table, tone, decimal))
-                return decimal;
+    for (const double near_hz : {counted, tone_within(rec, 1.0 / 6.0), tone_within(rec, 5.0 / 6.0)}) {
+        for (int places = 0; places <= TONE_DECIMAL_PLACES; ++places) {
+            double decimal = 0.0;
+            if (rounded_tone(near_hz, places, decimal) && gives_tone_bytes(image, table, tone, decimal)) return decimal;
+        }
+    }
     return counted;
 }
 
@@ -158,10 +167,8 @@ double decode_tone(const RadioImage& image, std::size_t table, std::size_t tone)
 // without tone B is the same in both formats and reads as the QX format.
 bool has_alternate_format(const RadioImage& image, std::size_t table, double tone_b_hz) {
     if (!(tone_b_hz > 0.0)) return false;
-    const auto record_of = [&](std::size_t tone) {
-        return image.begin() + static_cast<std::ptrdiff_t>(tone_record_offset(table, tone));
-    };
-    if (!std::equal(record_of(1), record_of(1) + ToneRecord::SIZE, record_of(3))) return false;
+    const std::uint8_t* tone_b = tone_record_at(image, table, 1);
+    if (!std::equal(tone_b, tone_b + ToneRecord::SIZE, tone_record_at(image, table, 3))) return false;
     PersonalityRecord alternate;
     alternate.tone_table_format[table] = 1;
     alternate.tone_tables[table][1] = tone_b_hz;
@@ -234,7 +241,7 @@ void decode_tone_table(const RadioImage& image, std::size_t table, PersonalityRe
     bool any_tone = false;
     for (std::size_t k = 0; k < TONES_PER_TABLE; ++k) {
         tones[k] = decode_tone(image, table, k);
-        any_tone = any_tone || image[tone_record_offset(table, k) + ToneRecord::RELOAD] != 0;
+        any_tone = any_tone || tone_record_at(image, table, k)[ToneRecord::RELOAD] != 0;
     }
     // A table without any tone is left as the caller prepared it.
     if (!any_tone) return;

@@ -117,6 +117,10 @@ TEST(DecodeToneTable, TonesComeBackAsTheShortestDecimalOfTheirRecord) {
         {1234.5678, 1234.5679},  // the radio keeps no more
         {254.6, 254.6},          // the lowest low tones and high tones whose reload fits
         {446.3, 446.3},
+        // No rounding of the counted tone gives these records; one of a tone
+        // further into their counts does.
+        {1084.3454, 1084.345},
+        {464.6727, 464.6727},
     };
     for (const Case& c : cases) {
         PersonalityRecord r;
