@@ -1,5 +1,9 @@
 #include "codec/decoder.h"
 
+#include <algorithm>
+#include <charconv>
+
+#include "codec/encoder.h"
 #include "codec/extended.h"
 #include "codec/synth.h"
 #include "common/tone_timer.h"
@@ -11,6 +15,13 @@ inline namespace EXTENDED_NAMESPACE {
 namespace {
 
 constexpr int LOW_TONE_RELOAD_BASE = 255 + LOW_TONE_RELOAD_OFFSET;
+// The receive count of an empty VHF channel encoded with 5 kHz steps.
+constexpr std::int32_t EMPTY_RX_COUNT_5KHZ = 9000;
+// A tone read back is the shortest decimal, up to this many places, that the
+// encoder turns into the same record.
+constexpr int TONE_DECIMAL_PLACES = 9;
+// The tone record bytes a tone sets (the rest are zero).
+constexpr std::size_t TONE_RECORD_BYTES = ToneRecord::FRACTION + 2;
 
 std::uint16_t bit_of(std::uint8_t byte, std::uint8_t mask) { return (byte & mask) ? 1 : 0; }
 
@@ -49,8 +60,17 @@ void decode_frequencies(const std::uint8_t* block, std::uint16_t band, std::uint
         const Extended tx_step(channel_step_hz(band, c.tx_step_5khz));
         const Extended v = Extended(n_rx) * rx_step;
         c.tx_freq_mhz = round_to_double(Extended(n_tx) * tx_step / Extended(HZ_PER_MHZ));
-        c.rx_freq_mhz = v > Extended(0.0) ? round_to_double((v - Extended(INJECTION_OFFSET_HZ)) / Extended(HZ_PER_MHZ))
-                                 : round_to_double(v);
+        if (get_synth_word(block + ChannelBlock::RX_WORD).r == 0) {
+            // An empty receive frequency has no reference divider, and its count
+            // is the injection alone in the channel's step: 45 MHz in 5 kHz
+            // steps is the flag set, any other count the flag clear.
+            c.rx_freq_mhz = 0.0;
+            c.rx_step_5khz = n_rx == EMPTY_RX_COUNT_5KHZ ? 1 : 0;
+        } else {
+            c.rx_freq_mhz = v > Extended(0.0)
+                                ? round_to_double((v - Extended(INJECTION_OFFSET_HZ)) / Extended(HZ_PER_MHZ))
+                                : round_to_double(v);
+        }
     } else {
         const Extended step(channel_step_hz(band, 0));
         const Extended v = Extended(n_rx) * step;
@@ -61,15 +81,106 @@ void decode_frequencies(const std::uint8_t* block, std::uint16_t band, std::uint
     }
 }
 
-double decode_tone(const std::uint8_t* rec) {
+const std::uint8_t* tone_record_at(const RadioImage& image, std::size_t table, std::size_t tone) {
+    return image.data() + tone_record_offset(table, tone);
+}
+
+// The tone at a count of ticks per timer step.
+double tone_of_count(const Extended& ticks) {
+    return round_to_double(Extended(1.0) / (ticks * Extended(TIMER_STEPS_PER_PERIOD)) / Extended(TONE_TIMER_TICK_S));
+}
+
+int count_base(const std::uint8_t* rec) {
     const int reload = rec[ToneRecord::RELOAD];
-    if (reload == 0) return 0.0;
-    const int base = (rec[ToneRecord::LOW_TONE_FLAGS] & ToneRecord::LOW_TONE) ? LOW_TONE_RELOAD_BASE - reload
-                                                                              : 255 - reload;
-    const auto fraction = static_cast<std::int16_t>(get_u16_be(rec + ToneRecord::FRACTION));
-    const float x = round_to_single(Extended(fraction) / Extended(TONE_FRACTION_SCALE) + Extended(base));
-    return round_to_double(Extended(1.0) / (Extended(x) * Extended(TIMER_STEPS_PER_PERIOD)) /
-                           Extended(TONE_TIMER_TICK_S));
+    return (rec[ToneRecord::LOW_TONE_FLAGS] & ToneRecord::LOW_TONE) ? LOW_TONE_RELOAD_BASE - reload : 255 - reload;
+}
+
+std::int16_t count_fraction(const std::uint8_t* rec) {
+    return static_cast<std::int16_t>(get_u16_be(rec + ToneRecord::FRACTION));
+}
+
+// The tone the record's count gives, the count taken in single precision: a
+// little off the tone the record was made from.
+double counted_tone(const std::uint8_t* rec) {
+    const float x = round_to_single(Extended(count_fraction(rec)) / Extended(TONE_FRACTION_SCALE) +
+                                    Extended(count_base(rec)));
+    return tone_of_count(Extended(x));
+}
+
+// The tone at a point of the counts the record stands for: at fraction +
+// part of 1/10000 tick (the encoder cuts the fraction off there).
+double tone_within(const std::uint8_t* rec, double part) {
+    return tone_of_count((Extended(count_fraction(rec)) + Extended(part)) / Extended(TONE_FRACTION_SCALE) +
+                         Extended(count_base(rec)));
+}
+
+// The timing bytes a tone counts alone: its step count (bytes 2 to 5), and
+// tone B's byte 6 and tone D's byte 1 beside it; byte 0 takes tones B and D
+// together.
+constexpr std::array<std::array<std::size_t, 2>, TONES_PER_TABLE> OWN_TIMING_BYTES = {
+    {{2, 2}, {3, 6}, {4, 4}, {5, 1}}};
+
+// True when the encoder makes the image's record of that tone from tone_hz,
+// and the timing bytes the tone counts alone.
+bool gives_tone_bytes(const RadioImage& image, std::size_t table, std::size_t tone, double tone_hz) {
+    const auto made = encode_tone_record(tone_hz);
+    if (!std::equal(made.begin(), made.begin() + TONE_RECORD_BYTES, tone_record_at(image, table, tone))) return false;
+    PersonalityRecord alone;
+    alone.tone_tables[table][tone] = tone_hz;
+    RadioImage timing{};
+    encode_tone_timing(alone, table, timing);
+    const std::size_t at = tone_timing_offset(table);
+    return std::all_of(OWN_TIMING_BYTES[tone].begin(), OWN_TIMING_BYTES[tone].end(),
+                       [&](std::size_t byte) { return timing[at + byte] == image[at + byte]; });
+}
+
+// near_hz rounded to so many decimal places (half to even on its exact
+// value), as the double nearest that decimal; false when it has none.
+bool rounded_tone(double near_hz, int places, double& rounded) {
+    char text[400];  // any double in fixed notation with its places
+    const auto written = std::to_chars(text, text + sizeof text, near_hz, std::chars_format::fixed, places);
+    if (written.ec != std::errc()) return false;
+    return std::from_chars(text, written.ptr, rounded).ec == std::errc();
+}
+
+// The tone as the technician typed it, as far as the radio keeps it: the
+// first of the counted tone rounded to 0, 1, ... places that gives the same
+// bytes. The counted tone sits at the edge of the record's counts, so when
+// none near it does, the same is tried near a sixth and five sixths into
+// them (the short-step count may change a third of the way in); a record the
+// encoder does not make reads back as the counted tone.
+double decode_tone(const RadioImage& image, std::size_t table, std::size_t tone) {
+    const std::uint8_t* rec = tone_record_at(image, table, tone);
+    if (rec[ToneRecord::RELOAD] == 0) return 0.0;
+    const double counted = counted_tone(rec);
+    for (const double near_hz : {counted, tone_within(rec, 1.0 / 6.0), tone_within(rec, 5.0 / 6.0)}) {
+        for (int places = 0; places <= TONE_DECIMAL_PLACES; ++places) {
+            double decimal = 0.0;
+            if (rounded_tone(near_hz, places, decimal) && gives_tone_bytes(image, table, tone, decimal)) return decimal;
+        }
+    }
+    return counted;
+}
+
+// The alternate format leaves its marks in the table's own bytes: tone D's
+// record is tone B's, and timing byte 0 is counted from tone B alone. A table
+// without tone B is the same in both formats and reads as the QX format.
+bool has_alternate_format(const RadioImage& image, std::size_t table, double tone_b_hz) {
+    if (!(tone_b_hz > 0.0)) return false;
+    const std::uint8_t* tone_b = tone_record_at(image, table, 1);
+    if (!std::equal(tone_b, tone_b + ToneRecord::SIZE, tone_record_at(image, table, 3))) return false;
+    PersonalityRecord alternate;
+    alternate.tone_table_format[table] = 1;
+    alternate.tone_tables[table][1] = tone_b_hz;
+    alternate.tone_tables[table][3] = tone_b_hz;
+    RadioImage timing{};
+    encode_tone_timing(alternate, table, timing);
+    return timing[tone_timing_offset(table)] == image[tone_timing_offset(table)];
+}
+
+bool is_selected(const PersonalityRecord& r, std::size_t table) {
+    return std::any_of(r.channels.begin(), r.channels.end(),
+                       [&](const ChannelEntry& c) { return c.decode_table == table; });
 }
 
 }  // namespace
@@ -129,12 +240,13 @@ void decode_tone_table(const RadioImage& image, std::size_t table, PersonalityRe
     std::array<double, TONES_PER_TABLE> tones{};
     bool any_tone = false;
     for (std::size_t k = 0; k < TONES_PER_TABLE; ++k) {
-        const std::uint8_t* rec = image.data() + tone_record_offset(table, k);
-        tones[k] = decode_tone(rec);
-        any_tone = any_tone || rec[ToneRecord::RELOAD] != 0;
+        tones[k] = decode_tone(image, table, k);
+        any_tone = any_tone || tone_record_at(image, table, k)[ToneRecord::RELOAD] != 0;
     }
     // A table without any tone is left as the caller prepared it.
     if (!any_tone) return;
+    // A table no channel selects has its format only in its own bytes.
+    if (!is_selected(r, table) && has_alternate_format(image, table, tones[1])) r.tone_table_format[table] = 1;
     if (r.tone_table_format[table] != 0) tones[3] = 0.0;
     r.tone_tables[table] = tones;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "codec/encoder.h"
 #include "rules/channel_rules.h"
@@ -63,14 +64,22 @@ TEST(DecodeChannels, FrequencyRoundTrips) {
     EXPECT_EQ(r.channels[0].tx_step_5khz, 0);
 }
 
-TEST(DecodeChannels, EmptyVhfChannelReadsBackByItsStepFlag) {
-    PersonalityRecord r = two_channels(0, 1, 0.0, 0.0);
-    r.channels[0].rx_step_5khz = 1;
-    const PersonalityRecord back = decoded(encoded(r));
-    EXPECT_EQ(back.channels[0].rx_freq_mhz, 11.25);
-    EXPECT_EQ(back.channels[1].rx_freq_mhz, 0.0);
-    EXPECT_EQ(back.channels[0].tx_freq_mhz, 0.0);
-    EXPECT_EQ(back.channels[0].rx_step_5khz, 0);
+TEST(DecodeChannels, AnEmptyChannelReadsBackEmptyWithItsStepFlag) {
+    struct Case {
+        const char* what;
+        std::uint16_t band, step_5khz;
+    };
+    const Case cases[] = {{"VHF, 5 kHz step", 0, 1}, {"VHF, 6.25 kHz step", 1, 0}, {"UHF", 3, 0}};
+    for (const Case& c : cases) {
+        PersonalityRecord r = two_channels(c.band, 1, 0.0, 0.0);
+        r.channels[0].rx_step_5khz = c.step_5khz;
+        const RadioImage image = encoded(r);
+        const PersonalityRecord back = decoded(image);
+        EXPECT_EQ(back.channels[0].rx_freq_mhz, 0.0) << c.what;
+        EXPECT_EQ(back.channels[0].tx_freq_mhz, 0.0) << c.what;
+        EXPECT_EQ(back.channels[0].rx_step_5khz, c.step_5khz) << c.what;
+        EXPECT_EQ(encoded(back), image) << c.what;
+    }
 }
 
 TEST(DecodeChannels, SquelchTypesFromTheTwoBits) {
@@ -99,17 +108,53 @@ TEST(DecodeChannels, SquelchTypesFromTheTwoBits) {
     }
 }
 
-TEST(DecodeToneTable, TonesComeBackApproximately) {
-    // The decoded value to the digits known, and half a unit of the last digit.
-    const std::array<double, 3> cases[] = {
-        {1000.0, 1000.00066, 5e-6}, {2000.0, 2000.0031, 5e-5}, {300.0, 300.00006, 5e-6}, {436.0, 436.000025, 5e-7}};
-    for (auto [tone, about, within] : cases) {
+TEST(DecodeToneTable, TonesComeBackAsTheShortestDecimalOfTheirRecord) {
+    struct Case {
+        double typed, read;
+    };
+    const Case cases[] = {
+        {1000.0, 1000.0}, {2000.0, 2000.0}, {300.0, 300.0}, {436.0, 436.0}, {1200.5, 1200.5},
+        {1234.5678, 1234.5679},  // the radio keeps no more
+        {254.6, 254.6},          // the lowest low tones and high tones whose reload fits
+        {446.3, 446.3},
+        // No rounding of the counted tone gives these records; one of a tone
+        // further into their counts does.
+        {1084.3454, 1084.345},
+        {464.6727, 464.6727},
+    };
+    for (const Case& c : cases) {
         PersonalityRecord r;
-        r.tone_tables[1] = {tone, 0, 0, 0};
-        const PersonalityRecord back = decoded(encoded(r));
-        EXPECT_NEAR(back.tone_tables[1][0], about, within) << tone;
-        EXPECT_NE(back.tone_tables[1][0], tone);
+        r.tone_tables[1] = {c.typed, c.typed, c.typed, c.typed};
+        const RadioImage image = encoded(r);
+        const PersonalityRecord back = decoded(image);
+        for (std::size_t k = 0; k < TONES_PER_TABLE; ++k) EXPECT_EQ(back.tone_tables[1][k], c.read) << c.typed;
+        EXPECT_EQ(encoded(back), image) << c.typed;
     }
+    // 436.0 Hz is a low tone again when it is programmed from the file read.
+    PersonalityRecord r;
+    r.tone_tables[0][1] = 436.0;
+    const RadioImage again = encoded(decoded(encoded(r)));
+    EXPECT_EQ(again[tone_record_offset(0, 1) + ToneRecord::LOW_TONE_FLAGS], ToneRecord::LOW_TONE);
+}
+
+TEST(DecodeToneTable, ARecordTheEncoderDoesNotMakeReadsAsItsCount) {
+    // The tone of a count: 1 / (x * 6) / tick, with x = fraction / 10000 +
+    // base in single precision.
+    std::mt19937 noise(28);
+    RadioImage image;
+    for (auto& b : image) b = static_cast<std::uint8_t>(noise());
+    const PersonalityRecord r = decoded(image);
+    for (std::size_t t = 0; t < TONE_TABLE_COUNT; ++t)
+        for (std::size_t k = 0; k < TONES_PER_TABLE; ++k) {
+            const std::uint8_t* rec = image.data() + tone_record_offset(t, k);
+            if (rec[0] == 0 || (k == 3 && r.tone_table_format[t] != 0)) continue;
+            const int base = (rec[3] & 0x80) ? 447 - rec[0] : 255 - rec[0];
+            const auto fraction = static_cast<std::int16_t>((rec[9] << 8) | rec[10]);
+            const float x = round_to_single(Extended(fraction) / Extended(10000.0) + Extended(base));
+            const double tone =
+                round_to_double(Extended(1.0) / (Extended(x) * Extended(6.0)) / Extended(1.46484375e-06));
+            EXPECT_EQ(r.tone_tables[t][k], tone) << "table " << t << " tone " << k;
+        }
 }
 
 TEST(DecodeToneTable, ReloadZeroIsAnAbsentTone) {
@@ -121,18 +166,33 @@ TEST(DecodeToneTable, ReloadZeroIsAnAbsentTone) {
     EXPECT_GT(r.tone_tables[0][0], 0.0);
 }
 
-TEST(DecodeToneTable, AlternateFormatOnlyFromASelectingChannel) {
-    PersonalityRecord r;
-    r.tone_table_format = {1, 1};
-    r.tone_tables[0] = {1000, 1200, 1500, 2000};
-    r.tone_tables[1] = {1000, 1200, 1500, 2000};
-    r.channels[0].decode_table = 0;
-    r.channels[1].decode_table = 0;
-    const PersonalityRecord back = decoded(encoded(r));
-    EXPECT_EQ(back.tone_table_format[0], 1);
-    EXPECT_EQ(back.tone_tables[0][3], 0.0);
-    EXPECT_EQ(back.tone_table_format[1], 0);  // no channel selects table 2
-    EXPECT_NEAR(back.tone_tables[1][3], 1200.0, 0.01);
+TEST(DecodeToneTable, AnUnselectedTableShowsItsFormatInItsOwnBytes) {
+    struct Case {
+        const char* what;
+        std::uint8_t format;
+        std::array<double, TONES_PER_TABLE> tones;
+        std::uint8_t read_format;
+        double read_tone_d;
+    };
+    const Case cases[] = {
+        {"alternate", 1, {1000, 1200, 1500, 2000}, 1, 0.0},
+        {"QX with tone D as tone B", 0, {1000, 1200, 1500, 1200}, 0, 1200.0},
+        {"QX", 0, {1000, 1200, 1500, 2000}, 0, 2000.0},
+        {"alternate without tone B: both formats give these bytes", 1, {1000, 0, 1500, 2000}, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        PersonalityRecord r;
+        r.tone_table_format = {1, c.format};
+        r.tone_tables[0] = {1000, 1200, 1500, 2000};
+        r.tone_tables[1] = c.tones;  // no channel selects table 2
+        const RadioImage image = encoded(r);
+        const PersonalityRecord back = decoded(image);
+        EXPECT_EQ(back.tone_table_format[0], 1) << c.what;
+        EXPECT_EQ(back.tone_tables[0][3], 0.0) << c.what;
+        EXPECT_EQ(back.tone_table_format[1], c.read_format) << c.what;
+        EXPECT_EQ(back.tone_tables[1][3], c.read_tone_d) << c.what;
+        EXPECT_EQ(encoded(back), image) << c.what;
+    }
 }
 
 TEST(DecodeRadioOptions, FlagsDateAndUntouchedFields) {

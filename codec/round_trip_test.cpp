@@ -1,20 +1,18 @@
 // Generated valid records go through the encoder and the decoder: what the
-// image carries exactly must come back exactly, tones within a tolerance.
+// image carries comes back exactly, and a radio read into a file programs the
+// same image again.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstdio>
 #include <random>
 
 #include "codec/encoder.h"
 #include "codec/decoder.h"
 #include "rules/channel_rules.h"
+#include "rules/radio_holds.h"
 #include "tests/record_generator.h"
 
 namespace {
-
-// The tone decoder keeps a single-precision count and a fraction in 1/10000
-// ticks, so a tone comes back within a few millionths of itself.
-constexpr double TONE_RELATIVE_TOLERANCE = 1e-5;
 
 void expect_channel_back(const PersonalityRecord& sent, const PersonalityRecord& back, std::size_t i) {
     const ChannelEntry& s = sent.channels[i];
@@ -39,21 +37,21 @@ void expect_channel_back(const PersonalityRecord& sent, const PersonalityRecord&
     EXPECT_EQ(b.talk_around_tx_freq_mhz, 0.0);
 }
 
+bool is_selected(const PersonalityRecord& r, std::size_t t) {
+    for (const auto& c : r.channels)
+        if ((c.decode_table != 0) == (t == 1)) return true;
+    return false;
+}
+
+// A table no channel selects shows its format by tone B and its copy in tone
+// D; without tone B both formats give the same bytes and it reads as QX.
 void expect_tones_back(const PersonalityRecord& sent, const PersonalityRecord& back, std::size_t t) {
-    bool selected = false;
-    for (const auto& c : sent.channels) selected = selected || (c.decode_table != 0) == (t == 1);
-    const bool alternate = selected && sent.tone_table_format[t] != 0;
-    EXPECT_EQ(back.tone_table_format[t], alternate ? 1 : 0);
-    for (std::size_t k = 0; k < TONES_PER_TABLE; ++k) {
-        const double tone = sent.tone_tables[t][k];
-        const double got = back.tone_tables[t][k];
-        if (k == 3 && alternate)
-            EXPECT_EQ(got, 0.0);
-        else if (tone == 0.0)
-            EXPECT_EQ(got, 0.0);
-        else
-            EXPECT_NEAR(got, tone, tone * TONE_RELATIVE_TOLERANCE) << "table " << t << " tone " << k;
-    }
+    const bool shows_format = is_selected(sent, t) || sent.tone_tables[t][1] > 0.0;
+    const bool alternate = shows_format && sent.tone_table_format[t] != 0;
+    EXPECT_EQ(back.tone_table_format[t], alternate ? 1 : 0) << "table " << t;
+    for (std::size_t k = 0; k < TONES_PER_TABLE; ++k)
+        EXPECT_EQ(back.tone_tables[t][k], k == 3 && alternate ? 0.0 : sent.tone_tables[t][k])
+            << "table " << t << " tone " << k;
 }
 
 TEST(RoundTrip, GeneratedRecordsComeBack) {
@@ -81,3 +79,67 @@ TEST(RoundTrip, GeneratedRecordsComeBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the generated records held, so that the property below is known to
+// have met every kind of table and empty channel.
+struct Reach {
+    int vhf_records = 0, uhf_records = 0;
+    int alternate_selected = 0, alternate_unselected = 0, qx = 0;
+    int empty_vhf_5khz = 0, empty_vhf_6250hz = 0, empty_uhf = 0;
+
+    void add(const PersonalityRecord& r) {
+        const bool vhf = is_vhf_band(r.band);
+        ++(vhf ? vhf_records : uhf_records);
+        for (std::size_t t = 0; t < TONE_TABLE_COUNT; ++t) {
+            if (r.tone_table_format[t] == 0)
+                ++qx;
+            else
+                ++(is_selected(r, t) ? alternate_selected : alternate_unselected);
+        }
+        for (const auto& c : r.channels) {
+            if (c.rx_freq_mhz != 0.0) continue;
+            ++(!vhf ? empty_uhf : c.rx_step_5khz ? empty_vhf_5khz : empty_vhf_6250hz);
+        }
+    }
+};
+
+}  // namespace
+
+// A radio read into a file and programmed from it again (the channel rules,
+// the same date) gets the very image it was read from, and radioprog takes
+// the file read.
+TEST(RoundTrip, ARadioReadIntoAFileProgramsTheSameImage) {
+    constexpr int RECORDS = 400;
+    RecordGenerator gen{std::mt19937(28)};
+    Reach reach;
+    int equal_images = 0;
+    for (int n = 0; n < RECORDS; ++n) {
+        PersonalityRecord programmed = gen.record();
+        SCOPED_TRACE("record " + std::to_string(n) + " band " + std::to_string(programmed.band));
+        RecordRefusal refusal;
+        ASSERT_FALSE(record_refused(programmed, refusal)) << refusal.reason;
+        reach.add(programmed);
+        RadioImage radio{};
+        encode_radio_image(programmed, radio);
+
+        PersonalityRecord read;
+        decode_radio_image(radio, read);
+        EXPECT_FALSE(record_refused(read, refusal)) << refusal.reason;
+        read.last_programmed = programmed.last_programmed;  // the same date stamped again
+        RadioImage again{};
+        encode_radio_image(read, again);
+        EXPECT_EQ(again, radio);
+        if (again == radio) ++equal_images;
+    }
+    std::printf("%d generated records, %d images equal\n", RECORDS, equal_images);
+    EXPECT_GT(reach.vhf_records, 0);
+    EXPECT_GT(reach.uhf_records, 0);
+    EXPECT_GT(reach.qx, 0);
+    EXPECT_GT(reach.alternate_selected, 0);
+    EXPECT_GT(reach.alternate_unselected, 0);
+    EXPECT_GT(reach.empty_vhf_5khz, 0);
+    EXPECT_GT(reach.empty_vhf_6250hz, 0);
+    EXPECT_GT(reach.empty_uhf, 0);
+}

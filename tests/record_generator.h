@@ -1,5 +1,6 @@
 // Valid personality records of every band and option, drawn at random: raster
-// frequencies, tones the encoder can hold, squelch codes, talk-around fields.
+// frequencies and empty channels, tones the encoder can hold, squelch codes,
+// talk-around fields.
 #pragma once
 
 #include <cmath>
@@ -48,8 +49,10 @@ struct RecordGenerator {
             const bool vhf = r.band <= 1;
             c.rx_step_5khz = vhf ? static_cast<std::uint16_t>(pick(0, 1)) : 0;
             c.tx_step_5khz = vhf ? static_cast<std::uint16_t>(pick(0, 1)) : 0;
-            c.rx_freq_mhz = frequency(r.band, c.rx_step_5khz);
-            c.tx_freq_mhz = coin() ? frequency(r.band, c.tx_step_5khz) : 0.0;
+            // An empty channel keeps the receive step flag it was given.
+            const bool empty = pick(0, 5) == 0;
+            c.rx_freq_mhz = empty ? 0.0 : frequency(r.band, c.rx_step_5khz);
+            c.tx_freq_mhz = !empty && coin() ? frequency(r.band, c.tx_step_5khz) : 0.0;
             if (c.tx_freq_mhz == 0.0) c.tx_step_5khz = 0;
             c.rx_squelch_type = static_cast<std::uint16_t>(pick(0, 3));
             c.tx_squelch_type = static_cast<std::uint16_t>(pick(0, 3));
