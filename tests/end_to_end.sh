@@ -163,9 +163,12 @@ stage_line "SIGTERM during the read's identification" G2 \
 check "SIGTERM during the read's identification: no file" [ ! -e NEWREAD.PER ]
 
 # The same with the boxes on a terminal: the screen is closed before the tool ends.
-TERM=xterm RADIO_COM1=$work/radio5 script -qfec "$bin/radioprog/radioprog PROG.PER" /dev/null </dev/null >tty-term.txt &
-sleep 1
-pkill -TERM -f "^$run_prefix$built/radioprog/radioprog PROG.PER"
+# The shell under script writes its PID and becomes radioprog, so the signal
+# goes to that process alone once the first box is up.
+TERM=xterm RADIO_COM1=$work/radio5 script -qfec "echo \$\$ >tty-term.pid; exec $bin/radioprog/radioprog PROG.PER" /dev/null \
+  </dev/null >tty-term.txt &
+for _ in $(seq 200); do grep -q "Beginning radio handshake sequence." tty-term.txt 2>/dev/null && break; sleep 0.05; done
+kill -TERM "$(cat tty-term.pid)"
 wait $!
 check "SIGTERM in a terminal: boxes were up" grep -q "Beginning radio handshake sequence." tty-term.txt
 check "SIGTERM in a terminal: screen closed" grep -qF $'\e[?1049l' tty-term.txt
