@@ -1,4 +1,5 @@
 #include "radioread/reading_run.h"
+#include "tests/radioread_run_fixture.h"
 
 
 #include <cstring>
@@ -9,30 +10,8 @@
 #include "examples/example_records.h"
 #include "codec/decoder.h"
 #include "tests/run_fixture.h"
-#include "tests/special_files_posix.h"
 
 namespace {
-
-class Radioread : public RunTest {
-protected:
-    void SetUp() override {
-        RunTest::SetUp();
-        PersonalityRecord r = example_records()[1].record;
-        std::strcpy(r.last_programmed.data(), "11/30/26");
-        encode_radio_image(r, line.radio.image);
-    }
-    PersonalityRecord expected_record(const char* version) const {
-        PersonalityRecord r;
-        std::strcpy(r.software_version.data(), version);
-        decode_radio_image(line.radio.image, r);
-        return r;
-    }
-    PersonalityRecord saved(const std::string& path) const {
-        PersonalityRecord r;
-        EXPECT_TRUE(load_personality_file(path, r));
-        return r;
-    }
-};
 
 TEST_F(Radioread, ReadsTheRadioIntoANewFile) {
     const std::string path = dir.file("NEW.PER");
@@ -142,24 +121,6 @@ TEST_F(Radioread, AChannelBlockThatFailsItsChecksumIsSavedAndReported) {
     EXPECT_NE(text_of(env.err).find("channel 2 block failed its checksum"), std::string::npos) << text_of(env.err);
 }
 
-TEST_F(Radioread, AFileThatCannotBeWrittenIsRefusedBeforeThePort) {
-    const std::string fifo = dir.file("FIFO.PER");
-    ASSERT_TRUE(make_fifo(fifo));
-    const std::pair<std::string, const char*> cases[] = {
-        {dir.file("no/such/folder/NEW.PER"), "No such file or directory"},
-        {dir.path().string(), "Is a directory"},
-        {fifo, "not a regular file"},
-        {dir.file(std::string(250, 'n') + ".PER"), "File name too long"},
-    };
-    for (const auto& [path, reason] : cases) {
-        std::rewind(env.err);
-        EXPECT_EQ(run(run_radioread, {path}), exit_code(ExitStatus::file_failed)) << path;
-        EXPECT_NE(text_of(env.err).find(std::string(": ") + reason), std::string::npos) << text_of(env.err);
-        EXPECT_FALSE(screen.started);
-        EXPECT_TRUE(line.sent.empty());
-    }
-}
-
 TEST_F(Radioread, AFileAnotherToolHoldsIsRefused) {
     const std::string path = dir.file("HELD.PER");
     write_bytes(path, {1});
@@ -180,17 +141,6 @@ TEST_F(Radioread, FailedReadLeavesTheFileAndSendsNoClosing) {
     EXPECT_EQ(box_texts().back(), "Read failed. Check Connection.");
     const std::string sent = sent_text(line);
     EXPECT_EQ(sent.substr(sent.size() - 2), "G7");
-}
-
-TEST_F(Radioread, FailedSaveIsShownWithItsReason) {
-    const std::string path = dir.file("OLD.PER");
-    write_bytes(path, {9});
-    keys("Y");
-    EXPECT_EQ(run_with_full_disk(run_radioread, {path}), exit_code(ExitStatus::file_failed));
-    EXPECT_EQ(box_texts().back(), "Could not save record. ");
-    EXPECT_EQ(screen.boxes.back().second_line, "File too large");
-    EXPECT_EQ(screen.boxes.back().mode, MB_WAIT);
-    EXPECT_EQ(read_bytes(path), std::vector<std::uint8_t>{9});
 }
 
 TEST_F(Radioread, NoFileNameIsRefusedBeforeThePortIsTouched) {
