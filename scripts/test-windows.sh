@@ -4,7 +4,8 @@
 # in a fresh prefix of its own: every unit test, then the tools against
 # radiosim (the Linux build) on a pseudo-terminal that the prefix sees as
 # COM5, byte for byte against the Linux tools, then the console's boxes in
-# tmux; the zip last. No display is needed.
+# tmux; the zip and the installer (installed, run and uninstalled) last. No
+# display is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh build test windows
@@ -35,3 +36,7 @@ bash tests/windows_console_end_to_end.sh build build-windows examples
 echo "== the zip"
 cmake --build build-windows --target windows_zip
 unzip -l build-windows/radioprog-*-windows-x86_64.zip
+
+echo "== the installer, silently for every user and for one, then uninstalled"
+cmake --build build-windows --target windows_installer
+bash tests/windows_installer_end_to_end.sh build-windows/radioprog-*-windows-x86_64-setup.exe
