@@ -48,6 +48,22 @@ TEST_F(RadioprogOptions, PortChoosesTheDevice) {
     EXPECT_NE(text_of(env.err).find("programmed and verified on /dev/ttyUSB7\n"), std::string::npos);
 }
 
+// --port simulated programs the radio built into the tool: the environment's
+// device is never opened, the outcome and the log say no real radio was touched.
+TEST_F(RadioprogOptions, PortSimulatedTouchesNoDevice) {
+    env.run_log_path = dir.file("log.jsonl");
+    EXPECT_EQ(run(run_radioprog, {"--port", "simulated", path}), exit_code(ExitStatus::done));
+    EXPECT_EQ(line.opened_device, -1);
+    EXPECT_TRUE(line.sent.empty());
+    EXPECT_EQ(line.radio.image, radio_before);
+    EXPECT_EQ(text_of(env.err), "radioprog: " + path +
+                                    ": programmed and verified on the simulated radio's line; no real radio was touched\n");
+    const std::string log = read_text(dir.file("log.jsonl"));
+    EXPECT_NE(log.find("\"device\":\"the simulated radio's line\",\"device_by_id\":null,\"simulated\":true,"),
+              std::string::npos) << log;
+    EXPECT_NE(read_bytes(path), before);  // saved with today's date, as on a real radio
+}
+
 TEST_F(RadioprogOptions, HelpSaysWhichPortWouldBeUsedAndWhy) {
     write_bytes(env.config_path, {0, 0, 0, 0, 2, 0, 0, 0});
     EXPECT_EQ(run(run_radioprog, {"--help"}), 0);

@@ -23,6 +23,23 @@ TEST_F(Radioread, ReadsTheRadioIntoANewFile) {
     EXPECT_EQ(line.radio.conversations_ended, 2);  // the short first conversation and the read
 }
 
+// --port simulated reads the radio built into the tool, which holds no
+// personality yet: the environment's device is never opened.
+TEST_F(Radioread, PortSimulatedTouchesNoDevice) {
+    env.run_log_path = dir.file("log.jsonl");
+    const std::string out = dir.file("READ.PER");
+    EXPECT_EQ(run(run_radioread, {"--port", "simulated", out}), exit_code(ExitStatus::done));
+    EXPECT_EQ(line.opened_device, -1);
+    EXPECT_TRUE(line.sent.empty());
+    EXPECT_EQ(text_of(env.err), "radioread: " + out +
+                                    ": read from the radio on the simulated radio's line and saved; no real radio was touched\n");
+    PersonalityRecord blank;
+    std::strcpy(blank.software_version.data(), "12");
+    decode_radio_image(RadioImage{}, blank);
+    EXPECT_EQ(serialize_personality(saved(out)), serialize_personality(blank));
+    EXPECT_NE(read_text(dir.file("log.jsonl")).find("\"simulated\":true,"), std::string::npos);
+}
+
 TEST_F(Radioread, SoftwareVersionFromTheIdentification) {
     const std::pair<std::uint8_t, const char*> cases[] = {{0x12, "12"}, {0x05, "05"}, {0x45, "4u"}};
     for (auto [version, text] : cases) {

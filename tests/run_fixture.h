@@ -8,7 +8,7 @@
 
 #include "tool/tool_frame.h"
 #include "tests/support/recording_screen.h"
-#include "tests/support/sim_port.h"
+#include "link/sim_port.h"
 #include "tests/file_bytes.h"
 #include "tests/temp_dir.h"
 

@@ -29,7 +29,7 @@ cleanup() {
     # radiosim's standard error sits beside its link in the prefix, which goes away.
     mkdir -p "$work/radiosim"
     cp "$WINEPREFIX"/dosdevices/com*.err "$work/radiosim/" 2>/dev/null
-    echo "windows_end_to_end: the work folder is kept: $work (each tool's standard error beside its output)"
+    echo "windows_end_to_end: the work folder is kept: $work (each tool's standard error beside its output, the Windows tools' statuses other than 0 in wine-statuses.txt)"
   fi
 }
 trap cleanup EXIT
@@ -46,12 +46,28 @@ pending() {  # pending NAME CONDITION...
   local name=$1; shift
   if "$@"; then echo "PENDING, now passes (count it): $name"; else echo "PENDING, still fails (not counted): $name"; fi
 }
-wine_tool() { local tool=$1; shift; wine "$windows/$tool/$tool.exe" "$@"; }
+# Every Windows tool's status that is not 0 is noted in wine-statuses.txt, so
+# that a run that ended without a word (no file, nothing on standard error)
+# can be told from one that never started.
+wine_tool() {
+  local tool=$1 status=0
+  shift
+  wine "$windows/$tool/$tool.exe" "$@" || status=$?
+  [ "$status" -eq 0 ] || echo "$tool $*: status $status" >>"$work/wine-statuses.txt"
+  return "$status"
+}
 
+# The simulated radios run at a higher priority than the tools: a radio on
+# the bench answers in its own time whatever the PC does, while radiosim on a
+# loaded machine can wait for the processor longer than the tools wait for an
+# answer (40 cs for each character of the identification). A tool that waits
+# for the processor finds the bytes when it wakes, so both builds are compared
+# on the same answers. Without the right to raise it (not root), as it is.
 start_sim() {  # start_sim LINK OPTIONS...
   local status=0
   start_radiosim "$linux/sim/radiosim" "$@" || status=$?
   sims+=("$radiosim_pid")
+  renice -n -10 -p "$radiosim_pid" >/dev/null 2>&1
   return "$status"
 }
 
@@ -125,7 +141,11 @@ program_lane() {  # program_lane LANE FILE...: one line "ok NAME" or "FAILED: NA
     RADIO_COM1=$work/linux-radio-$lane "$linux/radioread/radioread" -q -y --no-log "lin/$lane/$n.read.PER" >/dev/null \
       2>"lin/$lane/$n.read.err" &
     RADIO_COM1=$port wine_tool radioread -q -y --no-log "win/$lane/$n.read.PER" >/dev/null 2>"win/$lane/$n.read.err"
+    win_status=$?
     wait $!
+    lin_status=$?
+    result "$n: radioread's status on $port ($lin_status on Linux, $win_status; lin/$lane/$n.read.err, win/$lane/$n.read.err)" \
+      [ "$lin_status" = "$win_status" ]
     result "$n: the file read" same "lin/$lane/$n.read.PER" "win/$lane/$n.read.PER"
   done
   result "lane $lane: radiosim saw the same conversations" same "lin/$lane/commands.txt" "win/$lane/commands.txt"
@@ -151,6 +171,21 @@ check "the conversations were had" [ -s win/1/commands.txt ]
 wine_tool radioread -q -y --no-log --port '\\.\COM5' win/port.PER >/dev/null 2>win/port.err
 RADIO_COM1=$work/linux-radio-1 "$linux/radioread/radioread" -q -y --no-log lin/port.PER >/dev/null 2>lin/port.err
 check "--port \\\\.\\COM5" same lin/port.PER win/port.PER
+
+# --port simulated: the radio built into the tools, no COM port opened, and
+# the outcome and the log say so.
+cp in/UNIT7.PER win/simulated.PER
+wine_tool radioprog -q -y --log "Z:${work//\//\\}\\win\\simulated.jsonl" --port simulated win/simulated.PER \
+  >/dev/null 2>win/simulated.err
+check "--port simulated: radioprog ends well" [ $? = 0 ]
+check "and says no real radio was touched" grep -qx \
+  "radioprog: win/simulated.PER: programmed and verified on the simulated radio's line; no real radio was touched" \
+  <(tr -d '\r' <win/simulated.err)
+check "the log marks it" grep -q '"device":"the simulated radio.s line","device_by_id":null,"simulated":true,' \
+  win/simulated.jsonl
+wine_tool radioread -q -y --no-log --port simulated --identify >win/simulated.id 2>win/simulated.id.err
+check "--port simulated: radioread identifies the radio" grep -q "^the simulated radio's line: radio type 35" \
+  <(tr -d '\r' <win/simulated.id)
 
 # A radio that does not answer, and one whose line goes away in the middle
 # of a read: the same statuses and outcomes as on Linux, no file changed or made.

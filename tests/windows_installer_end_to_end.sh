@@ -19,9 +19,13 @@ check() {  # check NAME CONDITION...
 registry_value() { wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
 registry_key_gone() { ! wine reg query "$1" >/dev/null 2>&1; }
 # The uninstaller runs from a copy of itself in the temporary folder, so that
-# it can delete itself: the program started returns before the copy is done.
-wait_until_gone() {  # wait_until_gone FOLDER: at most 60 s
-  for _ in $(seq 600); do [ -e "$1" ] || return 0; sleep 0.1; done
+# it can delete itself: the program started returns before the copy is done,
+# which is waited for (at most 60 s) until its last step, Path, is as it was.
+wait_until_uninstalled() {  # wait_until_uninstalled FOLDER START-MENU ROOT-KEY ENVIRONMENT PATH-BEFORE
+  for _ in $(seq 300); do
+    [ ! -e "$1" ] && [ ! -e "$2" ] && registry_key_gone "$3" && [ "$(registry_value "$4" Path)" = "$5" ] && return 0
+    sleep 0.2
+  done
   return 1
 }
 drive_c=$WINEPREFIX/drive_c
@@ -55,7 +59,8 @@ try_installer() {  # try_installer WHO FOLDER START-MENU ROOT ENVIRONMENT SETUP-
   done
   wine "$windows_folder\\uninstall.exe" /S
   check "$who: the silent uninstall ends well" [ $? = 0 ]
-  check "$who: the program folder is gone" wait_until_gone "$folder"
+  wait_until_uninstalled "$folder" "$start_menu" "$root\\$uninstall_key" "$environment" "$path_before"
+  check "$who: the program folder is gone" [ ! -e "$folder" ]
   check "$who: the Start menu's folder is gone" [ ! -e "$start_menu" ]
   check "$who: Apps and features lists it no more" registry_key_gone "$root\\$uninstall_key"
   check "$who: Path as it was" [ "$(registry_value "$environment" Path)" = "$path_before" ]
