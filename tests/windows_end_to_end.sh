@@ -46,13 +46,13 @@ pending() {  # pending NAME CONDITION...
   local name=$1; shift
   if "$@"; then echo "PENDING, now passes (count it): $name"; else echo "PENDING, still fails (not counted): $name"; fi
 }
-# Every Windows tool's status that is not 0 is noted in wine-statuses.txt, so
-# that a run that ended without a word (no file, nothing on standard error)
-# can be told from one that never started.
+# Every Windows tool's status that is not 0 is noted in wine-statuses.txt, and
+# Wine's own errors go to the tool's standard error, so that a run that ended
+# without a word of the tool's (no file, nothing said) says why.
 wine_tool() {
   local tool=$1 status=0
   shift
-  wine "$windows/$tool/$tool.exe" "$@" || status=$?
+  WINEDEBUG=-all,err+all wine "$windows/$tool/$tool.exe" "$@" || status=$?
   [ "$status" -eq 0 ] || echo "$tool $*: status $status" >>"$work/wine-statuses.txt"
   return "$status"
 }
