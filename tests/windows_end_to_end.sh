@@ -48,11 +48,23 @@ pending() {  # pending NAME CONDITION...
 }
 # Every Windows tool's status that is not 0 is noted in wine-statuses.txt, and
 # Wine's own errors go to the tool's standard error, so that a run that ended
-# without a word of the tool's (no file, nothing said) says why.
+# without a word of the tool's (no file, nothing said) says why. About one
+# start in a few thousand, Wine 8's loader finds the place of the shared user
+# data taken ("failed to map the shared user data: c0000018", status 1) and
+# the program never runs: that start alone is tried again, at most twice, and
+# noted.
 wine_tool() {
-  local tool=$1 status=0
+  local tool=$1 status attempt said
   shift
-  WINEDEBUG=-all,err+all wine "$windows/$tool/$tool.exe" "$@" || status=$?
+  said=$(mktemp "$work/wine-stderr.XXXXXX")
+  for attempt in 1 2 3; do
+    status=0
+    WINEDEBUG=-all,err+all wine "$windows/$tool/$tool.exe" "$@" 2>"$said" || status=$?
+    grep -q "wine: failed to map the shared user data" "$said" || break
+    echo "$tool $*: Wine did not start it (try $attempt): $(cat "$said")" >>"$work/wine-statuses.txt"
+  done
+  cat "$said" >&2
+  rm -f "$said"
   [ "$status" -eq 0 ] || echo "$tool $*: status $status" >>"$work/wine-statuses.txt"
   return "$status"
 }
