@@ -260,5 +260,7 @@ wait "$timed"
 check "while the first programs the radio" [ $? = 0 ]
 echo "a programming run at 1200 baud under wine: $(cat win/timed.time)"
 
+# A start tried again is said even when everything passed.
+grep "Wine did not start it" wine-statuses.txt 2>/dev/null
 echo "windows_end_to_end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
