@@ -21,8 +21,18 @@ trap stop_wine EXIT
 # The server stays up between the programs; its object dumps (a pseudo-terminal
 # it had open hanging up) go to a log instead of the run's output.
 mkdir -p "$WINEPREFIX"
-wineserver -p 2>"$work/wineserver.log"
-wineboot -i >/dev/null 2>&1
+# What the server and the prefix's making said is shown when they fail (the
+# work folder goes).
+if ! wineserver -p 2>"$work/wineserver.log"; then
+  echo "test-windows.sh: wineserver -p failed (status $?):" >&2
+  cat "$work/wineserver.log" >&2
+  exit 1
+fi
+if ! WINEDEBUG=-all,err+all wineboot -i >"$work/wineboot.log" 2>&1; then
+  echo "test-windows.sh: wineboot -i failed (status $?):" >&2
+  cat "$work/wineboot.log" >&2
+  exit 1
+fi
 
 echo "== unit tests under wine"
 ctest --test-dir build-windows --output-on-failure -j "${RADIO_TEST_JOBS:-3}"
