@@ -23,16 +23,13 @@ trap stop_wine EXIT
 mkdir -p "$WINEPREFIX"
 # What the server and the prefix's making said is shown when they fail (the
 # work folder goes).
-if ! wineserver -p 2>"$work/wineserver.log"; then
-  echo "test-windows.sh: wineserver -p failed (status $?):" >&2
-  cat "$work/wineserver.log" >&2
+say_failure() {  # say_failure WHAT STATUS LOG
+  echo "test-windows.sh: $1 failed (status $2):" >&2
+  cat "$3" >&2
   exit 1
-fi
-if ! WINEDEBUG=-all,err+all wineboot -i >"$work/wineboot.log" 2>&1; then
-  echo "test-windows.sh: wineboot -i failed (status $?):" >&2
-  cat "$work/wineboot.log" >&2
-  exit 1
-fi
+}
+wineserver -p 2>"$work/wineserver.log" || say_failure "wineserver -p" $? "$work/wineserver.log"
+WINEDEBUG=-all,err+all wineboot -i >"$work/wineboot.log" 2>&1 || say_failure "wineboot -i" $? "$work/wineboot.log"
 
 echo "== unit tests under wine"
 ctest --test-dir build-windows --output-on-failure -j "${RADIO_TEST_JOBS:-3}"
