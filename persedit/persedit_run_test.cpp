@@ -1,4 +1,5 @@
 #include "persedit/persedit_run.h"
+#include "tests/persedit_run_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,39 +8,10 @@
 
 #include "common/file_io.h"
 #include "examples/example_records.h"
-#include "tests/closed_pipe_posix.h"
 #include "tests/file_bytes.h"
 #include "tests/temp_dir.h"
 
 namespace {
-
-class Persedit : public ::testing::Test {
-protected:
-    struct Result {
-        int status;
-        std::string out;
-        std::string err;
-    };
-    Result run(std::vector<std::string> args) {
-        std::vector<const char*> argv{"persedit"};
-        for (const auto& a : args) argv.push_back(a.c_str());
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        Result r{run_persedit(static_cast<int>(argv.size()), argv.data(), out, err), read_stream(out), read_stream(err)};
-        std::fclose(out);
-        std::fclose(err);
-        return r;
-    }
-    std::string unit7() {
-        const std::string path = dir.file("UNIT7.PER");
-        EXPECT_EQ(save_personality_file(path, unit7_record()), 1);
-        return path;
-    }
-    void write_text(const std::string& path, const std::string& text) {
-        write_bytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
-    }
-    TempDir dir;
-};
 
 TEST_F(Persedit, ExportAndImportGiveBackTheFile) {
     const std::string per = unit7();
@@ -163,38 +135,6 @@ TEST_F(Persedit, SetAndImportRefuseAFileHeldFromTheirReadOn) {
     ASSERT_TRUE(load_personality_file(per, r));
     EXPECT_EQ(r.band, 2);
     EXPECT_EQ(r.channels[0].rx_freq_mhz, unit7_record().channels[0].rx_freq_mhz);
-}
-
-TEST_F(Persedit, AFileNameThatIsNoUtf8IsEscapedInTheHeading) {
-    const std::string per = dir.file("caf\xE9 \xC3\xA9.per");
-    ASSERT_EQ(save_personality_file(per, unit7_record()), 1);
-    const std::string toml = dir.file("c.toml");
-    ASSERT_EQ(run({"export", per, toml}).status, 0);
-    const std::string text = read_text(toml);
-    EXPECT_NE(text.find("caf\\xE9 \xC3\xA9.per: persedit import"), std::string::npos) << text.substr(0, 200);
-    EXPECT_EQ(run({"import", toml, dir.file("BACK.PER")}).status, 0);
-    EXPECT_EQ(read_bytes(dir.file("BACK.PER")), read_bytes(per));
-}
-
-// A full device is said with status 2; a closed pipe (head has what it wanted) ends quietly.
-TEST_F(Persedit, FailedWritesToStandardOutputAreSaid) {
-    const std::string per = unit7();
-    write_text(dir.file("OTHER.toml"), "band = 2\n[options]\naudio_alert_beep = 3\n");
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"export", per},
-                                                 {"diff", per, dir.file("OTHER.toml")},
-                                                 {"check", dir.file("OTHER.toml")}}) {
-        for (const bool full : {true, false}) {
-            std::FILE* out = full ? std::fopen("/dev/full", "w") : closed_pipe();
-            ASSERT_NE(out, nullptr);
-            std::FILE* err = std::tmpfile();
-            std::vector<const char*> argv{"persedit"};
-            for (const auto& a : args) argv.push_back(a.c_str());
-            EXPECT_EQ(run_persedit(static_cast<int>(argv.size()), argv.data(), out, err), 2) << args[0];
-            std::fclose(out);
-            EXPECT_EQ(read_stream(err), full ? "persedit: standard output: No space left on device\n" : "") << args[0];
-            std::fclose(err);
-        }
-    }
 }
 
 TEST_F(Persedit, CheckSaysEachProblemOnItsOwnLine) {

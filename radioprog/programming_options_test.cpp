@@ -13,38 +13,10 @@
 #include "rules/channel_rules.h"
 #include "radioprog/programming_run.h"
 #include "codec/decoder.h"
+#include "tests/radioprog_options_fixture.h"
 #include "tests/run_fixture.h"
-#include "tests/special_files_posix.h"
 
 namespace {
-
-class RadioprogOptions : public RunTest {
-protected:
-    void SetUp() override {
-        RunTest::SetUp();
-        path = dir.file("UNIT7.PER");
-        EXPECT_EQ(save_personality_file(path, unit7_record()), 1);
-        before = read_bytes(path);
-        // The radio holds another personality before it is programmed.
-        encode_radio_image(example_records()[1].record, line.radio.image);
-        radio_before = line.radio.image;
-    }
-    // The record radioprog sends: rules applied, today's date stamped.
-    static RadioImage image_sent_for(PersonalityRecord record) {
-        EXPECT_EQ(apply_channel_rules(record), nullptr);
-        std::strcpy(record.last_programmed.data(), fixed_date().c_str());
-        RadioImage image{};
-        encode_radio_image(record, image);
-        return image;
-    }
-    bool nothing_touched() const {
-        return !screen.started && line.opened_device == -1 && read_bytes(path) == before && line.radio.image == radio_before;
-    }
-
-    std::string path;
-    std::vector<std::uint8_t> before;
-    RadioImage radio_before{};
-};
 
 TEST_F(RadioprogOptions, UsageErrorsComeBeforeThePortTheScreenAndTheFiles) {
     const std::string backup = dir.file("OLD.PER");
@@ -101,6 +73,22 @@ TEST_F(RadioprogOptions, PortChoosesTheDevice) {
     EXPECT_NE(text_of(env.err).find("programmed and verified on /dev/ttyUSB7\n"), std::string::npos);
 }
 
+// --port simulated programs the radio built into the tool: the environment's
+// device is never opened, the outcome and the log say no real radio was touched.
+TEST_F(RadioprogOptions, PortSimulatedTouchesNoDevice) {
+    env.run_log_path = dir.file("log.jsonl");
+    EXPECT_EQ(run(run_radioprog, {"--port", "simulated", path}), exit_code(ExitStatus::done));
+    EXPECT_EQ(line.opened_device, -1);
+    EXPECT_TRUE(line.sent.empty());
+    EXPECT_EQ(line.radio.image, radio_before);
+    EXPECT_EQ(text_of(env.err), "radioprog: " + path +
+                                    ": programmed and verified on the simulated radio's line; no real radio was touched\n");
+    const std::string log = read_text(dir.file("log.jsonl"));
+    EXPECT_NE(log.find("\"device\":\"the simulated radio's line\",\"device_by_id\":null,\"simulated\":true,"),
+              std::string::npos) << log;
+    EXPECT_NE(read_bytes(path), before);  // saved with today's date, as on a real radio
+}
+
 TEST_F(RadioprogOptions, HelpSaysWhichPortWouldBeUsedAndWhy) {
     write_bytes(env.config_path, {0, 0, 0, 0, 2, 0, 0, 0});
     EXPECT_EQ(run(run_radioprog, {"--help"}), 0);
@@ -134,15 +122,6 @@ TEST_F(RadioprogOptions, CheckShowsTheBlocksThatWouldBeSentAndTouchesNothing) {
     EXPECT_EQ(line.opened_device, -1);
     EXPECT_EQ(read_bytes(path), before);
     EXPECT_NE(text_of(env.err).find("would be written as above"), std::string::npos);
-}
-
-TEST_F(RadioprogOptions, CheckSaysAListingThatDidNotReachStandardOutput) {
-    std::FILE* full = std::fopen("/dev/full", "w");
-    ASSERT_NE(full, nullptr);
-    std::fclose(env.out);
-    env.out = full;
-    EXPECT_EQ(run(run_radioprog, {"--check", path}), exit_code(ExitStatus::file_failed));
-    EXPECT_NE(text_of(env.err).find("radioprog: standard output: No space left on device\n"), std::string::npos);
 }
 
 TEST_F(RadioprogOptions, CheckStopsWhereARunWouldStop) {
@@ -181,48 +160,6 @@ TEST_F(RadioprogOptions, AFailedBackupWritesNothing) {
     EXPECT_EQ(sent_text(line).find("G1"), std::string::npos);
     EXPECT_EQ(read_bytes(path), before);  // not stamped
     EXPECT_NE(text_of(env.err).find(path + " not programmed: nothing was written"), std::string::npos);
-}
-
-// The personality file and the backup are saved after the radio is written:
-// whatever would stop their save stops the run before the port.
-TEST_F(RadioprogOptions, ASaveThatCouldOnlyFailLaterIsRefusedBeforeThePort) {
-    const std::string long_name = dir.file(std::string(250, 'n') + ".PER");  // fits, its temporary does not
-    ASSERT_EQ(save_personality_file(path, unit7_record()), 1);
-    write_bytes(long_name, before);
-    const struct {
-        std::vector<std::string> args;
-        std::string said;
-    } cases[] = {
-        {{long_name}, long_name + ": File name too long\n"},
-        {{"--backup", long_name, "--force", path}, long_name + ": File name too long\n"},
-        {{"--backup", dir.path().string(), path}, dir.path().string() + ": Is a directory\n"},
-        {{"--backup", dir.path().string(), "--force", path}, dir.path().string() + ": Is a directory\n"},
-    };
-    const auto fresh_err = [&] {
-        std::fclose(env.err);
-        env.err = std::tmpfile();
-    };
-    for (const auto& c : cases) {
-        fresh_err();
-        EXPECT_EQ(run(run_radioprog, c.args), exit_code(ExitStatus::file_failed)) << c.said;
-        EXPECT_EQ(text_of(env.err), "radioprog: " + c.said);
-        EXPECT_TRUE(nothing_touched()) << c.said;
-    }
-}
-
-TEST_F(RadioprogOptions, AFolderThisUserMayNotWriteIsRefusedBeforeThePort) {
-    if (running_as_root()) GTEST_SKIP() << "root writes into any folder";
-    const std::string locked_in = dir.file("read-only");
-    std::filesystem::create_directory(locked_in);
-    const std::string unit = locked_in + "/UNIT7.PER";
-    write_bytes(unit, before);
-    namespace fs = std::filesystem;
-    fs::permissions(locked_in, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-    EXPECT_EQ(run(run_radioprog, {unit}), exit_code(ExitStatus::file_failed));
-    fs::permissions(locked_in, fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_EQ(text_of(env.err), "radioprog: " + unit + ": Permission denied\n");
-    EXPECT_TRUE(nothing_touched());
 }
 
 TEST_F(RadioprogOptions, AnExistingBackupIsReplacedOnlyWithForce) {

@@ -1,4 +1,5 @@
 #include "radioread/reading_run.h"
+#include "tests/radioread_run_fixture.h"
 
 
 #include <cstring>
@@ -11,30 +12,8 @@
 #include "examples/example_records.h"
 #include "codec/decoder.h"
 #include "tests/run_fixture.h"
-#include "tests/special_files_posix.h"
 
 namespace {
-
-class Radioread : public RunTest {
-protected:
-    void SetUp() override {
-        RunTest::SetUp();
-        PersonalityRecord r = example_records()[1].record;
-        std::strcpy(r.last_programmed.data(), "11/30/26");
-        encode_radio_image(r, line.radio.image);
-    }
-    PersonalityRecord expected_record(const char* version) const {
-        PersonalityRecord r;
-        std::strcpy(r.software_version.data(), version);
-        decode_radio_image(line.radio.image, r);
-        return r;
-    }
-    PersonalityRecord saved(const std::string& path) const {
-        PersonalityRecord r;
-        EXPECT_TRUE(load_personality_file(path, r));
-        return r;
-    }
-};
 
 TEST_F(Radioread, ReadsTheRadioIntoANewFile) {
     const std::string path = dir.file("NEW.PER");
@@ -44,6 +23,23 @@ TEST_F(Radioread, ReadsTheRadioIntoANewFile) {
     EXPECT_EQ(box_texts(), (std::vector<std::string>{"Beginning radio handshake sequence.", "Reading radio personality.",
                                                      "Converting Channel Data"}));
     EXPECT_EQ(line.radio.conversations_ended, 2);  // the short first conversation and the read
+}
+
+// --port simulated reads the radio built into the tool, which holds no
+// personality yet: the environment's device is never opened.
+TEST_F(Radioread, PortSimulatedTouchesNoDevice) {
+    env.run_log_path = dir.file("log.jsonl");
+    const std::string out = dir.file("READ.PER");
+    EXPECT_EQ(run(run_radioread, {"--port", "simulated", out}), exit_code(ExitStatus::done));
+    EXPECT_EQ(line.opened_device, -1);
+    EXPECT_TRUE(line.sent.empty());
+    EXPECT_EQ(text_of(env.err), "radioread: " + out +
+                                    ": read from the radio on the simulated radio's line and saved; no real radio was touched\n");
+    PersonalityRecord blank;
+    std::strcpy(blank.software_version.data(), "12");
+    decode_radio_image(RadioImage{}, blank);
+    EXPECT_EQ(serialize_personality(saved(out)), serialize_personality(blank));
+    EXPECT_NE(read_text(dir.file("log.jsonl")).find("\"simulated\":true,"), std::string::npos);
 }
 
 TEST_F(Radioread, SoftwareVersionFromTheIdentification) {
@@ -144,24 +140,6 @@ TEST_F(Radioread, AChannelBlockThatFailsItsChecksumIsSavedAndReported) {
     EXPECT_NE(text_of(env.err).find("channel 2 block failed its checksum"), std::string::npos) << text_of(env.err);
 }
 
-TEST_F(Radioread, AFileThatCannotBeWrittenIsRefusedBeforeThePort) {
-    const std::string fifo = dir.file("FIFO.PER");
-    ASSERT_TRUE(make_fifo(fifo));
-    const std::pair<std::string, const char*> cases[] = {
-        {dir.file("no/such/folder/NEW.PER"), "No such file or directory"},
-        {dir.path().string(), "Is a directory"},
-        {fifo, "not a regular file"},
-        {dir.file(std::string(250, 'n') + ".PER"), "File name too long"},
-    };
-    for (const auto& [path, reason] : cases) {
-        std::rewind(env.err);
-        EXPECT_EQ(run(run_radioread, {path}), exit_code(ExitStatus::file_failed)) << path;
-        EXPECT_NE(text_of(env.err).find(std::string(": ") + reason), std::string::npos) << text_of(env.err);
-        EXPECT_FALSE(screen.started);
-        EXPECT_TRUE(line.sent.empty());
-    }
-}
-
 TEST_F(Radioread, AFileAnotherToolHoldsIsRefused) {
     const std::string path = dir.file("HELD.PER");
     write_bytes(path, {1});
@@ -182,17 +160,6 @@ TEST_F(Radioread, FailedReadLeavesTheFileAndSendsNoClosing) {
     EXPECT_EQ(box_texts().back(), "Read failed. Check Connection.");
     const std::string sent = sent_text(line);
     EXPECT_EQ(sent.substr(sent.size() - 2), "G7");
-}
-
-TEST_F(Radioread, FailedSaveIsShownWithItsReason) {
-    const std::string path = dir.file("OLD.PER");
-    write_bytes(path, {9});
-    keys("Y");
-    EXPECT_EQ(run_with_full_disk(run_radioread, {path}), exit_code(ExitStatus::file_failed));
-    EXPECT_EQ(box_texts().back(), "Could not save record. ");
-    EXPECT_EQ(screen.boxes.back().second_line, "File too large");
-    EXPECT_EQ(screen.boxes.back().mode, MB_WAIT);
-    EXPECT_EQ(read_bytes(path), std::vector<std::uint8_t>{9});
 }
 
 TEST_F(Radioread, NoFileNameIsRefusedBeforeThePortIsTouched) {

@@ -9,7 +9,8 @@
 #   fuzz     clang and its runtime (large): the fuzz targets and the clang build
 #   package  what the Debian package is made and checked with
 #   windows  the cross build for Windows (MinGW-w64, GoogleTest's sources) and
-#            what runs and packs it here (wine, tmux for its console, groff, zip)
+#            what runs and packs it here (wine, tmux for its console, groff, zip,
+#            nsis for the installer)
 set -euo pipefail
 arch=$(dpkg --print-architecture)
 declare -A group=(
@@ -18,7 +19,7 @@ declare -A group=(
   [bench]="libbenchmark-dev"
   [fuzz]="clang libclang-rt-dev"
   [package]="dpkg-dev file lintian bash-completion"
-  [windows]="g++-mingw-w64-x86-64-posix googletest wine wine64 tmux groff zip unzip"
+  [windows]="g++-mingw-w64-x86-64-posix googletest wine wine64 tmux groff zip unzip nsis"
 )
 # Without x87 extended arithmetic the tools themselves are built on MPFR.
 case $arch in amd64 | i386) ;; *) group[build]+=" libmpfr-dev" ;; esac

@@ -4,7 +4,8 @@
 # in a fresh prefix of its own: every unit test, then the tools against
 # radiosim (the Linux build) on a pseudo-terminal that the prefix sees as
 # COM5, byte for byte against the Linux tools, then the console's boxes in
-# tmux; the zip last. No display is needed.
+# tmux; the zip and the installer (installed, run and uninstalled) last. No
+# display is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh build test windows
@@ -20,8 +21,15 @@ trap stop_wine EXIT
 # The server stays up between the programs; its object dumps (a pseudo-terminal
 # it had open hanging up) go to a log instead of the run's output.
 mkdir -p "$WINEPREFIX"
-wineserver -p 2>"$work/wineserver.log"
-wineboot -i >/dev/null 2>&1
+# What the server and the prefix's making said is shown when they fail (the
+# work folder goes).
+say_failure() {  # say_failure WHAT STATUS LOG
+  echo "test-windows.sh: $1 failed (status $2):" >&2
+  cat "$3" >&2
+  exit 1
+}
+wineserver -p 2>"$work/wineserver.log" || say_failure "wineserver -p" $? "$work/wineserver.log"
+WINEDEBUG=-all,err+all wineboot -i >"$work/wineboot.log" 2>&1 || say_failure "wineboot -i" $? "$work/wineboot.log"
 
 echo "== unit tests under wine"
 ctest --test-dir build-windows --output-on-failure -j "${RADIO_TEST_JOBS:-3}"
@@ -54,3 +62,7 @@ unzip -p "$zip" "$programs/README.txt" | tr -d '\r' | grep -qx "   and enter C:\
 if unzip -p "$zip" "$programs/manual/*.html" | grep -E -n '/dev/|dialout|brltty|ModemManager|XDG_STATE|\.local/state|TMPDIR|radiosim|udev'; then
   echo "FAILED: the manuals in the zip hold Linux's words"; exit 1
 fi
+
+echo "== the installer, silently for every user and for one, then uninstalled"
+cmake --build build-windows --target windows_installer
+bash tests/windows_installer_end_to_end.sh build-windows/radioprog-*-windows-x86_64-setup.exe

@@ -17,7 +17,7 @@
 #include "common/signal_wait.h"
 #include "common/timestamp.h"
 #include "link/protocol.h"
-#include "sim/sim_radio.h"
+#include "link/sim_radio.h"
 #include "sim/sim_terminal.h"
 #include "tool/command_line.h"
 

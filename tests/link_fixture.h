@@ -8,7 +8,7 @@
 #include "link/port.h"
 #include "tool/link_screen.h"
 #include "tests/support/recording_screen.h"
-#include "tests/support/sim_port.h"
+#include "link/sim_port.h"
 
 class LinkTest : public ::testing::Test {
 protected:

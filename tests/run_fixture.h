@@ -8,9 +8,8 @@
 
 #include "tool/tool_frame.h"
 #include "tests/support/recording_screen.h"
-#include "tests/support/sim_port.h"
+#include "link/sim_port.h"
 #include "tests/file_bytes.h"
-#include "tests/full_disk_posix.h"
 #include "tests/temp_dir.h"
 
 inline std::string fixed_date() { return "12/22/26"; }
@@ -24,8 +23,8 @@ protected:
         env.port_state = &line;
         env.screen = &run_screen;
         env.cleanups = &cleanups;
-        env.out = std::tmpfile();
-        env.err = std::tmpfile();
+        env.out = dir.stream("standard-output");
+        env.err = dir.stream("standard-error");
         env.config_path = dir.file("zel.ovr");
         env.today = fixed_date;
     }
@@ -37,10 +36,6 @@ protected:
         std::vector<const char*> argv{"tool"};
         for (const auto& a : args) argv.push_back(a.c_str());
         return function(static_cast<int>(argv.size()), argv.data(), env);
-    }
-    // Runs with the size of any file the process writes limited, like a full disk.
-    int run_with_full_disk(RunFunction function, std::vector<std::string> args) {
-        return with_full_disk([&] { return run(function, std::move(args)); });
     }
     static std::string text_of(std::FILE* f) { return read_stream(f); }
     std::vector<std::string> box_texts() const {

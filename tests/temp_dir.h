@@ -30,6 +30,12 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     std::string file(const std::string& name) const { return (path_ / name).string(); }
+    // A stream to read back what a run wrote to its standard output or error,
+    // on a file of this folder, emptied when opened. Not tmpfile(): that makes
+    // its file in the temporary folder every process shares, and Wine's makes a
+    // free name, deletes that file and opens the name again, so that two test
+    // programs started together could write into one file.
+    std::FILE* stream(const std::string& name) const { return std::fopen(file(name).c_str(), "w+b"); }
     const std::filesystem::path& path() const { return path_; }
 
 private:

@@ -3,7 +3,9 @@
 # tools under wine (WINEPREFIX set, its server running) against radiosim of the
 # Linux build on a pseudo-terminal that the prefix sees as COM5; every saved
 # file, report, document, radio image and the radio's commands are compared
-# with what the Linux tools give for the same inputs.
+# with what the Linux tools give for the same inputs. When a check fails, the
+# work folder stays, with every tool's standard error and radiosim's, and the
+# script names it.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/start_radiosim.sh"
 linux=$(cd "$1" && pwd)
@@ -17,7 +19,19 @@ export XDG_STATE_HOME=$work/state LOCALAPPDATA=
 sims=()
 passed=0
 failed=0
-cleanup() { for p in "${sims[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -f "$WINEPREFIX/dosdevices/com5"; rm -rf "$work"; }
+cleanup() {
+  local status=$?
+  for p in "${sims[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+  rm -f "$WINEPREFIX/dosdevices/com5"
+  if [ "$status" -eq 0 ] && [ "$failed" -eq 0 ]; then
+    rm -rf "$work"
+  else
+    # radiosim's standard error sits beside its link in the prefix, which goes away.
+    mkdir -p "$work/radiosim"
+    cp "$WINEPREFIX"/dosdevices/com*.err "$work/radiosim/" 2>/dev/null
+    echo "windows_end_to_end: the work folder is kept: $work (each tool's standard error beside its output, the Windows tools' statuses other than 0 in wine-statuses.txt)"
+  fi
+}
 trap cleanup EXIT
 cd "$work"
 mkdir -p lin win in
@@ -27,44 +41,79 @@ check() {  # check NAME CONDITION...
   if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name"; fi
 }
 same() { cmp -s "$1" "$2"; }
-wine_tool() { local tool=$1; shift; wine "$windows/$tool/$tool.exe" "$@"; }
+# Every Windows tool's status that is not 0 is noted in wine-statuses.txt, and
+# Wine's own errors go to the tool's standard error, so that a run that ended
+# without a word of the tool's (no file, nothing said) says why. About one
+# start in a few thousand, Wine 8's loader finds the place of the shared user
+# data taken ("failed to map the shared user data: c0000018", status 1) and
+# the program never runs: that start alone is tried again, at most twice, and
+# noted.
+wine_tool() {
+  local tool=$1 status attempt said
+  shift
+  said=$(mktemp "$work/wine-stderr.XXXXXX")
+  for attempt in 1 2 3; do
+    status=0
+    WINEDEBUG=-all,err+all wine "$windows/$tool/$tool.exe" "$@" 2>"$said" || status=$?
+    grep -q "wine: failed to map the shared user data" "$said" || break
+    echo "$tool $*: Wine did not start it (try $attempt): $(cat "$said")" >>"$work/wine-statuses.txt"
+  done
+  cat "$said" >&2
+  rm -f "$said"
+  [ "$status" -eq 0 ] || echo "$tool $*: status $status" >>"$work/wine-statuses.txt"
+  return "$status"
+}
 
+# The simulated radios run at a higher priority than the tools: a radio on
+# the bench answers in its own time whatever the PC does, while radiosim on a
+# loaded machine can wait for the processor longer than the tools wait for an
+# answer (40 cs for each character of the identification). A tool that waits
+# for the processor finds the bytes when it wakes, so both builds are compared
+# on the same answers. Without the right to raise it (not root), as it is.
 start_sim() {  # start_sim LINK OPTIONS...
   local status=0
   start_radiosim "$linux/sim/radiosim" "$@" || status=$?
   sims+=("$radiosim_pid")
+  renice -n -10 -p "$radiosim_pid" >/dev/null 2>&1
   return "$status"
 }
 
 cp "$examples"/*.PER in/
 "$linux/tests/generate_records" "$records" 20 in || exit 1
+# Records holding a negative NaN, as a damaged or hand-made file may: the
+# report prints the special value, the document and the file keep its sign.
+negative_nan() {  # negative_nan FROM TO OFFSET: a copy with the double at OFFSET a NaN with its sign set
+  cp "$1" "$2" && printf '\0\0\0\0\0\0\370\377' | dd of="$2" bs=1 seek="$3" conv=notrunc status=none
+}
+negative_nan in/UNIT7.PER in/NEGNAN_TONE.PER 382  # tone table A, its first tone
+negative_nan in/UNIT7.PER in/NEGNAN_FREQ.PER 22   # channel 1, its receive frequency
 inputs=(in/*.PER)
 
 # Printing and converting: every example and generated record.
 for f in "${inputs[@]}"; do
   n=$(basename "$f" .PER)
-  "$linux/persprint/persprint" "$f" "lin/$n.txt" 2>/dev/null
-  wine_tool persprint "$f" "win/$n.txt" 2>/dev/null
-  "$linux/persedit/persedit" export "$f" "lin/$n.toml" 2>/dev/null
-  wine_tool persedit export "$f" "win/$n.toml" 2>/dev/null
-  wine_tool persedit import "win/$n.toml" "win/$n.back.PER" 2>/dev/null
+  "$linux/persprint/persprint" "$f" "lin/$n.txt" 2>"lin/$n.txt.err"
+  wine_tool persprint "$f" "win/$n.txt" 2>"win/$n.txt.err"
+  "$linux/persedit/persedit" export "$f" "lin/$n.toml" 2>"lin/$n.toml.err"
+  wine_tool persedit export "$f" "win/$n.toml" 2>"win/$n.toml.err"
+  wine_tool persedit import "win/$n.toml" "win/$n.back.PER" 2>"win/$n.back.err"
   check "$n: the report" same "lin/$n.txt" "win/$n.txt"
   check "$n: the TOML document" same "lin/$n.toml" "win/$n.toml"
   check "$n: imported back" same "$f" "win/$n.back.PER"
 done
 # Standard output in binary: the report's line feeds and form feed as they are.
-"$linux/persprint/persprint" in/UNIT7.PER >lin/stdout.txt 2>/dev/null
-wine_tool persprint in/UNIT7.PER >win/stdout.txt 2>/dev/null
+"$linux/persprint/persprint" in/UNIT7.PER >lin/stdout.txt 2>lin/stdout.err
+wine_tool persprint in/UNIT7.PER >win/stdout.txt 2>win/stdout.err
 check "the report on standard output" same lin/stdout.txt win/stdout.txt
-"$linux/persedit/persedit" export --json in/UNIT7.PER >lin/unit7.json 2>/dev/null
-wine_tool persedit export --json in/UNIT7.PER >win/unit7.json 2>/dev/null
+"$linux/persedit/persedit" export --json in/UNIT7.PER >lin/unit7.json 2>lin/unit7.json.err
+wine_tool persedit export --json in/UNIT7.PER >win/unit7.json 2>win/unit7.json.err
 check "the JSON document on standard output" same lin/unit7.json win/unit7.json
 
 # Programming and reading: the examples and the first of the generated
 # records, in lanes side by side (a run waits for the radio most of its time).
 # Each lane has two radios, one for each build, with the same timing; the
 # Windows one is COM5, COM6, ... (COM10 and above only as \\.\COMn).
-lanes=${RADIO_WINDOWS_LANES:-8}
+lanes=${RADIO_WINDOWS_LANES:-16}
 program=("$examples"/*.PER)
 for i in $(seq 1 "$programmed"); do program+=("$(printf 'in/GEN%04d.PER' "$i")"); done
 for lane in $(seq 1 "$lanes"); do
@@ -82,17 +131,23 @@ program_lane() {  # program_lane LANE FILE...: one line "ok NAME" or "FAILED: NA
     n=$(basename "$f" .PER)
     cp "$f" "lin/$lane/$n.PER"
     cp "$f" "win/$lane/$n.PER"
-    RADIO_COM1=$work/linux-radio-$lane "$linux/radioprog/radioprog" -q -y --no-log "lin/$lane/$n.PER" >/dev/null 2>&1 &
+    RADIO_COM1=$work/linux-radio-$lane "$linux/radioprog/radioprog" -q -y --no-log "lin/$lane/$n.PER" >/dev/null 2>"lin/$lane/$n.err" &
     RADIO_COM1=$port wine_tool radioprog -q -y --no-log "win/$lane/$n.PER" >/dev/null 2>"win/$lane/$n.err"
     win_status=$?
     wait $!
     lin_status=$?
-    result "$n: radioprog's status ($lin_status) on $port" [ "$lin_status" = "$win_status" ]
+    result "$n: radioprog's status on $port ($lin_status on Linux, $win_status; lin/$lane/$n.err, win/$lane/$n.err)" \
+      [ "$lin_status" = "$win_status" ]
     result "$n: the saved file" same "lin/$lane/$n.PER" "win/$lane/$n.PER"
     result "$n: the radio's memory" same "lin/$lane/radio.img" "win/$lane/radio.img"
-    RADIO_COM1=$work/linux-radio-$lane "$linux/radioread/radioread" -q -y --no-log "lin/$lane/$n.read.PER" >/dev/null 2>&1 &
-    RADIO_COM1=$port wine_tool radioread -q -y --no-log "win/$lane/$n.read.PER" >/dev/null 2>&1
+    RADIO_COM1=$work/linux-radio-$lane "$linux/radioread/radioread" -q -y --no-log "lin/$lane/$n.read.PER" >/dev/null \
+      2>"lin/$lane/$n.read.err" &
+    RADIO_COM1=$port wine_tool radioread -q -y --no-log "win/$lane/$n.read.PER" >/dev/null 2>"win/$lane/$n.read.err"
+    win_status=$?
     wait $!
+    lin_status=$?
+    result "$n: radioread's status on $port ($lin_status on Linux, $win_status; lin/$lane/$n.read.err, win/$lane/$n.read.err)" \
+      [ "$lin_status" = "$win_status" ]
     result "$n: the file read" same "lin/$lane/$n.read.PER" "win/$lane/$n.read.PER"
   done
   result "lane $lane: radiosim saw the same conversations" same "lin/$lane/commands.txt" "win/$lane/commands.txt"
@@ -115,9 +170,24 @@ done
 check "the conversations were had" [ -s win/1/commands.txt ]
 
 # --port names a COM port as Windows does.
-wine_tool radioread -q -y --no-log --port '\\.\COM5' win/port.PER >/dev/null 2>&1
-RADIO_COM1=$work/linux-radio-1 "$linux/radioread/radioread" -q -y --no-log lin/port.PER >/dev/null 2>&1
+wine_tool radioread -q -y --no-log --port '\\.\COM5' win/port.PER >/dev/null 2>win/port.err
+RADIO_COM1=$work/linux-radio-1 "$linux/radioread/radioread" -q -y --no-log lin/port.PER >/dev/null 2>lin/port.err
 check "--port \\\\.\\COM5" same lin/port.PER win/port.PER
+
+# --port simulated: the radio built into the tools, no COM port opened, and
+# the outcome and the log say so.
+cp in/UNIT7.PER win/simulated.PER
+wine_tool radioprog -q -y --log "Z:${work//\//\\}\\win\\simulated.jsonl" --port simulated win/simulated.PER \
+  >/dev/null 2>win/simulated.err
+check "--port simulated: radioprog ends well" [ $? = 0 ]
+check "and says no real radio was touched" grep -qx \
+  "radioprog: win/simulated.PER: programmed and verified on the simulated radio's line; no real radio was touched" \
+  <(tr -d '\r' <win/simulated.err)
+check "the log marks it" grep -q '"device":"the simulated radio.s line","device_by_id":null,"simulated":true,' \
+  win/simulated.jsonl
+wine_tool radioread -q -y --no-log --port simulated --identify >win/simulated.id 2>win/simulated.id.err
+check "--port simulated: radioread identifies the radio" grep -q "^the simulated radio's line: radio type 35" \
+  <(tr -d '\r' <win/simulated.id)
 
 # A radio that does not answer, and one whose line goes away in the middle
 # of a read: the same statuses and outcomes as on Linux, no file changed or made.
@@ -127,7 +197,7 @@ cp in/UNIT7.PER win/silent.PER
 cp in/UNIT7.PER lin/silent.PER
 RADIO_COM1=COM3 wine_tool radioprog -q -y --no-log win/silent.PER >/dev/null 2>win/silent.err
 win_status=$?
-RADIO_COM1=$work/linux-silent "$linux/radioprog/radioprog" -q -y --no-log lin/silent.PER >/dev/null 2>&1
+RADIO_COM1=$work/linux-silent "$linux/radioprog/radioprog" -q -y --no-log lin/silent.PER >/dev/null 2>lin/silent.err
 check "no answer on COM3: status 4 as on Linux" [ "$win_status/$?" = 4/4 ]
 check "and said so" grep -q "^radioprog: COM3: the radio did not answer; win/silent.PER: the radio was not changed$" win/silent.err
 check "the file as it was" same in/UNIT7.PER win/silent.PER
@@ -152,7 +222,7 @@ RADIO_COM1=COM2 lose_line "$WINEPREFIX/dosdevices/com2" wine "$windows/radioread
   win/lost.PER >/dev/null 2>win/lost.err
 win_status=$?
 RADIO_COM1=$work/linux-lost lose_line "$work/linux-lost" "$linux/radioread/radioread" -q -y --no-log lin/lost.PER \
-  >/dev/null 2>&1
+  >/dev/null 2>lin/lost.err
 lin_status=$?
 check "a line lost mid-read: status 4 as on Linux" [ "$win_status/$lin_status" = 4/4 ]
 check "said as lost" grep -q "^radioread: COM2: the device was lost: .*; win/lost.PER: nothing was saved$" win/lost.err
@@ -160,8 +230,8 @@ check "and no file made" [ ! -e win/lost.PER ]
 
 # --list-ports: the COM ports the prefix has, which is COM1 and COM2 now.
 RADIO_COM1=COM5 RADIO_COM2=COM99 wine_tool radioprog --list-ports >win/ports.txt 2>&1
-check "--list-ports names COM5 as COM1" grep -q "^COM5  .*  may be opened  free  COM1 (the tools' port now)$" win/ports.txt
-check "and a COM port that is not there" grep -q "^COM99  cannot be a port: does not exist  COM2$" win/ports.txt
+check "--list-ports names COM5 as zel.ovr port 1" grep -q "^COM5  .*  may be opened  free  zel.ovr port 1 (the tools' port now)$" win/ports.txt
+check "and a COM port that is not there" grep -q "^COM99  cannot be a port: does not exist  zel.ovr port 2$" win/ports.txt
 
 # A run at the radio's own line speed on COM4: its time and the CPU it takes
 # (the line needs 10.06 s for a programming run), and a second tool on the
@@ -180,5 +250,7 @@ wait "$timed"
 check "while the first programs the radio" [ $? = 0 ]
 echo "a programming run at 1200 baud under wine: $(cat win/timed.time)"
 
+# A start tried again is said even when everything passed.
+grep "Wine did not start it" wine-statuses.txt 2>/dev/null
 echo "windows_end_to_end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

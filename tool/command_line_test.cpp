@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "tests/file_bytes.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -30,8 +31,9 @@ struct Parsed {
 Parsed parse(std::vector<const char*> args) {
     args.insert(args.begin(), "tool");
     Parsed p{};
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+    const TempDir streams("command-line");
+    std::FILE* out = streams.stream("standard-output");
+    std::FILE* err = streams.stream("standard-error");
     p.status = parse_command_line(static_cast<int>(args.size()), args.data(), INFO, out, err, p.line);
     p.out = read_stream(out);
     p.err = read_stream(err);

@@ -55,7 +55,8 @@ std::string run_log_line(const RunLogEntry& entry) {
     std::snprintf(duration, sizeof duration, "%.3f", entry.duration_s);
     return "{\"time\":" + json_text(entry.time) + ",\"tool\":" + json_text(entry.tool) +
            ",\"version\":" + json_text(entry.version) + ",\"device\":" + json_text(entry.device) +
-           ",\"device_by_id\":" + json_text(entry.device_by_id) + ",\"radio_type\":" + json_text(entry.radio_type) +
+           ",\"device_by_id\":" + json_text(entry.device_by_id) + ",\"simulated\":" + (entry.simulated ? "true" : "false") +
+           ",\"radio_type\":" + json_text(entry.radio_type) +
            ",\"software_version\":" + json_text(entry.software_version) + ",\"file\":" + json_text(entry.file) +
            ",\"file_sha256\":" + json_text(entry.file_sha256) + ",\"image_sha256\":" + json_text(entry.image_sha256) +
            ",\"outcome\":" + json_text(entry.outcome) + ",\"status\":" + std::to_string(entry.status) +

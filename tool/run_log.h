@@ -16,6 +16,7 @@ struct RunLogEntry {
     std::string version;
     std::string device;            // the path the tool opened
     std::string device_by_id;      // its name under /dev/serial/by-id
+    bool simulated = false;        // --port simulated: no real radio was touched
     std::string radio_type;        // from the radio's identification, two hexadecimal digits
     std::string software_version;
     std::string file;              // the personality file or image, as an absolute path

@@ -145,7 +145,7 @@ ToolInfo radio_tool_info(const char* name, const char* synopsis, const char* des
     ToolInfo info{name, synopsis, description, std::move(own_options)};
     const OptionSpec shared[] = {
         {.long_name = "port", .short_name = 'p', .argument = "DEVICE",
-         .help = "use this serial device instead of zel.ovr port 1 or 2"},
+         .help = "use this serial device instead of zel.ovr port 1 or 2; \"simulated\": the built-in simulated radio"},
         {.long_name = "list-ports", .help = "list the serial devices of this machine and exit"},
         {.long_name = "verbose", .short_name = 'v',
          .help = "trace every byte on the line (standard error, or a file named at the end)"},
@@ -186,7 +186,10 @@ Step parse_radio_command_line(int argc, const char* const* argv, const ToolInfo&
 Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool, const RadioToolOptions& options) {
     frame.tool = tool;
     frame.options = options;
-    frame.link = link_over(*env.port_driver, env.port_state);
+    frame.simulated = options.port_device == SIMULATED_PORT;
+    frame.simulated_line.device_name = "the simulated radio's line";
+    frame.link = frame.simulated ? link_over(sim_port_driver, &frame.simulated_line)
+                                 : link_over(*env.port_driver, env.port_state);
     frame.link.cleanups = env.cleanups;
     frame.screen = env.screen;
     frame.cleanups = env.cleanups;
@@ -199,7 +202,8 @@ Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char
         return ExitStatus::file_failed;
     }
     frame.port = frame.config.com_port;
-    if (!options.port_device.empty()) choose_port_device(frame.link, frame.port, options.port_device);
+    if (!options.port_device.empty() && !frame.simulated)
+        choose_port_device(frame.link, frame.port, options.port_device);
     if (!options.no_log) {
         frame.log.path = options.log_path.empty() ? env.run_log_path : options.log_path;
         frame.log.make_folders = options.log_path.empty();
@@ -256,7 +260,9 @@ bool end_tool_frame(ToolFrame& frame, const ToolEnvironment& env) {
     frame.screen->quiet = false;
     frame.screen->answer_yes = false;
     const bool reported = write_standard_output(frame.tool, frame.report, env.out, env.err);
-    if (!frame.outcome.empty()) std::fprintf(env.err, "%s: %s\n", frame.tool, frame.outcome.c_str());
+    if (!frame.outcome.empty())
+        std::fprintf(env.err, "%s: %s%s\n", frame.tool, frame.outcome.c_str(),
+                     frame.simulated ? "; no real radio was touched" : "");
     if (frame.trace_in_file && !frame.link.trace_path.empty())
         std::fprintf(env.err, "%s: the trace is in %s\n", frame.tool, frame.link.trace_path.c_str());
     return reported;
@@ -295,7 +301,8 @@ void append_log_entry(ToolFrame& frame, std::FILE* err, int status) {
     entry.tool = frame.tool;
     entry.version = RADIO_SUITE_VERSION;
     entry.device = frame_device(frame);
-    entry.device_by_id = stable_serial_name(entry.device);
+    entry.device_by_id = frame.simulated ? "" : stable_serial_name(entry.device);
+    entry.simulated = frame.simulated;
     if (frame.link.identified) {
         char digits[3];
         std::snprintf(digits, sizeof digits, "%02X", frame.link.identification[0]);

@@ -11,9 +11,15 @@
 #include "common/file_io.h"
 #include "common/run_cleanup.h"
 #include "link/port.h"
+#include "link/sim_port.h"
 #include "screen/screen.h"
 #include "tool/command_line.h"
 #include "tool/run_log.h"
+
+// --port simulated: the simulated radio built into the tools, on its virtual
+// clock, instead of any device: every command can be tried with no radio and
+// no cable.
+inline constexpr const char* SIMULATED_PORT = "simulated";
 
 struct ToolEnvironment {
     std::FILE* out = stdout;
@@ -53,6 +59,9 @@ struct ToolFrame {
     const char* tool = "";
     RadioToolOptions options;
     Link link;
+    // With --port simulated the link runs on this line; no device is opened.
+    bool simulated = false;
+    SimLine simulated_line;
     ConfigRecord config;
     ComPort port = ComPort::com1;
     bool trace_in_file = false;  // -v with the boxes up: the trace's file is named at the end

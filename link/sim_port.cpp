@@ -1,4 +1,4 @@
-#include "tests/support/sim_port.h"
+#include "link/sim_port.h"
 
 #include <algorithm>
 

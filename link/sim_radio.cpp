@@ -1,4 +1,4 @@
-#include "sim/sim_radio.h"
+#include "link/sim_radio.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "link/port.h"
-#include "sim/sim_radio.h"
+#include "link/sim_radio.h"
 
 struct SentByte {
     std::int64_t time_us;    // when the byte was handed to the transmitter
