@@ -92,7 +92,7 @@ check "radioprog --image: the checksum named" grep -q "BROKEN.img: is no image a
 # radioread --repeat: radio after radio into new files, never over one.
 mkdir fleet
 : >fleet/001_old.PER
-printf '\n' | "$read" --repeat fleet --log read.jsonl </dev/null >/dev/null 2>repeat.txt
+"$read" --repeat fleet --log read.jsonl </dev/null >/dev/null 2>repeat.txt
 printf '\n' | "$read" --repeat fleet --log read.jsonl >/dev/null 2>repeat.txt
 check "radioread --repeat: status" [ $? -eq $DONE ]
 date_stamp=$(dd if=A.img bs=1 skip=2 count=8 2>/dev/null | tr / -)
@@ -131,7 +131,7 @@ check "edit: one change only" [ "$(wc -l <edit-diff.txt)" = 1 ]
 # An editor that changes nothing, and one whose error is discarded.
 cp -p EDIT.PER EDIT.before
 inode=$(stat -c %i EDIT.PER)
-EDITOR=true VISUAL= "$edit" edit EDIT.PER </dev/null 2>same.txt
+EDITOR=true VISUAL='' "$edit" edit EDIT.PER </dev/null 2>same.txt
 check "edit unchanged: status 0" [ $? -eq 0 ]
 check "edit unchanged: said" grep -qx "persedit: EDIT.PER: nothing changed; the file was left as it was" same.txt
 check "edit unchanged: the file alone" [ "$(stat -c %i EDIT.PER)" = "$inode" ]
@@ -232,7 +232,7 @@ SCRIPT
 chmod +x slow-editor.sh
 rm -f edit-tmp/* editor.pid
 for sig in TERM HUP; do
-  EDIT_WORK=$work EDITOR="$work/slow-editor.sh" VISUAL= "$edit" edit EDIT.PER </dev/null 2>/dev/null &
+  EDIT_WORK=$work EDITOR="$work/slow-editor.sh" VISUAL='' "$edit" edit EDIT.PER </dev/null 2>/dev/null &
   tool=$!
   wait_until 20 test -s editor.pid
   kill -"$sig" "$tool"
@@ -255,7 +255,7 @@ sed -i '0,/^rx_freq_mhz = .*/s//rx_freq_mhz = 155.75/' "$document"
 cp "$EDIT_WORK/EDIT.PER" "$EDIT_WORK/EDIT.new" && mv "$EDIT_WORK/EDIT.new" "$EDIT_WORK/EDIT.PER"
 SCRIPT
 chmod +x replacing-editor.sh
-printf 'g\n' | EDIT_WORK=$work EDITOR="$work/replacing-editor.sh" VISUAL= "$edit" edit EDIT.PER >/dev/null 2>unsaved.txt
+printf 'g\n' | EDIT_WORK=$work EDITOR="$work/replacing-editor.sh" VISUAL='' "$edit" edit EDIT.PER >/dev/null 2>unsaved.txt
 check "edit unsaved: status 2" [ $? -eq 2 ]
 check "edit unsaved: the reason" grep -q "^persedit: EDIT.PER: another program replaced or removed it" unsaved.txt
 document=$(sed -n 's/^persedit: the changes are kept in \(.*\.toml\) (persedit import.*/\1/p' unsaved.txt)
@@ -275,7 +275,7 @@ for document; do :; done
 sed -i '0,/^rx_freq_mhz = .*/s//rx_freq_mhz = 0.0/' "$document"
 SCRIPT
 chmod +x refused-editor.sh
-EDITOR="$work/refused-editor.sh" VISUAL= "$edit" edit EDIT.PER </dev/null >/dev/null 2>refused.txt
+EDITOR="$work/refused-editor.sh" VISUAL='' "$edit" edit EDIT.PER </dev/null >/dev/null 2>refused.txt
 check "edit refused: saved, status 0" [ $? -eq 0 ]
 check "edit refused: said as check says it" grep -qx "persedit: EDIT.PER: channel.1: radioprog refuses it: .*" refused.txt
 check "edit refused: the same words as check" [ "$(sed -n 's/^persedit: EDIT.PER: //p' refused.txt)" = "$("$edit" check EDIT.PER | grep "radioprog refuses it")" ]

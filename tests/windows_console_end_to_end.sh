@@ -23,7 +23,7 @@ cleanup() {
   [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
-cd "$work"
+cd "$work" || exit 1
 passed=0
 failed=0
 check() {  # check NAME CONDITION...
@@ -102,7 +102,8 @@ check "the boxes are gone and the line says what was left" \
   grep -q "radioprog: stopped.PER: stopped on COM5 with [1-7] of 8 blocks written (signal: Interrupt (Ctrl-C))" \
   <(tr -d '\n' <stopped.txt)
 check "the file is as it was" cmp -s stopped.PER "$examples/UNIT7.PER"
-check "no temporary is left" [ "$(ls | grep -c 'PER\.')" = 0 ]
+temporaries=(*PER.*)
+check "no temporary is left" [ ! -e "${temporaries[0]}" ]
 
 # A series ended by Esc, of a file whose name is not ASCII, with a trace that
 # cannot be opened: what was said on standard error while the boxes were up

@@ -33,7 +33,7 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
-cd "$work"
+cd "$work" || exit 1
 mkdir -p lin win in
 
 check() {  # check NAME CONDITION...
