@@ -185,8 +185,12 @@ std::vector<std::string> lines_of(const std::string& path) {
     return lines;
 }
 
+// The log's file and digest fields, the name as JSON writes it (a Windows
+// folder's backslashes doubled).
 std::string file_fields(const std::string& file, const std::vector<std::uint8_t>& bytes) {
-    return "\"file\":\"" + file + "\",\"file_sha256\":\"" + sha256_hex(bytes.data(), bytes.size()) + "\"";
+    std::string name;
+    for (const char c : file) name += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return "\"file\":\"" + name + "\",\"file_sha256\":\"" + sha256_hex(bytes.data(), bytes.size()) + "\"";
 }
 
 TEST_F(Radioread, ARadioOfASeriesThatSavedNothingIsLoggedWithoutAFile) {
