@@ -24,7 +24,9 @@ std::int64_t line_quiet_ns(const LineClock& line) {
     return line.transmitter_free_ns == 0 ? 0 : line.transmitter_free_ns + DELIVERY_MARGIN_NS;
 }
 
-void wait_line_quiet(RunCleanups& cleanups, const LineClock& line) { sleep_until_monotonic_ns(cleanups, line_quiet_ns(line)); }
+void wait_line_quiet(RunCleanups& cleanups, const LineClock& line) {
+    sleep_until_monotonic_ns(cleanups, line_quiet_ns(line));
+}
 
 void wait_line_free(RunCleanups& cleanups, const LineClock& line) {
     sleep_until_monotonic_ns(cleanups, line.transmitter_free_ns);

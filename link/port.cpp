@@ -79,7 +79,8 @@ LinkResult failure_of(Link& link, ComPort port, LinkResult why) {
 
 void uart_set_line(Link& link, ComPort port, std::uint16_t divisor, std::uint8_t line_control) {
     trace_event(link, "line %u baud, control 0x%02X", divisor ? UART_CLOCK_BAUD / divisor : 0u, line_control);
-    if (!link.driver->set_line(port, divisor, line_control)) trace_event(link, "divisor %u refused: no such speed", divisor);
+    if (!link.driver->set_line(port, divisor, line_control))
+        trace_event(link, "divisor %u refused: no such speed", divisor);
     trace_loss(link, port);
 }
 

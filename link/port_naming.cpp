@@ -29,5 +29,6 @@ std::string configured_port_device(ComPort port) {
 }
 
 std::string configured_port_origin(ComPort port) {
-    return std::string(device_variable(port)) + (port_device_configured(port) ? " names it" : " is not set: the default");
+    return std::string(device_variable(port)) +
+           (port_device_configured(port) ? " names it" : " is not set: the default");
 }

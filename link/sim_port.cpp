@@ -31,7 +31,9 @@ bool SimLine::set_line(ComPort, std::uint16_t new_divisor, std::uint8_t new_line
     return true;
 }
 
-std::uint8_t SimLine::line_status(ComPort) { return now_us >= transmitter_free_us ? LINE_STATUS_TRANSMITTER_EMPTY : 0x00; }
+std::uint8_t SimLine::line_status(ComPort) {
+    return now_us >= transmitter_free_us ? LINE_STATUS_TRANSMITTER_EMPTY : 0x00;
+}
 
 void SimLine::put(ComPort, std::uint8_t byte) {
     if (!gone_reason.empty()) return;

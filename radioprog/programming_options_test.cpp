@@ -97,8 +97,9 @@ TEST_F(RadioprogOptions, HelpSaysWhichPortWouldBeUsedAndWhy) {
               std::string::npos)
         << text_of(env.out);
     // This platform's own default devices (COM1 on Windows, no /dev/ttyS0).
-    EXPECT_NE(text_of(env.out).find("the devices of zel.ovr ports 1 and 2 (default " + default_port_device(ComPort::com1) + ", " +
-                                    default_port_device(ComPort::com2) + ")\n"),
+    EXPECT_NE(text_of(env.out).find("the devices of zel.ovr ports 1 and 2 (default " +
+                                    default_port_device(ComPort::com1) + ", " + default_port_device(ComPort::com2) +
+                                    ")\n"),
               std::string::npos)
         << text_of(env.out);
     EXPECT_TRUE(nothing_touched());
