@@ -29,7 +29,7 @@ namespace {
 // The environment the radio tools read, with this platform's default devices.
 const char* radio_environment() {
     static const std::string text = "  RADIO_COM1, RADIO_COM2  the devices of zel.ovr ports 1 and 2 (default " +
-                                    default_port_device(0) + ", " + default_port_device(1) +
+                                    default_port_device(ComPort::com1) + ", " + default_port_device(ComPort::com2) +
                                     ")\n"
                                     "  RADIO_TRACE             a file to which every byte on the line is appended\n";
     return text.c_str();
@@ -55,7 +55,7 @@ std::string port_words(ComPort port) { return "zel.ovr port " + std::to_string(n
 
 std::string describe_port_now(const ToolEnvironment& env) {
     const PortChoice choice = configured_port(env);
-    Link link = link_over(*env.port_driver, env.port_state);
+    Link link = link_over(*env.port);
     const std::string path = port_device_name(link, choice.port);
     const std::string port = port_words(choice.port);
     return "Port now: " + port + ", " + path + "\n  " + port + ": " + choice.why + "\n  " + path + ": " +
@@ -64,7 +64,7 @@ std::string describe_port_now(const ToolEnvironment& env) {
 
 void list_ports(const ToolEnvironment& env) {
     const PortChoice choice = configured_port(env);
-    Link link = link_over(*env.port_driver, env.port_state);
+    Link link = link_over(*env.port);
     std::vector<NamedPort> named;
     for (const ComPort port : {ComPort::com1, ComPort::com2}) {
         std::string role = port_words(port);
@@ -130,10 +130,9 @@ bool is_text_form_name(const std::string& name) {
 
 }  // namespace
 
-ToolEnvironment environment_over(const PortDriver& driver, void* driver_state, Screen& screen, RunCleanups& cleanups) {
+ToolEnvironment environment_over(PortDriver& port, Screen& screen, RunCleanups& cleanups) {
     ToolEnvironment env;
-    env.port_driver = &driver;
-    env.port_state = driver_state;
+    env.port = &port;
     env.screen = &screen;
     env.cleanups = &cleanups;
     env.run_log_path = default_run_log_path();
@@ -187,9 +186,8 @@ Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char
     frame.tool = tool;
     frame.options = options;
     frame.simulated = options.port_device == SIMULATED_PORT;
-    frame.simulated_line.device_name = "the simulated radio's line";
-    frame.link = frame.simulated ? link_over(sim_port_driver, &frame.simulated_line)
-                                 : link_over(*env.port_driver, env.port_state);
+    frame.simulated_line.device_path = "the simulated radio's line";
+    frame.link = link_over(frame.simulated ? frame.simulated_line : *env.port);
     frame.link.cleanups = env.cleanups;
     frame.screen = env.screen;
     frame.cleanups = env.cleanups;
