@@ -66,7 +66,7 @@ ToolInfo radioprog_info(const ToolEnvironment& env) {
 }
 
 bool confirm(Screen& screen, const char* question, const char* second_line) {
-    message_box(screen, MSG_ATTR, question, MB_STANDBY, second_line);
+    message_box(screen, question, BoxMode::standby, second_line);
     return ask_yes_no(screen);
 }
 
@@ -95,7 +95,7 @@ Step ready_record(ToolFrame& frame, const std::string& name, PersonalityRecord& 
         !confirm(*frame.screen, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", "Refer to SVC-47120."))
         return ExitStatus::declined;
     if (RecordRefusal refused; record_refused(record, refused)) {
-        message_box(*frame.screen, MSG_ATTR, refused.text.c_str(), MB_WAIT, refused.second_line.empty() ? nullptr : refused.second_line.c_str());
+        message_box(*frame.screen, refused.text.c_str(), BoxMode::wait, refused.second_line.empty() ? nullptr : refused.second_line.c_str());
         refusal = refused.reason;
         frame.outcome = name + ": not programmed: " + refusal;
         return ExitStatus::refused;
@@ -140,7 +140,7 @@ ExitStatus program_one_radio(ToolFrame& frame, const std::string& name, const Ra
         }
         const std::string blocks =
             std::to_string(frame.link.write_blocks_sent) + " of " + std::to_string(WRITE_BLOCK_COUNT) + " blocks written";
-        message_box(*frame.screen, MSG_ATTR, "The radio now holds a partial personality.", MB_WAIT,
+        message_box(*frame.screen, "The radio now holds a partial personality.", BoxMode::wait,
                     (blocks + ": program it again before use.").c_str());
         frame.outcome = name + ": " + partial_write_outcome(frame, failure);
         failure += "; " + blocks + ": a partial personality";
@@ -151,13 +151,13 @@ ExitStatus program_one_radio(ToolFrame& frame, const std::string& name, const Ra
         not_saved_reason = "another program replaced or removed it during the run";
     else if (save && save_personality_file(name, save->record, &not_saved_reason))
         save->lock = lock_file(name, nullptr);  // the saved file is a new one: hold it too
-    message_box(*frame.screen, MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
+    message_box(*frame.screen, "verifying the write.", BoxMode::standby, nullptr);
     const bool verified = verify_radio_image(frame.link, image, read_back, frame.port) == LinkResult::done;
-    if (!verified) message_box(*frame.screen, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
+    if (!verified) message_box(*frame.screen, "Error in verify.", BoxMode::wait, nullptr);
     send_closing(frame);
     // Said once the radio's conversation has ended: the radio does not wait for the key.
     if (!not_saved_reason.empty())
-        message_box(*frame.screen, MSG_ATTR, "The personality file was not saved.", MB_WAIT, not_saved_reason.c_str());
+        message_box(*frame.screen, "The personality file was not saved.", BoxMode::wait, not_saved_reason.c_str());
 
     const std::string where = " on " + frame_device(frame);
     if (!verified) {
@@ -224,7 +224,7 @@ ExitStatus program_from_file(ToolFrame& frame, const std::string& name, FileLock
     if (!load_personality_file(name, record, plan.save ? PersonalityAccess::read_write : PersonalityAccess::read,
                                &reason)) {
         // Never program a radio from a record that was not read.
-        message_box(*frame.screen, MSG_ATTR, "The personality file cannot be opened.", MB_WAIT, reason.c_str());
+        message_box(*frame.screen, "The personality file cannot be opened.", BoxMode::wait, reason.c_str());
         frame.outcome = name + ": " + reason;
         return ExitStatus::file_failed;
     }

@@ -65,7 +65,7 @@ ToolInfo radioread_info(const ToolEnvironment& env) {
 
 bool may_overwrite(Screen& screen, const std::string& name) {
     if (!file_exists(name)) return true;
-    message_box(screen, MSG_ATTR, "File exists. Press 'Y' to overwrite, 'N' to quit. ", MB_STANDBY, nullptr);
+    message_box(screen, "File exists. Press 'Y' to overwrite, 'N' to quit. ", BoxMode::standby, nullptr);
     return ask_yes_no(screen);
 }
 

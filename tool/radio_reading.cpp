@@ -40,7 +40,7 @@ Step read_personality_from_radio(ToolFrame& frame, RadioReading& reading) {
         return ExitStatus::radio_failed;
     }
     end_radio_conversation(frame.link, frame.port);
-    message_box(*frame.screen, MSG_ATTR, "Converting Channel Data", MB_STANDBY, nullptr);
+    message_box(*frame.screen, "Converting Channel Data", BoxMode::standby, nullptr);
     decode_radio_image(reading.image, reading.record);
     return {};
 }
@@ -48,7 +48,7 @@ Step read_personality_from_radio(ToolFrame& frame, RadioReading& reading) {
 std::string say_failed_checksum(Screen& screen, const RadioImage& image) {
     const int block = failed_channel_block(image);
     if (block < 0) return "";
-    message_box(screen, MSG_ATTR, "The channel data failed its checksum.", MB_WAIT,
+    message_box(screen, "The channel data failed its checksum.", BoxMode::wait,
                 "Line noise or damaged radio memory: read it again.");
     return "the channel " + std::to_string(block + 1) +
            " block failed its checksum (line noise or damaged radio memory)";
@@ -69,7 +69,7 @@ ExitStatus save_reading(ToolFrame& frame, const ReadingTargets& targets, const R
     else if (!targets.image.empty() && !save(targets.image, reading.image.data(), reading.image.size(), &reason))
         unsaved = targets.image;
     if (!unsaved.empty()) {
-        message_box(*frame.screen, MSG_ATTR, "Could not save record. ", MB_WAIT, reason.c_str());
+        message_box(*frame.screen, "Could not save record. ", BoxMode::wait, reason.c_str());
         frame.outcome = read_from + ", but " + (unsaved == first ? "" : unsaved + " was ") + "not saved: " + reason;
         return ExitStatus::file_failed;
     }

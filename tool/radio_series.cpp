@@ -31,7 +31,7 @@ ExitStatus run_radio_series(ToolFrame& frame, const ToolEnvironment& env, const 
         }
         frame.series_so_far = so_far();
         frame.between_radios = true;
-        message_box(*frame.screen, MSG_ATTR, "Connect the next radio, then press a key. Esc ends.", MB_STANDBY,
+        message_box(*frame.screen, "Connect the next radio, then press a key. Esc ends.", BoxMode::standby,
                     ("Radio " + std::to_string(number) + ": " + frame.outcome).c_str());
         const std::int16_t key = read_answer_key(*frame.screen);
         if (key == KEY_ESCAPE || key == KEY_END_OF_INPUT) break;  // a signal from here on comes after the last radio
