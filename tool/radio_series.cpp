@@ -2,6 +2,7 @@
 
 #include "common/exit_status.h"
 #include "screen/screen.h"
+#include "tool/tool_message.h"
 
 ExitStatus run_radio_series(ToolFrame& frame, const ToolEnvironment& env, const std::string& what, const char* done,
                      const SeriesRadio& radio) {
@@ -22,7 +23,7 @@ ExitStatus run_radio_series(ToolFrame& frame, const ToolEnvironment& env, const 
         std::string failure;
         const ExitStatus status = radio(number, failure);
         write_log_entry(frame, env, status);
-        std::fprintf(env.err, "%s: radio %d: %s\n", frame.tool, number, frame.outcome.c_str());
+        say_problem(env.err, frame.tool, "radio " + std::to_string(number), frame.outcome);
         if (status == ExitStatus::done) {
             ++succeeded;
         } else {
