@@ -17,7 +17,9 @@
 #include "common/signal_wait.h"
 #include "common/sha256.h"
 #include "screen/screen.h"
+#include "tool/exit_status_help.h"
 #include "tool/radio_series.h"
+#include "tool/tool_message.h"
 
 namespace {
 
@@ -33,24 +35,6 @@ const char* const DESCRIPTION =
     "Programs the radio on the serial port named in zel.ovr with the personality\n"
     "file, stamps the file with today's date, saves it and verifies the radio.\n";
 
-const char* const EXIT_STATUSES =
-    "Exit status:\n"
-    "  0  the radio was programmed and verified (--repeat: every radio of the series);\n"
-    "     --check: the file would be written\n"
-    "  1  a hardware question was answered N: nothing was done\n"
-    "  2  the personality file does not exist, no file name was given, or a wrong command line\n"
-    "  3  the serial port could not be opened\n"
-    "  4  the radio did not answer or is of another type; --backup: the radio could not be read\n"
-    "  5  the verification found a difference or could not read the radio\n"
-    "  6  the file is no personality, is held by another tool, or could not be opened or saved\n"
-    "     (also its folder refusing the save, said before the port); --image: the image is not\n"
-    "     256 bytes or a channel block fails its checksum; --backup: OLD-FILE exists (without\n"
-    "     --force) or could not be saved; --check: standard output could not be written\n"
-    "  7  the terminal cannot show the message boxes\n"
-    "  8  --backup: saved as read, but a channel block failed its checksum; nothing was written\n"
-    "  9  refused: a channel rule, or a value the radio would not hold as the file says\n"
-    "--repeat ends with the status of the first radio that failed, if one did.\n";
-
 ToolInfo radioprog_info(const ToolEnvironment& env) {
     return radio_tool_info(
         "radioprog", SYNOPSIS, DESCRIPTION,
@@ -62,11 +46,11 @@ ToolInfo radioprog_info(const ToolEnvironment& env) {
          {.long_name = "repeat", .help = "one radio after another until Esc; implies --no-save"},
          {.long_name = "image", .argument = "RADIO.img",
           .help = "write these 256 bytes exactly as they are, instead of a personality file"}},
-        EXIT_STATUSES, env);
+        exit_status_help(ToolName::radioprog), env);
 }
 
 bool confirm(Screen& screen, const char* question, const char* second_line) {
-    message_box(screen, MSG_ATTR, question, MB_STANDBY, second_line);
+    message_box(screen, question, BoxMode::standby, second_line);
     return ask_yes_no(screen);
 }
 
@@ -95,7 +79,7 @@ Step ready_record(ToolFrame& frame, const std::string& name, PersonalityRecord& 
         !confirm(*frame.screen, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", "Refer to SVC-47120."))
         return ExitStatus::declined;
     if (RecordRefusal refused; record_refused(record, refused)) {
-        message_box(*frame.screen, MSG_ATTR, refused.text.c_str(), MB_WAIT, refused.second_line.empty() ? nullptr : refused.second_line.c_str());
+        message_box(*frame.screen, refused.text.c_str(), BoxMode::wait, refused.second_line.empty() ? nullptr : refused.second_line.c_str());
         refusal = refused.reason;
         frame.outcome = name + ": not programmed: " + refusal;
         return ExitStatus::refused;
@@ -140,7 +124,7 @@ ExitStatus program_one_radio(ToolFrame& frame, const std::string& name, const Ra
         }
         const std::string blocks =
             std::to_string(frame.link.write_blocks_sent) + " of " + std::to_string(WRITE_BLOCK_COUNT) + " blocks written";
-        message_box(*frame.screen, MSG_ATTR, "The radio now holds a partial personality.", MB_WAIT,
+        message_box(*frame.screen, "The radio now holds a partial personality.", BoxMode::wait,
                     (blocks + ": program it again before use.").c_str());
         frame.outcome = name + ": " + partial_write_outcome(frame, failure);
         failure += "; " + blocks + ": a partial personality";
@@ -151,13 +135,13 @@ ExitStatus program_one_radio(ToolFrame& frame, const std::string& name, const Ra
         not_saved_reason = "another program replaced or removed it during the run";
     else if (save && save_personality_file(name, save->record, &not_saved_reason))
         save->lock = lock_file(name, nullptr);  // the saved file is a new one: hold it too
-    message_box(*frame.screen, MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
+    message_box(*frame.screen, "verifying the write.", BoxMode::standby, nullptr);
     const bool verified = verify_radio_image(frame.link, image, read_back, frame.port) == LinkResult::done;
-    if (!verified) message_box(*frame.screen, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
+    if (!verified) message_box(*frame.screen, "Error in verify.", BoxMode::wait, nullptr);
     send_closing(frame);
     // Said once the radio's conversation has ended: the radio does not wait for the key.
     if (!not_saved_reason.empty())
-        message_box(*frame.screen, MSG_ATTR, "The personality file was not saved.", MB_WAIT, not_saved_reason.c_str());
+        message_box(*frame.screen, "The personality file was not saved.", BoxMode::wait, not_saved_reason.c_str());
 
     const std::string where = " on " + frame_device(frame);
     if (!verified) {
@@ -224,7 +208,7 @@ ExitStatus program_from_file(ToolFrame& frame, const std::string& name, FileLock
     if (!load_personality_file(name, record, plan.save ? PersonalityAccess::read_write : PersonalityAccess::read,
                                &reason)) {
         // Never program a radio from a record that was not read.
-        message_box(*frame.screen, MSG_ATTR, "The personality file cannot be opened.", MB_WAIT, reason.c_str());
+        message_box(*frame.screen, "The personality file cannot be opened.", BoxMode::wait, reason.c_str());
         frame.outcome = name + ": " + reason;
         return ExitStatus::file_failed;
     }
@@ -239,24 +223,24 @@ ExitStatus program_from_file(ToolFrame& frame, const std::string& name, FileLock
 // anything is touched. Stops with the status said on standard error.
 Step load_image_file(const std::string& name, RadioImage& image, const ToolEnvironment& env) {
     if (!file_exists(name)) {
-        std::fprintf(env.err, "radioprog: %s: does not exist\n", name.c_str());
+        say_problem(env.err, "radioprog", name, "does not exist");
         return ExitStatus::no_file;
     }
     std::vector<std::uint8_t> content;
-    std::string reason;
-    if (read_file_prefix(name, image.size() + 1, FileOpenMode::read, content, &reason)) {
+    FileError error;
+    if (read_file_prefix(name, image.size() + 1, FileOpenMode::read, content, &error)) {
         if (content.size() == image.size()) std::copy(content.begin(), content.end(), image.begin());
         const int block = failed_channel_block(image);
         std::error_code unknown;
         const auto length = content.size() > image.size() ? std::filesystem::file_size(path_of_utf8(name), unknown) : content.size();
         if (content.size() != image.size())
-            reason = "is no radio image (" + (unknown ? std::string("more than 256") : std::to_string(length)) +
+            error.text = "is no radio image (" + (unknown ? std::string("more than 256") : std::to_string(length)) +
                      " bytes, not 256)";
         else if (block >= 0)
-            reason = "is no image a radio held: the channel " + std::to_string(block + 1) + " block fails its checksum";
+            error.text = "is no image a radio held: the channel " + std::to_string(block + 1) + " block fails its checksum";
     }
-    if (reason.empty()) return {};
-    std::fprintf(env.err, "radioprog: %s: %s\n", name.c_str(), reason.c_str());
+    if (error.text.empty()) return {};
+    say_problem(env.err, "radioprog", name, error.text);
     return ExitStatus::file_failed;
 }
 
@@ -282,16 +266,16 @@ std::string misused_options(const CommandLine& line, const std::string& name, co
 // --backup's file: refused when it exists (unless forced), cannot be made, or
 // another tool holds it. Stops with file_failed (said on standard error).
 Step check_backup_file(const std::string& backup, bool force, FileLock& lock, const ToolEnvironment& env) {
-    std::string reason;
+    FileError error;
     // A folder or a name the save cannot make is refused with or without --force.
-    if (can_replace_file(backup, &reason) && file_exists(backup)) {
+    if (can_replace_file(backup, &error) && file_exists(backup)) {
         if (!force)
-            reason = "exists (give --force to replace it)";
+            error = {FileErrorKind::exists, "exists (give --force to replace it)"};
         else
-            lock = lock_file(backup, &reason);
+            lock = lock_file(backup, &error);
     }
-    if (reason.empty()) return {};
-    std::fprintf(env.err, "radioprog: %s: %s\n", backup.c_str(), reason.c_str());
+    if (error.text.empty()) return {};
+    say_problem(env.err, "radioprog", backup, error.text);
     return ExitStatus::file_failed;
 }
 
@@ -300,24 +284,24 @@ Step check_backup_file(const std::string& backup, bool force, FileLock& lock, co
 // standard error) before the radio is touched.
 Step check_file_to_program(const std::string& name, FileLock& lock, const ToolEnvironment& env) {
     if (auto stop = check_personality_file("radioprog", name, &lock, env)) return stop;
-    std::string reason;
-    if (can_replace_file(name, &reason)) return {};
+    FileError error;
+    if (can_replace_file(name, &error)) return {};
     lock.release();
-    std::fprintf(env.err, "radioprog: %s: %s\n", name.c_str(), reason.c_str());
+    say_problem(env.err, "radioprog", name, error.text);
     return ExitStatus::file_failed;
 }
 
 // --check: what a run would send, with nothing sent and nothing changed.
 ExitStatus check_run(const std::string& name, const RadioToolOptions& options, const ToolEnvironment& env) {
     if (!file_exists(name)) {
-        std::fprintf(env.err, "radioprog: %s\n", missing_file_outcome(name).c_str());
+        say_problem(env.err, "radioprog", missing_file_outcome(name));
         return ExitStatus::no_file;
     }
     if (auto stop = check_personality_file("radioprog", name, nullptr, env)) return *stop;
     PersonalityRecord record;
     std::string reason;
     if (!load_personality_file(name, record, PersonalityAccess::read, &reason)) {
-        std::fprintf(env.err, "radioprog: %s: %s\n", name.c_str(), reason.c_str());
+        say_problem(env.err, "radioprog", name, reason);
         return ExitStatus::file_failed;
     }
     ToolFrame frame;

@@ -17,7 +17,9 @@
 #include "tool/radio_reading.h"
 #include "common/sha256.h"
 #include "screen/screen.h"
+#include "tool/exit_status_help.h"
 #include "tool/radio_series.h"
+#include "tool/tool_message.h"
 
 namespace {
 
@@ -33,23 +35,6 @@ const char* const DESCRIPTION =
     "Reads the radio on the serial port named in zel.ovr and saves its\n"
     "personality into the file, asking before it overwrites one.\n";
 
-const char* const EXIT_STATUSES =
-    "Exit status:\n"
-    "  0  the personality was read and saved (--repeat: every radio of the series);\n"
-    "     --compare: the radio holds what the file gives; --identify: the radio answered\n"
-    "  1  overwriting was declined: the file is as it was\n"
-    "  2  no file name was given, a wrong command line, or (--compare) no such file\n"
-    "  3  the serial port could not be opened\n"
-    "  4  the radio did not answer, is of another type, or could not be read\n"
-    "  5  --compare: the radio differs from the file\n"
-    "  6  the personality file could not be saved (--compare: is no personality), or another tool holds it;\n"
-    "     --compare, --identify: standard output could not be written\n"
-    "  7  the terminal cannot show the message boxes\n"
-    "  8  saved, but a channel block failed the radio's checksum (line noise or damaged memory);\n"
-    "     --compare: a channel block failed it, nothing was compared\n"
-    "  9  --compare: radioprog would refuse the file\n"
-    "--repeat ends with the status of the first radio that failed, if one did.\n";
-
 ToolInfo radioread_info(const ToolEnvironment& env) {
     return radio_tool_info("radioread", SYNOPSIS, DESCRIPTION,
                            {{.long_name = "compare",
@@ -60,12 +45,12 @@ ToolInfo radioread_info(const ToolEnvironment& env) {
                              .help = "save the 256 bytes the radio holds into RADIO.img too (or alone)"},
                             {.long_name = "repeat", .argument = "FOLDER",
                              .help = "read radio after radio until Esc, each into a new file in FOLDER"}},
-                           EXIT_STATUSES, env);
+                           exit_status_help(ToolName::radioread), env);
 }
 
 bool may_overwrite(Screen& screen, const std::string& name) {
     if (!file_exists(name)) return true;
-    message_box(screen, MSG_ATTR, "File exists. Press 'Y' to overwrite, 'N' to quit. ", MB_STANDBY, nullptr);
+    message_box(screen, "File exists. Press 'Y' to overwrite, 'N' to quit. ", BoxMode::standby, nullptr);
     return ask_yes_no(screen);
 }
 
@@ -218,12 +203,12 @@ struct FileToCompare {
 Step record_as_programmed(const std::string& name, FileToCompare& file, const ToolEnvironment& env) {
     std::string reason;
     if (!load_personality_file(name, file.as_written, PersonalityAccess::read, &reason)) {
-        std::fprintf(env.err, "radioread: %s: %s\n", name.c_str(), reason.c_str());
+        say_problem(env.err, "radioread", name, reason);
         return ExitStatus::file_failed;
     }
     PersonalityRecord record = file.as_written;
     if (RecordRefusal refused; record_refused(record, refused)) {
-        std::fprintf(env.err, "radioread: %s: radioprog would refuse it: %s\n", name.c_str(), refused.reason.c_str());
+        say_problem(env.err, "radioread", name, "radioprog would refuse it: " + refused.reason);
         return ExitStatus::refused;
     }
     RadioImage image{};
@@ -236,7 +221,7 @@ Step record_as_programmed(const std::string& name, FileToCompare& file, const To
 // Goes on with the record a radio programmed from it holds, or stops.
 Step load_file_to_compare(const std::string& name, FileToCompare& expected, const ToolEnvironment& env) {
     if (!file_exists(name)) {
-        std::fprintf(env.err, "radioread: %s\n", missing_file_outcome(name).c_str());
+        say_problem(env.err, "radioread", missing_file_outcome(name));
         return ExitStatus::no_file;
     }
     if (auto stop = check_personality_file("radioread", name, nullptr, env)) return stop;
@@ -246,19 +231,19 @@ Step load_file_to_compare(const std::string& name, FileToCompare& expected, cons
 // Said before the radio is read: a file that cannot be written, or one another
 // tool holds (only personality files are held).
 Step check_file_to_write(const std::string& name, FileLock* lock, const ToolEnvironment& env) {
-    std::string reason;
+    FileError error;
     if (name.empty() ||
-        (can_replace_file(name, &reason) && (!lock || !file_exists(name) || (*lock = lock_file(name, &reason)).held())))
+        (can_replace_file(name, &error) && (!lock || !file_exists(name) || (*lock = lock_file(name, &error)).held())))
         return {};
-    std::fprintf(env.err, "radioread: %s: %s\n", name.c_str(), reason.c_str());
+    say_problem(env.err, "radioread", name, error.text);
     return ExitStatus::file_failed;
 }
 
 // --repeat's folder: one this user may make files in.
 Step check_series_folder(const std::string& folder, const ToolEnvironment& env) {
-    std::string reason;
-    if (can_replace_file(folder + "/000_undated.PER", &reason)) return {};
-    std::fprintf(env.err, "radioread: %s: %s\n", folder.c_str(), reason.c_str());
+    FileError error;
+    if (can_replace_file(folder + "/000_undated.PER", &error)) return {};
+    say_problem(env.err, "radioread", folder, error.text);
     return ExitStatus::file_failed;
 }
 

@@ -40,7 +40,7 @@ Step read_personality_from_radio(ToolFrame& frame, RadioReading& reading) {
         return ExitStatus::radio_failed;
     }
     end_radio_conversation(frame.link, frame.port);
-    message_box(*frame.screen, MSG_ATTR, "Converting Channel Data", MB_STANDBY, nullptr);
+    message_box(*frame.screen, "Converting Channel Data", BoxMode::standby, nullptr);
     decode_radio_image(reading.image, reading.record);
     return {};
 }
@@ -48,7 +48,7 @@ Step read_personality_from_radio(ToolFrame& frame, RadioReading& reading) {
 std::string say_failed_checksum(Screen& screen, const RadioImage& image) {
     const int block = failed_channel_block(image);
     if (block < 0) return "";
-    message_box(screen, MSG_ATTR, "The channel data failed its checksum.", MB_WAIT,
+    message_box(screen, "The channel data failed its checksum.", BoxMode::wait,
                 "Line noise or damaged radio memory: read it again.");
     return "the channel " + std::to_string(block + 1) +
            " block failed its checksum (line noise or damaged radio memory)";
@@ -57,20 +57,20 @@ std::string say_failed_checksum(Screen& screen, const RadioImage& image) {
 ExitStatus save_reading(ToolFrame& frame, const ReadingTargets& targets, const RadioReading& reading) {
     const std::string& first = targets.personality.empty() ? targets.image : targets.personality;
     const std::string read_from = first + ": read from the radio on " + frame_device(frame);
-    const auto save = [&](const std::string& path, const std::uint8_t* data, std::size_t size, std::string* reason) {
-        return targets.new_files_only ? create_file_atomically(path, data, size, reason)
-                                      : replace_file_atomically(path, data, size, reason);
+    const auto save = [&](const std::string& path, const std::uint8_t* data, std::size_t size, FileError* error) {
+        return targets.new_files_only ? create_file_atomically(path, data, size, error)
+                                      : replace_file_atomically(path, data, size, error);
     };
     const PersonalityBytes bytes = serialize_personality(reading.record);
-    std::string reason;
+    FileError error;
     std::string unsaved;
-    if (!targets.personality.empty() && !save(targets.personality, bytes.data(), bytes.size(), &reason))
+    if (!targets.personality.empty() && !save(targets.personality, bytes.data(), bytes.size(), &error))
         unsaved = targets.personality;
-    else if (!targets.image.empty() && !save(targets.image, reading.image.data(), reading.image.size(), &reason))
+    else if (!targets.image.empty() && !save(targets.image, reading.image.data(), reading.image.size(), &error))
         unsaved = targets.image;
     if (!unsaved.empty()) {
-        message_box(*frame.screen, MSG_ATTR, "Could not save record. ", MB_WAIT, reason.c_str());
-        frame.outcome = read_from + ", but " + (unsaved == first ? "" : unsaved + " was ") + "not saved: " + reason;
+        message_box(*frame.screen, "Could not save record. ", BoxMode::wait, error.text.c_str());
+        frame.outcome = read_from + ", but " + (unsaved == first ? "" : unsaved + " was ") + "not saved: " + error.text;
         return ExitStatus::file_failed;
     }
     const std::string image_too =

@@ -2,6 +2,7 @@
 
 #include "common/exit_status.h"
 #include "screen/screen.h"
+#include "tool/tool_message.h"
 
 ExitStatus run_radio_series(ToolFrame& frame, const ToolEnvironment& env, const std::string& what, const char* done,
                      const SeriesRadio& radio) {
@@ -22,7 +23,7 @@ ExitStatus run_radio_series(ToolFrame& frame, const ToolEnvironment& env, const 
         std::string failure;
         const ExitStatus status = radio(number, failure);
         write_log_entry(frame, env, status);
-        std::fprintf(env.err, "%s: radio %d: %s\n", frame.tool, number, frame.outcome.c_str());
+        say_problem(env.err, frame.tool, "radio " + std::to_string(number), frame.outcome);
         if (status == ExitStatus::done) {
             ++succeeded;
         } else {
@@ -31,7 +32,7 @@ ExitStatus run_radio_series(ToolFrame& frame, const ToolEnvironment& env, const 
         }
         frame.series_so_far = so_far();
         frame.between_radios = true;
-        message_box(*frame.screen, MSG_ATTR, "Connect the next radio, then press a key. Esc ends.", MB_STANDBY,
+        message_box(*frame.screen, "Connect the next radio, then press a key. Esc ends.", BoxMode::standby,
                     ("Radio " + std::to_string(number) + ": " + frame.outcome).c_str());
         const std::int16_t key = read_answer_key(*frame.screen);
         if (key == KEY_ESCAPE || key == KEY_END_OF_INPUT) break;  // a signal from here on comes after the last radio

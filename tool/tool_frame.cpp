@@ -23,6 +23,7 @@
 #include "screen/screen.h"
 #include "tool/link_screen.h"
 #include "tool/standard_output.h"
+#include "tool/tool_message.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void say_what_the_signal_left(void* context) {
     const std::string cause = "signal: " + frame.cleanups->ending_signal_name;
     const std::string stopped = frame.personality + ": stopped (" + cause + ")";
     if (frame.between_radios) {
-        std::fprintf(frame.err, "%s: %s between radios: %s\n", frame.tool, stopped.c_str(), frame.series_so_far.c_str());
+        say_problem(frame.err, frame.tool, stopped + " between radios: " + frame.series_so_far);
         return;
     }
     std::string line;
@@ -108,9 +109,8 @@ void say_what_the_signal_left(void* context) {
     }
     if (line.empty()) return;
     const std::string radio = frame.in_series ? "radio " + std::to_string(frame.entry.series_radio.value_or(0)) + ": " : "";
-    std::fprintf(frame.err, "%s: %s%s\n", frame.tool, radio.c_str(), line.c_str());
-    if (frame.in_series)
-        std::fprintf(frame.err, "%s: %s: before it: %s\n", frame.tool, stopped.c_str(), frame.series_so_far.c_str());
+    say_problem(frame.err, frame.tool, radio + line);
+    if (frame.in_series) say_problem(frame.err, frame.tool, stopped, "before it: " + frame.series_so_far);
     // The radio a signal left half written is the one the log must hold.
     if (!frame.entry_logged) {
         frame.outcome = line;
@@ -196,7 +196,7 @@ Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char
     std::string problem;
     load_config(frame.config, env.config_path, &problem);
     if (!problem.empty()) {
-        std::fprintf(env.err, "%s: %s\n", tool, problem.c_str());
+        say_problem(env.err, tool, problem);
         return ExitStatus::file_failed;
     }
     frame.port = frame.config.com_port;
@@ -219,7 +219,7 @@ Step open_frame_screen(ToolFrame& frame, const ToolEnvironment& env) {
     if (!start_screen(*frame.screen, &reason)) {
         frame.screen->quiet = false;
         frame.screen->answer_yes = false;
-        std::fprintf(env.err, "%s: %s\n", frame.tool, reason.c_str());
+        say_problem(env.err, frame.tool, reason);
         return ExitStatus::screen_failed;
     }
     return {};
@@ -311,11 +311,11 @@ void append_log_entry(ToolFrame& frame, std::FILE* err, int status) {
     entry.outcome = frame.outcome;
     entry.status = status;
     entry.duration_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - frame.entry_started).count();
-    std::string reason;
-    if (!append_line_locked(frame.log.path, run_log_line(entry), frame.log.make_folders, &reason)) {
+    FileError error;
+    if (!append_line_locked(frame.log.path, run_log_line(entry), frame.log.make_folders, &error)) {
         frame.log.failed = true;
-        std::fprintf(err, "%s: warning: the log %s cannot be written (%s); the run goes on without it\n", frame.tool,
-                     frame.log.path.c_str(), reason.c_str());
+        say_warning(err, frame.tool,
+                    "the log " + frame.log.path + " cannot be written (" + error.text + "); the run goes on without it");
     }
 }
 
@@ -361,10 +361,10 @@ std::string radio_failure_outcome(ToolFrame& frame, LinkResult link_result) {
 
 Step check_personality_file(const char* tool, const std::string& name, FileLock* lock, const ToolEnvironment& env) {
     std::vector<std::uint8_t> content;
-    std::string reason;
-    if (!read_file_prefix(name, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &reason)) {
-        if (reason == "not a regular file") {
-            std::fprintf(env.err, "%s: %s: %s\n", tool, name.c_str(), reason.c_str());
+    FileError error;
+    if (!read_file_prefix(name, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &error)) {
+        if (error.kind == FileErrorKind::not_regular) {
+            say_problem(env.err, tool, name, error.text);
             return ExitStatus::file_failed;
         }
         return {};
@@ -372,16 +372,16 @@ Step check_personality_file(const char* tool, const std::string& name, FileLock*
     if (content.size() != PERSONALITY_FILE_SIZE && content.size() != PERSONALITY_FILE_SIZE - 1) {
         if (is_text_form_name(name)) {
             const std::string made = name.substr(0, name.size() - TEXT_FORM_SUFFIX.size()) + ".PER";
-            std::fprintf(env.err, "%s: %s is a text form of a personality: make a personality file with `persedit import %s %s`\n",
-                         tool, name.c_str(), name.c_str(), made.c_str());
+            say_problem(env.err, tool,
+                        name + " is a text form of a personality: make a personality file with `persedit import " + name +
+                            " " + made + "`");
             return ExitStatus::file_failed;
         }
-        std::fprintf(env.err, "%s: %s: File is not a correct Personality (%s)\n", tool, name.c_str(),
-                     personality_length_text(content.size()).c_str());
+        say_problem(env.err, tool, name, "File is not a correct Personality (" + personality_length_text(content.size()) + ")");
         return ExitStatus::file_failed;
     }
-    if (lock && !(*lock = lock_file(name, &reason)).held()) {
-        std::fprintf(env.err, "%s: %s: %s\n", tool, name.c_str(), reason.c_str());
+    if (lock && !(*lock = lock_file(name, &error)).held()) {
+        say_problem(env.err, tool, name, error.text);
         return ExitStatus::file_failed;
     }
     return {};
