@@ -95,11 +95,8 @@ DeskAnswer save_failed(const std::string& name, const std::string& reason) {
 // Saves the record into a file of another name, after the question when it exists.
 DeskAnswer save_into(const std::string& path, const std::string& name, const std::vector<std::uint8_t>& bytes,
                      bool overwrite) {
-    if (file_exists(path) && !overwrite) {
-        DeskAnswer answer = refused(http::status::conflict, name + " exists. Replace it?", "save_as");
-        answer.body["exists"] = true;
-        return answer;
-    }
+    // A question, not a failure: nothing is saved until the page says Replace.
+    if (file_exists(path) && !overwrite) return {http::status::ok, {{"exists", true}, {"question", name + " exists. Replace it?"}}};
     LockedFile target;
     std::string reason;
     if (!lock_file_to_replace(target, path, &reason) || !save_locked_file(target, path, bytes.data(), bytes.size(), &reason))

@@ -26,8 +26,8 @@ DeskAnswer create_personality(const std::string& folder, const std::string& name
 DeskAnswer check_changes(const std::string& folder, const std::string& name, const nlohmann::json& changes);
 
 // The file with the changes saved as save_as (the file itself when empty):
-// {"saved", "differences"}. A save_as that exists is refused with
-// {"exists": true} unless overwrite; a change that cannot be put refuses the
+// {"saved", "differences"}. A save_as that exists is not written over unless
+// overwrite: the answer is then {"exists": true, "question"}; a change that cannot be put refuses the
 // whole save, nothing written.
 DeskAnswer save_personality(const std::string& folder, const std::string& name, const nlohmann::json& changes,
                             const std::string& save_as, bool overwrite);
@@ -36,7 +36,8 @@ DeskAnswer save_personality(const std::string& folder, const std::string& name, 
 DeskAnswer duplicate_file(const std::string& folder, const std::string& name, const std::string& copy_name);
 
 // An uploaded file saved into the folder: a personality of 872 bytes or an
-// image of 256; an existing one replaced only with overwrite.
+// image of 256; an existing one replaced only with overwrite (else the
+// question, as for save_personality).
 DeskAnswer upload_file(const std::string& folder, const std::string& name, const std::vector<std::uint8_t>& content,
                        bool overwrite);
 
