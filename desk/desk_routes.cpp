@@ -158,7 +158,8 @@ HttpResponse upload(const Desk& desk, const HttpRequest& request, Body& body) {
     namespace base64 = boost::beast::detail::base64;
     std::vector<std::uint8_t> content(base64::decoded_size(encoded.size()));
     const auto [written, read] = base64::decode(content.data(), encoded.data(), encoded.size());
-    if (read != encoded.size())
+    // The decoder stops at the padding; anything but padding after that is no base64.
+    if (encoded.find_first_not_of('=', read) != std::string::npos || encoded.size() - read > 2)
         return json_response(request, refused(http::status::bad_request, "content_base64 is no base64", "content_base64"));
     content.resize(written);
     return json_response(request, upload_file(desk.folder, name, content, overwrite));

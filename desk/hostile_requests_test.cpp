@@ -1,0 +1,183 @@
+// Requests the desk must refuse, each with its status, and nothing changed in
+// the folder: in process for what the guard and the routes decide, over a
+// socket for what the server refuses while reading (a body too big, a header
+// flood, a request too slow), with another connection answered meanwhile.
+#include <gtest/gtest.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <thread>
+
+#include "desk/desk_server.h"
+#include "tests/desk_fixture.h"
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using nlohmann::json;
+
+namespace {
+
+struct Hostile {
+    const char* what;
+    DeskRequest request;
+    http::status status;
+    const char* field = nullptr;  // the field a 400 names
+};
+
+DeskRequest save(const json& body) { return {.method = http::verb::post, .target = "/api/save", .body = body.dump()}; }
+
+TEST_F(DeskTest, HostileRequestsAreRefusedAndChangeNothing) {
+    write_bytes(dir.file("outside.PER"), read_bytes(file("UNIT7.PER")));
+    std::filesystem::create_symlink(dir.file("outside.PER"), file("OUT.PER"));
+    const std::string own = std::string("http://") + DESK_HOST;
+    const std::string port = std::to_string(DESK_PORT);
+    const json good = {{"file", "UNIT7.PER"}, {"changes", {{"channel.1.rx_freq_mhz", "155.025"}}}};
+    const auto with = [&](const char* key, const json& value) {
+        json body = good;
+        body[key] = value;
+        return body;
+    };
+    const Hostile cases[] = {
+        {"no cookie", {.method = http::verb::post, .target = "/api/save", .body = good.dump(), .cookie = ""}, http::status::forbidden},
+        {"no cookie, a read", {.target = "/api/files", .cookie = ""}, http::status::forbidden},
+        {"a wrong key", {.target = "/?key=00000000000000000000000000000000", .cookie = ""}, http::status::forbidden},
+        {"a wrong cookie", {.target = "/api/files", .cookie = std::string(SESSION_COOKIE) + "=" + DESK_KEY}, http::status::forbidden},
+        {"a foreign Host", {.target = "/api/files", .host = "example.com"}, http::status::forbidden},
+        {"a rebinding Host", {.method = http::verb::post, .target = "/api/save", .body = good.dump(), .host = "attacker.example:" + port}, http::status::forbidden},
+        {"no Host", {.target = "/api/files", .host = ""}, http::status::forbidden},
+        {"a foreign Origin", {.method = http::verb::post, .target = "/api/save", .body = good.dump(), .origin = "http://attacker.example:" + port}, http::status::forbidden},
+        {"an Origin of another port", {.method = http::verb::post, .target = "/api/save", .body = good.dump(), .origin = "http://127.0.0.1:1"}, http::status::forbidden},
+        {"a text/plain POST", {.method = http::verb::post, .target = "/api/save", .body = good.dump(), .content_type = "text/plain"}, http::status::unsupported_media_type},
+        {"a form POST", {.method = http::verb::post, .target = "/api/quit", .body = "{}", .content_type = "application/x-www-form-urlencoded"}, http::status::unsupported_media_type},
+        {"../", save(with("save_as", "../UNIT7.PER")), http::status::bad_request, "save_as"},
+        {"an absolute path", save(with("file", "/etc/passwd")), http::status::bad_request, "file"},
+        {"a symbolic link out of the folder", save(with("file", "OUT.PER")), http::status::bad_request, "file"},
+        {"NUL", save(with("save_as", "NUL")), http::status::bad_request, "save_as"},
+        {"COM1.PER", save(with("save_as", "COM1.PER")), http::status::bad_request, "save_as"},
+        {"a drive", save(with("save_as", "C:UNIT7.PER")), http::status::bad_request, "save_as"},
+        {"malformed JSON", {.method = http::verb::post, .target = "/api/save", .body = "{\"file\": \"UNIT7.PER\","}, http::status::bad_request},
+        {"a number where a string belongs", save(with("file", 7)), http::status::bad_request, "file"},
+        {"a change that is a number", save(with("changes", {{"channel.1.rx_freq_mhz", 155.025}})), http::status::bad_request, "changes.channel.1.rx_freq_mhz"},
+        {"a flag that is a text", save(with("overwrite", "yes")), http::status::bad_request, "overwrite"},
+        {"a value the field cannot take", save(with("changes", {{"band", "-1"}})), http::status::bad_request, "changes.band"},
+        {"a download through a link", {.target = "/api/download?name=OUT.PER"}, http::status::bad_request, "name"},
+        {"a download of a path", {.target = "/api/download?name=..%2Foutside.PER"}, http::status::bad_request, "name"},
+        {"a download of another kind", {.target = "/api/download?name=..%2F..%2Fetc%2Fpasswd"}, http::status::bad_request, "name"},
+        {"a method the desk has not", {.method = http::verb::delete_, .target = "/api/files", .body = "{}"}, http::status::method_not_allowed},
+    };
+    const auto before = folder_now();
+    const std::vector<std::uint8_t> outside = read_bytes(dir.file("outside.PER"));
+    for (const Hostile& c : cases) {
+        const HttpResponse response = send(c.request);
+        EXPECT_EQ(response.result(), c.status) << c.what << ": " << response.body();
+        if (c.field) {
+            EXPECT_EQ(json_of(response)["field"], c.field) << c.what << ": " << response.body();
+        }
+        EXPECT_TRUE(response[http::field::set_cookie].empty()) << c.what;
+        EXPECT_EQ(folder_now(), before) << c.what;
+        EXPECT_EQ(read_bytes(dir.file("outside.PER")), outside) << c.what;
+        EXPECT_FALSE(desk.quit) << c.what;
+    }
+}
+
+// The desk's server on a free port of 127.0.0.1, on a thread of its own,
+// stopped and joined at the end.
+class ServedDesk : public DeskTest {
+protected:
+    ServedDesk() {
+        std::string reason;
+        EXPECT_TRUE(listen_on_loopback(acceptor, desk, 0, reason)) << reason;
+        start_serving(context, acceptor, desk, std::chrono::milliseconds(500));
+        server = std::thread([this] { context.run(); });
+    }
+    ~ServedDesk() override {
+        context.stop();
+        server.join();
+    }
+
+    std::string host() const { return "127.0.0.1:" + std::to_string(desk.port); }
+
+    // Sends the bytes and reads until the server closes, within a bound.
+    std::string exchange(const std::string& bytes, bool close_after = true) {
+        asio::io_context client;
+        asio::ip::tcp::socket socket(client);
+        socket.connect({asio::ip::address_v4::loopback(), desk.port});
+        asio::write(socket, asio::buffer(bytes));
+        if (close_after) socket.shutdown(asio::ip::tcp::socket::shutdown_send);
+        std::string answer;
+        std::array<char, 4096> chunk{};
+        asio::steady_timer bound(client, std::chrono::seconds(10));
+        bound.async_wait([&](const boost::system::error_code& error) {
+            if (!error) socket.close();
+        });
+        std::function<void()> read_more = [&] {
+            socket.async_read_some(asio::buffer(chunk), [&](const boost::system::error_code& error, std::size_t n) {
+                answer.append(chunk.data(), n);
+                if (error) {
+                    bound.cancel();
+                    return;
+                }
+                read_more();
+            });
+        };
+        read_more();
+        client.run();
+        return answer;
+    }
+
+    std::string request_to(const std::string& target, const std::string& extra_headers = "", const std::string& body = "") {
+        return "POST " + target + " HTTP/1.1\r\nHost: " + host() + "\r\nCookie: " + SESSION_COOKIE + "=" + DESK_SESSION +
+               "\r\nContent-Type: application/json\r\nConnection: close\r\n" + extra_headers +
+               "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    }
+
+    asio::io_context context;
+    asio::ip::tcp::acceptor acceptor{context};
+    std::thread server;
+};
+
+TEST_F(ServedDesk, ABodyOverOneMebibyteAHeaderFloodAndASlowRequestAreRefused) {
+    const auto before = folder_now();
+    // A 2 MiB body is refused on its Content-Length, before it is read.
+    std::string huge = request_to("/api/save", "", std::string(2 << 20, ' '));
+    huge.resize(huge.find("\r\n\r\n") + 4 + 1024);
+    EXPECT_TRUE(exchange(huge).starts_with("HTTP/1.1 413")) << "a 2 MiB body";
+    std::string flood;
+    for (int i = 0; flood.size() < 20 * 1024; ++i) flood += "X-Flood-" + std::to_string(i) + ": " + std::string(100, 'a') + "\r\n";
+    EXPECT_TRUE(exchange(request_to("/api/files", flood)).starts_with("HTTP/1.1 431")) << "a header flood";
+
+    // A request that never ends is dropped; a whole one is answered meanwhile.
+    asio::io_context client;
+    asio::ip::tcp::socket slow(client);
+    slow.connect({asio::ip::address_v4::loopback(), desk.port});
+    asio::write(slow, asio::buffer(std::string("GET /api/files HTTP/1.1\r\nHost: ") + host() + "\r\n"));
+    const std::string answered = exchange("GET /api/status HTTP/1.1\r\nHost: " + host() + "\r\nCookie: " + SESSION_COOKIE +
+                                          "=" + DESK_SESSION + "\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(answered.starts_with("HTTP/1.1 200")) << answered;
+    std::array<char, 64> chunk{};
+    boost::system::error_code error;
+    std::size_t got = 0;
+    asio::steady_timer bound(client, std::chrono::seconds(10));
+    bound.async_wait([&](const boost::system::error_code& e) {
+        if (!e) slow.close();
+    });
+    slow.async_read_some(asio::buffer(chunk), [&](const boost::system::error_code& e, std::size_t n) {
+        error = e;
+        got = n;
+        bound.cancel();
+    });
+    client.run();
+    EXPECT_EQ(error, asio::error::eof) << "the slow request was not dropped: " << error.message();
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(folder_now(), before);
+}
+
+TEST_F(ServedDesk, QuitInThePageStopsTheServerAfterItsAnswer) {
+    EXPECT_TRUE(exchange(request_to("/api/quit", "", "{}")).starts_with("HTTP/1.1 200"));
+    server.join();  // it returns because the server stopped itself
+    server = std::thread([] {});
+}
+
+}  // namespace
