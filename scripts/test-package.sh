@@ -5,7 +5,7 @@
 # tools and their bash completion, and removes the package again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh build package
+scripts/install-deps.sh build desk package
 dir=build-package
 rm -rf "$dir"
 # The compiler and linker flags of a Debian package build, hardening included.
