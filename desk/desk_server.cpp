@@ -3,6 +3,7 @@
 #include <boost/asio/ip/address_v4.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -47,7 +48,25 @@ private:
     void refuse(http::status status, const std::string& why) {
         HttpRequest none;
         none.version(11);
-        send(error_response(none, status, why), false);
+        response_ = error_response(none, status, why);
+        response_.keep_alive(false);
+        stream_.expires_after(request_time_);
+        http::async_write(stream_, response_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+            if (error) return self->close();
+            // What the client still sends is read and dropped until it ends
+            // (within the request's time): closing on unread bytes would reset
+            // the connection and could take the refusal with it.
+            beast::error_code ignored;
+            self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+            self->drain();
+        });
+    }
+
+    void drain() {
+        stream_.async_read_some(asio::buffer(discard_), [self = shared_from_this()](beast::error_code error, std::size_t) {
+            if (error) return self->close();
+            self->drain();
+        });
     }
 
     void send(HttpResponse response, bool keep_alive) {
@@ -71,6 +90,7 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     HttpResponse response_;
+    std::array<char, 4096> discard_{};
     Desk& desk_;
     asio::io_context& context_;
     std::chrono::milliseconds request_time_;
