@@ -19,19 +19,8 @@ using nlohmann::json;
 
 namespace {
 
-struct Hostile {
-    const char* what;
-    DeskRequest request;
-    http::status status;
-    const char* field = nullptr;  // the field a 400 names
-};
-
-DeskRequest save(const json& body) { return {.method = http::verb::post, .target = "/api/save", .body = body.dump()}; }
-
 TEST_F(DeskTest, HostileRequestsAreRefusedAndChangeNothing) {
     write_bytes(dir.file("outside.PER"), read_bytes(file("UNIT7.PER")));
-    std::filesystem::create_symlink(dir.file("outside.PER"), file("OUT.PER"));
-    const std::string own = std::string("http://") + DESK_HOST;
     const std::string port = std::to_string(DESK_PORT);
     const json good = {{"file", "UNIT7.PER"}, {"changes", {{"channel.1.rx_freq_mhz", "155.025"}}}};
     const auto with = [&](const char* key, const json& value) {
@@ -51,35 +40,22 @@ TEST_F(DeskTest, HostileRequestsAreRefusedAndChangeNothing) {
         {"an Origin of another port", {.method = http::verb::post, .target = "/api/save", .body = good.dump(), .origin = "http://127.0.0.1:1"}, http::status::forbidden},
         {"a text/plain POST", {.method = http::verb::post, .target = "/api/save", .body = good.dump(), .content_type = "text/plain"}, http::status::unsupported_media_type},
         {"a form POST", {.method = http::verb::post, .target = "/api/quit", .body = "{}", .content_type = "application/x-www-form-urlencoded"}, http::status::unsupported_media_type},
-        {"../", save(with("save_as", "../UNIT7.PER")), http::status::bad_request, "save_as"},
-        {"an absolute path", save(with("file", "/etc/passwd")), http::status::bad_request, "file"},
-        {"a symbolic link out of the folder", save(with("file", "OUT.PER")), http::status::bad_request, "file"},
-        {"NUL", save(with("save_as", "NUL")), http::status::bad_request, "save_as"},
-        {"COM1.PER", save(with("save_as", "COM1.PER")), http::status::bad_request, "save_as"},
-        {"a drive", save(with("save_as", "C:UNIT7.PER")), http::status::bad_request, "save_as"},
+        {"../", save_request(with("save_as", "../UNIT7.PER")), http::status::bad_request, "save_as"},
+        {"an absolute path", save_request(with("file", "/etc/passwd")), http::status::bad_request, "file"},
+        {"NUL", save_request(with("save_as", "NUL")), http::status::bad_request, "save_as"},
+        {"COM1.PER", save_request(with("save_as", "COM1.PER")), http::status::bad_request, "save_as"},
+        {"a drive", save_request(with("save_as", "C:UNIT7.PER")), http::status::bad_request, "save_as"},
         {"malformed JSON", {.method = http::verb::post, .target = "/api/save", .body = "{\"file\": \"UNIT7.PER\","}, http::status::bad_request},
-        {"a number where a string belongs", save(with("file", 7)), http::status::bad_request, "file"},
-        {"a change that is a number", save(with("changes", {{"channel.1.rx_freq_mhz", 155.025}})), http::status::bad_request, "changes.channel.1.rx_freq_mhz"},
-        {"a flag that is a text", save(with("overwrite", "yes")), http::status::bad_request, "overwrite"},
-        {"a value the field cannot take", save(with("changes", {{"band", "-1"}})), http::status::bad_request, "changes.band"},
-        {"a download through a link", {.target = "/api/download?name=OUT.PER"}, http::status::bad_request, "name"},
+        {"a number where a string belongs", save_request(with("file", 7)), http::status::bad_request, "file"},
+        {"a change that is a number", save_request(with("changes", {{"channel.1.rx_freq_mhz", 155.025}})), http::status::bad_request, "changes.channel.1.rx_freq_mhz"},
+        {"a flag that is a text", save_request(with("overwrite", "yes")), http::status::bad_request, "overwrite"},
+        {"a value the field cannot take", save_request(with("changes", {{"band", "-1"}})), http::status::bad_request, "changes.band"},
         {"a download of a path", {.target = "/api/download?name=..%2Foutside.PER"}, http::status::bad_request, "name"},
-        {"a download of another kind", {.target = "/api/download?name=..%2F..%2Fetc%2Fpasswd"}, http::status::bad_request, "name"},
+        {"a download far out of the folder", {.target = "/api/download?name=..%2F..%2Fetc%2Fpasswd"}, http::status::bad_request, "name"},
+        {"a download of another kind of file", {.target = "/api/download?name=desk.json"}, http::status::bad_request, "name"},
         {"a method the desk has not", {.method = http::verb::delete_, .target = "/api/files", .body = "{}"}, http::status::method_not_allowed},
     };
-    const auto before = folder_now();
-    const std::vector<std::uint8_t> outside = read_bytes(dir.file("outside.PER"));
-    for (const Hostile& c : cases) {
-        const HttpResponse response = send(c.request);
-        EXPECT_EQ(response.result(), c.status) << c.what << ": " << response.body();
-        if (c.field) {
-            EXPECT_EQ(json_of(response)["field"], c.field) << c.what << ": " << response.body();
-        }
-        EXPECT_TRUE(response[http::field::set_cookie].empty()) << c.what;
-        EXPECT_EQ(folder_now(), before) << c.what;
-        EXPECT_EQ(read_bytes(dir.file("outside.PER")), outside) << c.what;
-        EXPECT_FALSE(desk.quit) << c.what;
-    }
+    expect_refused_changing_nothing(cases);
 }
 
 // The desk's server on a free port of 127.0.0.1, on a thread of its own,

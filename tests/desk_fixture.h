@@ -31,6 +31,18 @@ struct DeskRequest {
     std::string origin{};  // none unless given
 };
 
+// A request the desk must refuse, with its status and the field a 400 names.
+struct Hostile {
+    const char* what;
+    DeskRequest request;
+    boost::beast::http::status status;
+    const char* field = nullptr;
+};
+
+inline DeskRequest save_request(const nlohmann::json& body) {
+    return {.method = boost::beast::http::verb::post, .target = "/api/save", .body = body.dump()};
+}
+
 class DeskTest : public ::testing::Test {
 protected:
     DeskTest() {
@@ -72,6 +84,25 @@ protected:
             files[item.path().filename().string()] =
                 item.is_symlink() ? std::vector<std::uint8_t>{'-', '>'} : read_bytes(item.path().string());
         return files;
+    }
+
+    // Each refused with its status, and the folder (and the file outside it,
+    // outside.PER) as they were, no cookie given, no Quit.
+    template <std::size_t N>
+    void expect_refused_changing_nothing(const Hostile (&cases)[N]) {
+        const auto before = folder_now();
+        const std::vector<std::uint8_t> outside = read_bytes(dir.file("outside.PER"));
+        for (const Hostile& c : cases) {
+            const HttpResponse response = send(c.request);
+            EXPECT_EQ(response.result(), c.status) << c.what << ": " << response.body();
+            if (c.field) {
+                EXPECT_EQ(json_of(response)["field"], c.field) << c.what << ": " << response.body();
+            }
+            EXPECT_TRUE(response[boost::beast::http::field::set_cookie].empty()) << c.what;
+            EXPECT_EQ(folder_now(), before) << c.what;
+            EXPECT_EQ(read_bytes(dir.file("outside.PER")), outside) << c.what;
+            EXPECT_FALSE(desk.quit) << c.what;
+        }
     }
 
     TempDir dir{"desktest"};
