@@ -44,6 +44,7 @@ TEST(WindowsResources, EachProgramSaysItsProductVersionAndDescriptionAndHasItsMa
         {"radioread", "reads a radio into a personality file"},
         {"persprint", "prints a personality file as a text report"},
         {"persedit", "turns a personality file into a commented TOML text and back"},
+        {"radiodesk", "the personality files, their form, report and run log in the browser"},
     };
     for (const auto& [name, description] : programs) {
         SCOPED_TRACE(name);

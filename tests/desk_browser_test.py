@@ -9,7 +9,10 @@ browser's console, every resource from the desk itself, and axe-core finds no
 serious or critical accessibility violation. Screenshots of the views go
 into the artifact folder.
 
-    desk_browser_test.py BUILD_DIR EXAMPLES_DIR AXE_JS ARTIFACT_DIR
+    desk_browser_test.py BUILD_DIR EXAMPLES_DIR AXE_JS ARTIFACT_DIR [COMMAND...]
+
+COMMAND runs the desk instead of BUILD_DIR/desk/radiodesk (wine64 radiodesk.exe,
+say); BUILD_DIR's persedit makes the file the save is compared with.
 """
 import json
 import os
@@ -38,16 +41,16 @@ def expect(condition, what):
         raise Failure(what)
 
 
-def start_desk(radiodesk, folder, state):
+def start_desk(command, folder, state):
     """The desk on a free port; its address from the line it prints, waited for with a bound."""
     environment = dict(os.environ, XDG_STATE_HOME=state)
-    desk = subprocess.Popen([radiodesk, "--no-browser", folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+    desk = subprocess.Popen(command + ["--no-browser", folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                             env=environment)
     ready, _, _ = select.select([desk.stdout], [], [], WAIT_SECONDS)
     expect(ready, "radiodesk printed no address within %d s" % WAIT_SECONDS)
     line = desk.stdout.readline().decode()
     expect(line.startswith("Radio desk: http://127.0.0.1:"), "radiodesk printed " + repr(line))
-    return desk, line.split(": ", 1)[1].strip()
+    return desk, line.split(": ", 1)[1].strip()  # a console of Windows ends it in CR LF
 
 
 def browser():
@@ -127,7 +130,7 @@ class Page:
             [{"id": v["id"], "impact": v["impact"], "nodes": [n["target"] for n in v["nodes"]][:5]} for v in grave])))
 
 
-def run(build, examples, axe_js, artifacts):
+def run(build, examples, axe_js, artifacts, command):
     with open(axe_js, encoding="utf-8") as source:
         axe_source = source.read()
     os.makedirs(artifacts, exist_ok=True)
@@ -142,7 +145,8 @@ def run(build, examples, axe_js, artifacts):
                    check=True)
     uhf_before = open(os.path.join(folder, "UHF460.PER"), "rb").read()
 
-    desk, address = start_desk(os.path.join(build, "desk", "radiodesk"), folder, os.path.join(work, "state"))
+    desk, address = start_desk(command or [os.path.join(build, "desk", "radiodesk")], folder,
+                               os.path.join(work, "state"))
     driver = None
     try:
         driver = browser()
@@ -253,11 +257,11 @@ def run(build, examples, axe_js, artifacts):
 
 
 def main():
-    if len(sys.argv) != 5:
-        sys.exit("usage: desk_browser_test.py BUILD_DIR EXAMPLES_DIR AXE_JS ARTIFACT_DIR")
+    if len(sys.argv) < 5:
+        sys.exit("usage: desk_browser_test.py BUILD_DIR EXAMPLES_DIR AXE_JS ARTIFACT_DIR [COMMAND...]")
     started = time.monotonic()
     try:
-        run(*sys.argv[1:])
+        run(*sys.argv[1:5], sys.argv[5:])
     except Failure as failure:
         print("desk browser test: FAILED: %s" % failure, file=sys.stderr)
         return 1
