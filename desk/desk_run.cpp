@@ -58,11 +58,15 @@ int run_radiodesk(int argc, const char* const* argv, const ToolEnvironment& env)
     if (line.has("listen-port") && !port_number_of(line.value("listen-port"), listen_port))
         return exit_code(usage_error(INFO, env.err, "--listen-port takes a number from 0 to 65535"));
     Desk desk;
-    desk.folder = line.operands.empty() ? "." : line.operands[0];
-    if (kind_of_file(desk.folder) != FileKind::folder) {
-        std::fprintf(env.err, "radiodesk: %s: is no folder\n", desk.folder.c_str());
+    const std::string folder = line.operands.empty() ? "." : line.operands[0];
+    if (kind_of_file(folder) != FileKind::folder) {
+        std::fprintf(env.err, "radiodesk: %s: is no folder\n", folder.c_str());
         return exit_code(ExitStatus::usage);
     }
+    // The page names the folder as a person finds it again, not as ".".
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path_of_utf8(folder), error);
+    desk.folder = error ? folder : utf8_of_path(absolute.lexically_normal());
     std::string reason;
     desk.key = random_token(reason);
     desk.session = desk.key.empty() ? "" : random_token(reason);
