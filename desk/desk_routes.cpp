@@ -11,6 +11,7 @@
 #include "desk/port_picker.h"
 #include "desk/request_guard.h"
 #include "desk/run_log_table.h"
+#include "rules/digital_codes.h"
 
 namespace http = boost::beast::http;
 using nlohmann::json;
@@ -223,6 +224,13 @@ HttpResponse get(Desk& desk, const HttpRequest& request, const Target& target) {
     if (target.path == "/api/download") return download(desk, request, target);
     if (target.path == "/api/runs") return runs(desk, request, target, false);
     if (target.path == "/api/runs.csv") return runs(desk, request, target, true);
+    if (target.path == "/api/digital-codes") {
+        // The squelch values of the digital codes, offered beside those fields.
+        json codes = json::array();
+        for (const DigitalCodeRow& row : digital_code_table)
+            codes.push_back({{"radio_number", row.radio_number}, {"code", row.code}, {"inverted", row.inverted}});
+        return json_response(request, {http::status::ok, {{"codes", codes}}});
+    }
     if (target.path == "/api/ports") {
         const std::vector<NamedPort> named = desk.configured_ports ? desk.configured_ports() : std::vector<NamedPort>{};
         return json_response(request,

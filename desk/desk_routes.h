@@ -9,6 +9,7 @@
 //   GET  /api/runs?tool=&outcome=&day=         GET  /api/runs.csv?... the same as CSV
 //   GET  /api/ports        the port picker     POST /api/port         {path}
 //   GET  /api/status       whether it is up    POST /api/quit         ends the desk
+//   GET  /api/digital-codes the radio's digital squelch codes
 #pragma once
 
 #include "desk/desk.h"

@@ -8,6 +8,7 @@
 #include "common/personality.h"
 #include "tests/desk_fixture.h"
 #include "tool/personality_toml.h"
+#include "rules/digital_codes.h"
 #include "tool/report.h"
 
 namespace http = boost::beast::http;
@@ -206,6 +207,13 @@ TEST_F(DeskTest, ThePortChosenIsRememberedForTheNextRun) {
     // The choice lives in the settings file, which the next run reads.
     EXPECT_TRUE(read_text(desk.settings_path).find("/dev/ttyUSB0") != std::string::npos);
     EXPECT_EQ(json_of(get("/api/ports"))["chosen"], "/dev/ttyUSB0");
+}
+
+TEST_F(DeskTest, TheSquelchFieldsAreOfferedTheRadiosDigitalCodes) {
+    const json codes = json_of(get("/api/digital-codes"))["codes"];
+    ASSERT_EQ(codes.size(), DIGITAL_CODE_ROWS);
+    EXPECT_EQ(codes[0]["radio_number"], digital_code_table[0].radio_number);
+    EXPECT_EQ(codes[0]["code"], digital_code_table[0].code);
 }
 
 TEST_F(DeskTest, QuitEndsTheDeskAfterItsAnswer) {

@@ -159,6 +159,15 @@ async function upload(file) {
 
 function fieldId(name) { return "field-" + name.replace(/[^A-Za-z0-9_]/g, "-"); }
 
+// The radio's digital codes, offered in the squelch value fields.
+async function loadDigitalCodes() {
+  const { ok, data } = await api("GET", "/api/digital-codes");
+  if (!ok) return;
+  const pad = (n) => String(n).padStart(3, "0");
+  $("digital-codes").replaceChildren(...data.codes.map((c) =>
+    element("option", { value: String(c.radio_number), label: "digital code " + pad(c.code) + ", inverted " + pad(c.inverted) })));
+}
+
 function showForm(data) {
   state.file = data.name;
   state.original = {};
@@ -177,6 +186,7 @@ function showForm(data) {
     }
     const id = fieldId(field.name);
     const input = element("input", { id, value: field.value, spellcheck: false, autocomplete: "off" });
+    if (field.key.endsWith("squelch_value")) input.setAttribute("list", "digital-codes");
     input.dataset.name = field.name;
     input.setAttribute("aria-describedby", id + "-hint " + id + "-message");
     const row = element("div", { className: "field" },
@@ -424,6 +434,7 @@ function start() {
   document.addEventListener("keydown", onKey);
   window.addEventListener("beforeunload", (event) => { if (hasChanges() && !state.ended) event.preventDefault(); });
   watchDesk();
+  loadDigitalCodes();
   showView("files");
 }
 
