@@ -4,11 +4,8 @@
 // flood, a request too slow), with another connection answered meanwhile.
 #include <gtest/gtest.h>
 
-#include <boost/asio/connect.hpp>
-#include <boost/asio/read.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
-#include <thread>
 
 #include "desk/desk_server.h"
 #include "tests/desk_fixture.h"
@@ -58,49 +55,80 @@ TEST_F(DeskTest, HostileRequestsAreRefusedAndChangeNothing) {
     expect_refused_changing_nothing(cases);
 }
 
-// The desk's server on a free port of 127.0.0.1, on a thread of its own,
-// stopped and joined at the end.
+// The desk's server on a free port of 127.0.0.1 and the clients on one
+// context, in this thread: each exchange runs it until its answer is in (or
+// its bound has passed), the server answering meanwhile.
 class ServedDesk : public DeskTest {
 protected:
     ServedDesk() {
         std::string reason;
         EXPECT_TRUE(listen_on_loopback(acceptor, desk, 0, reason)) << reason;
         start_serving(context, acceptor, desk, std::chrono::milliseconds(500));
-        server = std::thread([this] { context.run(); });
-    }
-    ~ServedDesk() override {
-        context.stop();
-        server.join();
     }
 
     std::string host() const { return "127.0.0.1:" + std::to_string(desk.port); }
 
-    // Sends the bytes and reads until the server closes, within a bound.
-    std::string exchange(const std::string& bytes, bool close_after = true) {
-        asio::io_context client;
-        asio::ip::tcp::socket socket(client);
-        socket.connect({asio::ip::address_v4::loopback(), desk.port});
-        asio::write(socket, asio::buffer(bytes));
-        if (close_after) socket.shutdown(asio::ip::tcp::socket::shutdown_send);
-        std::string answer;
+    // A client connection: what it sent, and what came back until the server closed it.
+    struct Client {
+        explicit Client(asio::io_context& context) : socket(context), bound(context) {}
+        asio::ip::tcp::socket socket;
+        asio::steady_timer bound;
         std::array<char, 4096> chunk{};
-        asio::steady_timer bound(client, std::chrono::seconds(10));
-        bound.async_wait([&](const boost::system::error_code& error) {
-            if (!error) socket.close();
+        std::string answer;
+        boost::system::error_code ended;
+        bool done = false;
+    };
+
+    // Connects and sends the bytes (their end too, when close_after); then
+    // reads until the server closes the connection or 10 s have passed.
+    void start(Client& client, const std::string& bytes, bool close_after) {
+        client.bound.expires_after(std::chrono::seconds(10));
+        client.bound.async_wait([&client](const boost::system::error_code& error) {
+            if (!error) client.socket.close();
         });
-        std::function<void()> read_more = [&] {
-            socket.async_read_some(asio::buffer(chunk), [&](const boost::system::error_code& error, std::size_t n) {
-                answer.append(chunk.data(), n);
-                if (error) {
-                    bound.cancel();
-                    return;
-                }
-                read_more();
-            });
-        };
-        read_more();
-        client.run();
-        return answer;
+        client.socket.async_connect({asio::ip::address_v4::loopback(), desk.port},
+                                    [this, &client, &bytes, close_after](const boost::system::error_code& error) {
+                                        if (error) return finish(client, error);
+                                        asio::async_write(client.socket, asio::buffer(bytes),
+                                                          [this, &client, close_after](const boost::system::error_code&, std::size_t) {
+                                                              boost::system::error_code ignored;
+                                                              if (close_after)
+                                                                  client.socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+                                                              read_more(client);
+                                                          });
+                                    });
+    }
+
+    void read_more(Client& client) {
+        client.socket.async_read_some(asio::buffer(client.chunk), [this, &client](const boost::system::error_code& error, std::size_t n) {
+            client.answer.append(client.chunk.data(), n);
+            if (error) return finish(client, error);
+            read_more(client);
+        });
+    }
+
+    static void finish(Client& client, const boost::system::error_code& error) {
+        client.ended = error;
+        client.done = true;
+        client.bound.cancel();
+    }
+
+    // Runs the context until the client is done; a server that stopped itself
+    // (Quit) is noted and the context goes on for the client.
+    void run_until_done(Client& client) {
+        while (!client.done) {
+            if (context.run_one() == 0) {
+                stopped = stopped || context.stopped();
+                context.restart();
+            }
+        }
+    }
+
+    std::string exchange(const std::string& bytes) {
+        Client client(context);
+        start(client, bytes, true);
+        run_until_done(client);
+        return client.answer;
     }
 
     std::string request_to(const std::string& target, const std::string& extra_headers = "", const std::string& body = "") {
@@ -111,7 +139,7 @@ protected:
 
     asio::io_context context;
     asio::ip::tcp::acceptor acceptor{context};
-    std::thread server;
+    bool stopped = false;
 };
 
 TEST_F(ServedDesk, ABodyOverOneMebibyteAHeaderFloodAndASlowRequestAreRefused) {
@@ -125,35 +153,21 @@ TEST_F(ServedDesk, ABodyOverOneMebibyteAHeaderFloodAndASlowRequestAreRefused) {
     EXPECT_TRUE(exchange(request_to("/api/files", flood)).starts_with("HTTP/1.1 431")) << "a header flood";
 
     // A request that never ends is dropped; a whole one is answered meanwhile.
-    asio::io_context client;
-    asio::ip::tcp::socket slow(client);
-    slow.connect({asio::ip::address_v4::loopback(), desk.port});
-    asio::write(slow, asio::buffer(std::string("GET /api/files HTTP/1.1\r\nHost: ") + host() + "\r\n"));
+    Client slow(context);
+    const std::string unfinished = "GET /api/files HTTP/1.1\r\nHost: " + host() + "\r\n";
+    start(slow, unfinished, false);
     const std::string answered = exchange("GET /api/status HTTP/1.1\r\nHost: " + host() + "\r\nCookie: " + SESSION_COOKIE +
                                           "=" + DESK_SESSION + "\r\nConnection: close\r\n\r\n");
     EXPECT_TRUE(answered.starts_with("HTTP/1.1 200")) << answered;
-    std::array<char, 64> chunk{};
-    boost::system::error_code error;
-    std::size_t got = 0;
-    asio::steady_timer bound(client, std::chrono::seconds(10));
-    bound.async_wait([&](const boost::system::error_code& e) {
-        if (!e) slow.close();
-    });
-    slow.async_read_some(asio::buffer(chunk), [&](const boost::system::error_code& e, std::size_t n) {
-        error = e;
-        got = n;
-        bound.cancel();
-    });
-    client.run();
-    EXPECT_EQ(error, asio::error::eof) << "the slow request was not dropped: " << error.message();
-    EXPECT_EQ(got, 0u);
+    run_until_done(slow);
+    EXPECT_EQ(slow.ended, asio::error::eof) << "the slow request was not dropped: " << slow.ended.message();
+    EXPECT_EQ(slow.answer, "");
     EXPECT_EQ(folder_now(), before);
 }
 
 TEST_F(ServedDesk, QuitInThePageStopsTheServerAfterItsAnswer) {
     EXPECT_TRUE(exchange(request_to("/api/quit", "", "{}")).starts_with("HTTP/1.1 200"));
-    server.join();  // it returns because the server stopped itself
-    server = std::thread([] {});
+    EXPECT_TRUE(stopped);
 }
 
 }  // namespace
