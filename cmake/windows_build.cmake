@@ -21,6 +21,22 @@ if(TOMLPLUSPLUS_INCLUDE_DIR)
                                                               INTERFACE_COMPILE_DEFINITIONS TOML_HEADER_ONLY=1)
 endif()
 
+# The desk's Boost (Beast, Asio) and nlohmann/json are header-only too, taken
+# from the host's headers the same way.
+find_path(BOOST_INCLUDE_DIR boost/beast.hpp)
+find_path(NLOHMANN_JSON_INCLUDE_DIR nlohmann/json.hpp)
+if(BOOST_INCLUDE_DIR AND NLOHMANN_JSON_INCLUDE_DIR)
+  set(desk_headers ${CMAKE_BINARY_DIR}/host-headers-desk)
+  file(MAKE_DIRECTORY ${desk_headers})
+  file(CREATE_LINK ${BOOST_INCLUDE_DIR}/boost ${desk_headers}/boost SYMBOLIC)
+  file(CREATE_LINK ${NLOHMANN_JSON_INCLUDE_DIR}/nlohmann ${desk_headers}/nlohmann SYMBOLIC)
+  add_library(Boost::headers INTERFACE IMPORTED)
+  set_target_properties(Boost::headers PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${desk_headers}
+                                                  INTERFACE_LINK_LIBRARIES "ws2_32;mswsock")
+  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${desk_headers})
+endif()
+
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_CROSSCOMPILING)
   find_program(RADIO_WINE NAMES wine64 wine PATHS /usr/lib/wine)
   if(RADIO_WINE)

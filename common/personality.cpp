@@ -153,3 +153,22 @@ int save_personality_file(const std::string& path, const PersonalityRecord& reco
     if (reason) *reason = error.text;
     return 0;
 }
+
+bool personality_of_content(const std::vector<std::uint8_t>& content, PersonalityRecord& record, std::string& reason) {
+    if (content.size() != PERSONALITY_FILE_SIZE) {
+        reason = "is no personality file (" + personality_length_text(content.size()) + ")";
+        return false;
+    }
+    PersonalityBytes bytes{};
+    std::memcpy(bytes.data(), content.data(), bytes.size());
+    record = parse_personality(bytes);
+    return true;
+}
+
+PersonalityRecord new_personality() {
+    PersonalityRecord record;
+    record.band = 1;
+    record.standard_ref_osc = 1;
+    record.standard_prescaler = 1;
+    return record;
+}

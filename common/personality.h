@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr std::size_t PERSONALITY_FILE_SIZE = 872;
 inline constexpr std::size_t CHANNEL_COUNT = 2;
@@ -68,6 +69,15 @@ using PersonalityBytes = std::array<std::uint8_t, PERSONALITY_FILE_SIZE>;
 // The length of a file that is no personality, read with one byte more than a
 // personality has, for people: "871 bytes, not 872", "more than 872 bytes, not 872".
 std::string personality_length_text(std::size_t bytes_read);
+
+// The record of a file's content read with one byte more than a personality
+// has; false with the reason ("is no personality file (871 bytes, not 872)")
+// when it is not exactly 872 bytes long.
+bool personality_of_content(const std::vector<std::uint8_t>& content, PersonalityRecord& record, std::string& reason);
+
+// A new personality: a VHF radio with the standard oscillator and prescaler,
+// no channels set yet (persedit's template, the desk's new file).
+PersonalityRecord new_personality();
 
 // The on-disk form, little-endian at fixed offsets.
 PersonalityRecord parse_personality(const PersonalityBytes& bytes);

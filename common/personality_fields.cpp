@@ -177,3 +177,7 @@ std::vector<FieldDifference> differing_fields(const PersonalityRecord& first, co
     }
     return differences;
 }
+
+std::string difference_line(const FieldDifference& difference) {
+    return difference.name + ": " + difference.first + " -> " + difference.second;
+}

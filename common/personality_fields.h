@@ -44,3 +44,6 @@ struct FieldDifference {
 };
 
 std::vector<FieldDifference> differing_fields(const PersonalityRecord& first, const PersonalityRecord& second);
+
+// A difference as persedit diff lists it: "channel.1.rx_freq_mhz: 155.025 -> 155.05".
+std::string difference_line(const FieldDifference& difference);

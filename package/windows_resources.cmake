@@ -6,7 +6,8 @@ set(windows_tool_descriptions
     "radioprog=writes a personality file into a radio and verifies it"
     "radioread=reads a radio into a personality file"
     "persprint=prints a personality file as a text report"
-    "persedit=turns a personality file into a commented TOML text and back")
+    "persedit=turns a personality file into a commented TOML text and back"
+    "radiodesk=the personality files, their form, report and run log in the browser")
 foreach(entry ${windows_tool_descriptions})
   string(REGEX MATCH "^([^=]+)=(.*)$" matched "${entry}")
   set(RESOURCE_NAME ${CMAKE_MATCH_1})
@@ -23,5 +24,5 @@ endforeach()
 radio_test(windows_resources_test SOURCES package/windows_resources_test.cpp LIBS radio_common version
            DEFINITIONS RADIO_VERSION="${PROJECT_VERSION}")
 if(TARGET windows_resources_test)
-  add_dependencies(windows_resources_test radioprog radioread persprint persedit)
+  add_dependencies(windows_resources_test radioprog radioread persprint persedit radiodesk)
 endif()

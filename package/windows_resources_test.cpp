@@ -39,15 +39,21 @@ std::string manifest_of(const std::wstring& program) {
 }
 
 TEST(WindowsResources, EachProgramSaysItsProductVersionAndDescriptionAndHasItsManifest) {
-    const std::pair<const char*, const char*> programs[] = {
-        {"radioprog", "writes a personality file into a radio and verifies it"},
-        {"radioread", "reads a radio into a personality file"},
-        {"persprint", "prints a personality file as a text report"},
-        {"persedit", "turns a personality file into a commented TOML text and back"},
+    struct Program {
+        const char* folder;
+        const char* name;
+        const char* description;
     };
-    for (const auto& [name, description] : programs) {
+    const Program programs[] = {
+        {"radioprog", "radioprog", "writes a personality file into a radio and verifies it"},
+        {"radioread", "radioread", "reads a radio into a personality file"},
+        {"persprint", "persprint", "prints a personality file as a text report"},
+        {"persedit", "persedit", "turns a personality file into a commented TOML text and back"},
+        {"desk", "radiodesk", "the personality files, their form, report and run log in the browser"},
+    };
+    for (const auto& [folder, name, description] : programs) {
         SCOPED_TRACE(name);
-        const std::wstring program = build_folder() + wide_of_utf8(name) + L"\\" + wide_of_utf8(name) + L".exe";
+        const std::wstring program = build_folder() + wide_of_utf8(folder) + L"\\" + wide_of_utf8(name) + L".exe";
         const DWORD size = GetFileVersionInfoSizeW(program.c_str(), nullptr);
         ASSERT_GT(size, 0u) << "no version resource";
         std::vector<char> info(size);

@@ -1,5 +1,5 @@
 # The Windows package: radioprog-VERSION-windows-x86_64.zip with the four
-# tools, the example personalities, the manual pages as HTML and a README for
+# tools and the radio desk, the example personalities, the manual pages as HTML and a README for
 # Windows (cmake --build build-windows --target windows_zip).
 set(zip_name radioprog-${PROJECT_VERSION}-windows-x86_64)
 set(zip_root ${CMAKE_BINARY_DIR}/${zip_name})
@@ -7,7 +7,7 @@ set(zip_file ${CMAKE_BINARY_DIR}/${zip_name}.zip)
 find_program(RADIO_GROFF groff REQUIRED)
 
 set(zip_inputs)
-foreach(page radioprog radioread persprint persedit)
+foreach(page radioprog radioread persprint persedit radiodesk)
   # Windows' own text of the page (-rW1: its defaults, folders and troubleshooting),
   # without its creation date, so that two builds give the same page.
   add_custom_command(OUTPUT ${zip_root}/manual/${page}.html
@@ -27,7 +27,7 @@ configure_file(${CMAKE_SOURCE_DIR}/package/README-windows.txt ${zip_root}/README
 list(APPEND zip_inputs ${zip_root}/README.txt)
 
 # The programs without their debugging information.
-set(zip_tools radioprog radioread persprint persedit)
+set(zip_tools radioprog radioread persprint persedit radiodesk)
 set(zip_copies)
 foreach(tool ${zip_tools})
   list(APPEND zip_copies COMMAND ${CMAKE_STRIP} -o ${zip_root}/${tool}.exe $<TARGET_FILE:${tool}>)

@@ -10,7 +10,7 @@
 
 #include "common/file_io.h"
 #include "persedit/persedit_run.h"
-#include "persedit/personality_toml.h"
+#include "tool/personality_toml.h"
 #include "tests/temp_dir.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "common/run_cleanup.h"
 #include "common/signal_wait.h"
 #include "persedit/editor.h"
-#include "persedit/personality_check.h"
+#include "rules/personality_check.h"
 #include "persedit/personality_edit.h"
-#include "persedit/personality_toml.h"
+#include "tool/personality_toml.h"
 #include "tool/command_line.h"
 #include "tool/exit_status_help.h"
 #include "tool/standard_output.h"
@@ -70,14 +70,10 @@ bool read_input(const std::string& name, std::size_t limit, std::vector<std::uin
 // A personality file of exactly 872 bytes, from what was read of it.
 bool personality_of(const std::string& name, const std::vector<std::uint8_t>& content, PersonalityRecord& record,
                     std::FILE* err) {
-    if (content.size() != PERSONALITY_FILE_SIZE) {
-        say_problem(err, INFO.name, name, "is no personality file (" + personality_length_text(content.size()) + ")");
-        return false;
-    }
-    PersonalityBytes bytes{};
-    std::memcpy(bytes.data(), content.data(), bytes.size());
-    record = parse_personality(bytes);
-    return true;
+    std::string reason;
+    if (personality_of_content(content, record, reason)) return true;
+    say_problem(err, INFO.name, name, reason);
+    return false;
 }
 
 bool load_personality_bytes(const std::string& name, PersonalityRecord& record, std::FILE* err) {
@@ -260,18 +256,14 @@ ExitStatus diff_command(const std::vector<std::string>& args, std::FILE* out, st
     if (!load_either(args[0], first, err) || !load_either(args[1], second, err)) return ExitStatus::failed;
     const std::vector<FieldDifference> differences = differing_fields(first, second);
     std::string text;
-    for (const FieldDifference& d : differences) text += d.name + ": " + d.first + " -> " + d.second + "\n";
+    for (const FieldDifference& d : differences) text += difference_line(d) + "\n";
     if (!write_standard_output(INFO.name, text, out, err)) return ExitStatus::failed;
     return differences.empty() ? ExitStatus::same : ExitStatus::differs;
 }
 
 ExitStatus template_command(const CommandLine& line, const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     if (args.size() > 1) return usage_error(INFO, err, "template takes an optional OUT.toml");
-    // A new personality: a VHF radio with the standard oscillator and prescaler, no channels set yet.
-    PersonalityRecord record;
-    record.band = 1;
-    record.standard_ref_osc = 1;
-    record.standard_prescaler = 1;
+    const PersonalityRecord record = new_personality();
     const std::string heading = "A new personality: edit it, then persedit import THIS.toml NEW.PER";
     return write_text(args.empty() ? "" : args[0], document_of(record, heading, line.has("json")), "", out, err);
 }

@@ -10,7 +10,7 @@
 #include "common/signal_wait.h"
 #include "common/utf8_path.h"
 #include "persedit/editor.h"
-#include "persedit/personality_toml.h"
+#include "tool/personality_toml.h"
 #include "tool/tool_message.h"
 
 namespace {

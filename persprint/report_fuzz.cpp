@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "persprint/report.h"
+#include "tool/report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     PersonalityBytes bytes{};

@@ -7,7 +7,7 @@
 
 #include "common/file_io.h"
 #include "common/personality.h"
-#include "persprint/report.h"
+#include "tool/report.h"
 #include "tool/command_line.h"
 #include "tool/exit_status_help.h"
 #include "tool/standard_output.h"

@@ -5,7 +5,7 @@
 # tools and their bash completion, and removes the package again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh build package
+scripts/install-deps.sh build desk package
 dir=build-package
 rm -rf "$dir"
 # The compiler and linker flags of a Debian package build, hardening included.
@@ -32,7 +32,9 @@ for path in /usr/bin/radioprog /usr/bin/radioread /usr/bin/persprint /usr/bin/pe
   $doc/examples/UNIT7.PER $doc/examples/UHF460.PER $doc/examples/ALTHW.PER $doc/examples/EMPTY.PER \
   /usr/share/bash-completion/completions/radioprog /usr/share/bash-completion/completions/radioread \
   /usr/share/bash-completion/completions/persprint /usr/share/bash-completion/completions/persedit \
-  /usr/share/bash-completion/completions/radiosim; do
+  /usr/share/bash-completion/completions/radiosim \
+  /usr/bin/radiodesk /usr/share/man/man1/radiodesk.1.gz /usr/share/applications/radiodesk.desktop \
+  /usr/share/icons/hicolor/scalable/apps/radiodesk.svg; do
   grep -q " \.$path\( -> .*\)\?\$" <<<"$contents" || fail "the package lacks $path"
 done
 grep -q "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
@@ -52,6 +54,8 @@ trap '"${as_root[@]}" dpkg -r radioprog >/dev/null' EXIT
 # would close the pipe on a tool that is still writing.
 report=$(/usr/bin/persprint examples/UNIT7.PER)
 grep -q "^Personality: examples/UNIT7.PER" <<<"$report" || fail "installed persprint: no report"
+desk=$(/usr/bin/radiodesk --help)
+grep -q "^usage: radiodesk" <<<"$desk" || fail "installed radiodesk: no help"
 help=$(/usr/bin/radioread --help)
 grep -q "^usage: radioread" <<<"$help" || fail "installed radioread: no help"
 document=$(/usr/bin/persedit export $doc/examples/UNIT7.PER)

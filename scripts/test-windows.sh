@@ -8,7 +8,7 @@
 # display is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh build test windows
+scripts/install-deps.sh build desk test windows
 # The Linux build: radiosim, the reference outputs, the generated records.
 RADIO_BUILD_TARGETS="radiosim radioprog radioread persprint persedit generate_records" scripts/build.sh build
 scripts/build.sh build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DRADIO_BENCHMARKS=OFF
@@ -39,6 +39,9 @@ bash tests/windows_end_to_end.sh build build-windows examples
 
 echo "== the console's boxes in tmux"
 bash tests/windows_console_end_to_end.sh build build-windows examples
+
+echo "== the radio desk in headless Chromium, radiodesk.exe under wine"
+bash scripts/test-desk-browser.sh build "$(command -v wine64 || echo /usr/lib/wine/wine64)" build-windows/desk/radiodesk.exe
 
 echo "== Windows' words in the help"
 help_has() {  # help_has TOOL TEXT: TOOL.exe --help says TEXT and names no Linux device

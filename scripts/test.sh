@@ -2,6 +2,6 @@
 # Installs what is missing, builds and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh build test
+scripts/install-deps.sh build desk test
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$(nproc)"

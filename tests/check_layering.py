@@ -23,6 +23,7 @@ MAY_INCLUDE = {
     "persprint": TOOL_FOLDER_MAY_INCLUDE,
     "persedit": TOOL_FOLDER_MAY_INCLUDE,
     "sim": TOOL_FOLDER_MAY_INCLUDE,
+    "desk": TOOL_FOLDER_MAY_INCLUDE,
     "examples": {"codec", "common"},
     "bench": {"examples", "codec", "common"},
 }

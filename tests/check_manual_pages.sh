@@ -6,7 +6,7 @@ set -uo pipefail
 bin=$1
 man=$2
 failed=0
-for tool in radioprog/radioprog radioread/radioread persprint/persprint persedit/persedit sim/radiosim; do
+for tool in radioprog/radioprog radioread/radioread persprint/persprint persedit/persedit sim/radiosim desk/radiodesk; do
   page=$man/${tool#*/}.1
   warnings=$(groff -ww -z -man -t "$page" 2>&1; groff -ww -z -man -t -rW1 "$page" 2>&1)
   [ -z "$warnings" ] || { echo "$page: $warnings"; failed=1; }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include "examples/example_records.h"
-#include "persprint/report.h"
+#include "tool/report.h"
 #include "tests/file_bytes.h"
 #include "tests/temp_dir.h"
 

@@ -63,7 +63,9 @@ std::string describe_port_now(const ToolEnvironment& env) {
            port_device_origin(link, choice.port) + "\n  --port DEVICE uses another device.\n";
 }
 
-void list_ports(const ToolEnvironment& env) {
+}  // namespace
+
+std::vector<NamedPort> configured_ports(const ToolEnvironment& env) {
     const PortChoice choice = configured_port(env);
     Link link = link_over(*env.port);
     std::vector<NamedPort> named;
@@ -72,7 +74,13 @@ void list_ports(const ToolEnvironment& env) {
         if (port == choice.port) role += " (the tools' port now)";
         named.push_back({port_device_name(link, port), role, port_device_named(link, port)});
     }
-    const std::vector<SerialPortEntry> ports = list_serial_ports(named);
+    return named;
+}
+
+namespace {
+
+void list_ports(const ToolEnvironment& env) {
+    const std::vector<SerialPortEntry> ports = list_serial_ports(configured_ports(env));
     for (const SerialPortEntry& entry : ports) std::fprintf(env.out, "%s\n", format_serial_port(entry).c_str());
     for (const std::string& note : port_list_notes(ports)) std::fprintf(env.out, "Note: %s\n", note.c_str());
 }

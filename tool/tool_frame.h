@@ -11,6 +11,7 @@
 #include "common/file_io.h"
 #include "common/run_cleanup.h"
 #include "link/port.h"
+#include "link/serial_port_list.h"
 #include "link/sim_port.h"
 #include "screen/screen.h"
 #include "tool/command_line.h"
@@ -40,6 +41,11 @@ struct ToolEnvironment {
 // The standard streams and zel.ovr, with that driver behind the port, that
 // screen in front and those cleanups.
 ToolEnvironment environment_over(PortDriver& port, Screen& screen, RunCleanups& cleanups);
+
+// The two ports of zel.ovr and RADIO_COM1/RADIO_COM2 as the port list marks
+// them, the one the tools would use now said so (--list-ports, the desk's
+// port picker).
+std::vector<NamedPort> configured_ports(const ToolEnvironment& env);
 
 // What the options both radio tools share ask for.
 struct RadioToolOptions {

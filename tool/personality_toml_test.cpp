@@ -1,4 +1,4 @@
-#include "persedit/personality_toml.h"
+#include "tool/personality_toml.h"
 
 #include <gtest/gtest.h>
 

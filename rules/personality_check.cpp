@@ -1,4 +1,4 @@
-#include "persedit/personality_check.h"
+#include "rules/personality_check.h"
 
 #include <algorithm>
 #include <cmath>

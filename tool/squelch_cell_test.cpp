@@ -1,4 +1,4 @@
-#include "persprint/squelch_cell.h"
+#include "tool/squelch_cell.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "persprint/report.h"
+#include "tool/report.h"
 
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
 #include "common/band_plan.h"
-#include "persprint/squelch_cell.h"
+#include "tool/squelch_cell.h"
 
 namespace {
 

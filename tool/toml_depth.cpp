@@ -1,4 +1,4 @@
-#include "persedit/toml_depth.h"
+#include "tool/toml_depth.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "persedit/personality_toml.h"
+#include "tool/personality_toml.h"
 
 #include <toml++/toml.h>
 
@@ -12,7 +12,7 @@
 
 #include "common/hex_digit.h"
 #include "common/personality_fields.h"
-#include "persedit/toml_depth.h"
+#include "tool/toml_depth.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "persprint/report.h"
+#include "tool/report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,107 @@
+#!/usr/bin/python3
+"""The radio desk's figures: the time from its start to a page the browser has
+drawn, the round trip of checking a changed field, its resident memory and its
+CPU while nothing happens (the page open, polling as it does). A benchmark,
+not a test: it reports and fails only when the desk cannot be measured.
+
+    desk_benchmark.py BUILD_DIR EXAMPLES_DIR [IDLE_SECONDS]
+"""
+import http.client
+import json
+import os
+import select
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+CHECKS = 200
+
+
+def browser():
+    options = webdriver.ChromeOptions()
+    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update"):
+        options.add_argument(argument)
+    return webdriver.Chrome(options=options, service=Service(executable_path=shutil.which("chromedriver")))
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def resident_kib(pid):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def main():
+    build, examples = sys.argv[1], sys.argv[2]
+    idle_seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 20
+    work = tempfile.mkdtemp(prefix="desk-bench-")
+    shutil.copy(os.path.join(examples, "UNIT7.PER"), work)
+    driver = browser()
+    desk = None
+    try:
+        started = time.monotonic()
+        desk = subprocess.Popen([os.path.join(build, "desk", "radiodesk"), "--no-browser", work],
+                                stdout=subprocess.PIPE, env=dict(os.environ, XDG_STATE_HOME=os.path.join(work, "state")))
+        if not select.select([desk.stdout], [], [], 15)[0]:
+            sys.exit("radiodesk printed no address within 15 s")
+        address = desk.stdout.readline().decode().split(": ", 1)[1].strip()
+        driver.get(address)
+        WebDriverWait(driver, 15).until(lambda d: d.find_elements(By.CSS_SELECTOR, "#file-table tbody tr"))
+        # Drawn: the frame after the one that holds the list.
+        driver.execute_async_script("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
+        drawn = time.monotonic() - started
+
+        port = int(address.split(":")[2].split("/")[0])
+        key = address.split("key=")[1]
+        connection = http.client.HTTPConnection("127.0.0.1", port)
+        connection.request("GET", "/?key=" + key, headers={"Host": "127.0.0.1:%d" % port})
+        answer = connection.getresponse()
+        answer.read()
+        cookie = answer.getheader("Set-Cookie").split(";")[0]
+        body = json.dumps({"file": "UNIT7.PER", "changes": {"channel.1.rx_freq_mhz": "155.0251"}})
+        headers = {"Host": "127.0.0.1:%d" % port, "Cookie": cookie, "Content-Type": "application/json"}
+        round_trips = []
+        for _ in range(CHECKS):
+            before = time.perf_counter()
+            connection.request("POST", "/api/check", body=body, headers=headers)
+            reply = connection.getresponse()
+            reply.read()
+            round_trips.append(time.perf_counter() - before)
+            if reply.status != 200:
+                sys.exit("the check answered %d" % reply.status)
+
+        cpu_before = cpu_seconds(desk.pid)
+        time.sleep(idle_seconds)  # nothing happens: that is what is measured
+        idle_cpu = (cpu_seconds(desk.pid) - cpu_before) / idle_seconds
+        print("start to a drawn page:      %.0f ms" % (drawn * 1000))
+        print("check of a changed field:   median %.2f ms, 95th percentile %.2f ms (%d round trips, one connection)"
+              % (statistics.median(round_trips) * 1000, sorted(round_trips)[int(CHECKS * 0.95)] * 1000, CHECKS))
+        print("resident memory:            %d KiB" % resident_kib(desk.pid))
+        print("CPU while idle:             %.3f %% over %.0f s (the page asks for its status every 5 s)"
+              % (idle_cpu * 100, idle_seconds))
+    finally:
+        driver.quit()
+        if desk is not None and desk.poll() is None:
+            desk.terminate()
+            desk.wait(timeout=15)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

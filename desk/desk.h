@@ -1,0 +1,23 @@
+// The radio desk: one page on this machine over the package's operations.
+// What one desk holds while it serves: its folder, its address, its key and
+// the session the key was exchanged for, and where it keeps what it remembers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "link/serial_port_list.h"
+
+struct Desk {
+    std::string folder;         // the personality files and images it works on
+    std::uint16_t port = 0;     // the port it listens on, on 127.0.0.1
+    std::string key;            // in the address it prints, exchanged once for the session cookie
+    std::string session;        // the cookie's value, known only to the page that brought the key
+    std::string settings_path;  // what the desk remembers between runs (the port chosen); empty: nothing
+    std::string run_log_path;   // the tools' run log it shows; empty: none
+    // The ports of zel.ovr and RADIO_COM1/RADIO_COM2, as --list-ports marks them.
+    std::function<std::vector<NamedPort>()> configured_ports;
+    bool quit = false;          // Quit was asked in the page: the server stops after answering
+};

@@ -1,0 +1,260 @@
+#include "desk/desk_files.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "codec/decoder.h"
+#include "codec/radio_image.h"
+#include "common/file_io.h"
+#include "common/personality.h"
+#include "common/utf8_path.h"
+#include "desk/folder_names.h"
+#include "desk/personality_form.h"
+#include "tool/report.h"
+
+namespace http = boost::beast::http;
+using nlohmann::json;
+
+namespace {
+
+template <std::size_t N>
+std::string text_before_nul(const std::array<char, N>& field) {
+    return std::string(field.data(), strnlen(field.data(), N));
+}
+
+json listing_of(const std::string& name, const std::string& path) {
+    json entry = {{"name", name}, {"kind", is_image_name(name) ? "image" : "personality"}};
+    std::vector<std::uint8_t> content;
+    FileError error;
+    std::string reason;
+    PersonalityRecord record;
+    if (!read_file_prefix(path, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &error)) {
+        entry["problem"] = error.text;
+    } else if (is_image_name(name)) {
+        if (content.size() != RADIO_IMAGE_SIZE) {
+            entry["problem"] = "is no radio image (" + std::to_string(content.size()) + " bytes, not 256)";
+            return entry;
+        }
+        RadioImage image{};
+        std::copy(content.begin(), content.end(), image.begin());
+        decode_radio_image(image, record);
+    } else if (!personality_of_content(content, record, reason)) {
+        entry["problem"] = reason;
+    }
+    if (entry.contains("problem")) return entry;
+    entry["band"] = band_name(record.band);
+    entry["date"] = text_before_nul(record.last_programmed);
+    entry["text"] = text_before_nul(record.radio_text[0]);
+    return entry;
+}
+
+// The path of a name the page gave, or the refusal that names the field.
+bool resolve(const std::string& folder, const std::string& name, const char* field, std::string& path,
+             DeskAnswer& refusal) {
+    std::string reason;
+    if (path_in_folder(folder, name, path, reason)) return true;
+    refusal = refused(http::status::bad_request, name.empty() ? reason : name + ": " + reason, field);
+    return false;
+}
+
+bool resolve_personality(const std::string& folder, const std::string& name, const char* field, std::string& path,
+                         DeskAnswer& refusal) {
+    if (!resolve(folder, name, field, path, refusal)) return false;
+    if (is_personality_name(name)) return true;
+    refusal = refused(http::status::bad_request, name + ": a personality file's name ends in .PER", field);
+    return false;
+}
+
+bool read_record(const std::string& path, const std::string& name, PersonalityRecord& record, DeskAnswer& refusal) {
+    std::vector<std::uint8_t> content;
+    FileError error;
+    if (!read_file_prefix(path, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &error)) {
+        refusal = refused(error.kind == FileErrorKind::missing ? http::status::not_found : http::status::conflict,
+                          name + ": " + error.text, "file");
+        return false;
+    }
+    std::string reason;
+    if (personality_of_content(content, record, reason)) return true;
+    refusal = refused(http::status::conflict, name + ": " + reason, "file");
+    return false;
+}
+
+// The changes put into the record, or the refusal that names the first that cannot be.
+bool changed_record(PersonalityRecord& record, const json& changes, DeskAnswer& refusal) {
+    const json invalid = apply_each_change(record, changes);
+    if (invalid.empty()) return true;
+    refusal = refused(http::status::bad_request, invalid[0]["name"].get<std::string>() + ": " +
+                                                     invalid[0]["problem"].get<std::string>(),
+                      "changes." + invalid[0]["name"].get<std::string>());
+    refusal.body["invalid"] = invalid;
+    return false;
+}
+
+DeskAnswer save_failed(const std::string& name, const std::string& reason) {
+    return refused(http::status::conflict, name + ": " + reason + "; the file was left as it was", "file");
+}
+
+// Saves the record into a file of another name, after the question when it exists.
+DeskAnswer save_into(const std::string& path, const std::string& name, const std::vector<std::uint8_t>& bytes,
+                     bool overwrite) {
+    // A question, not a failure: nothing is saved until the page says Replace.
+    if (file_exists(path) && !overwrite) return {http::status::ok, {{"exists", true}, {"question", name + " exists. Replace it?"}}};
+    LockedFile target;
+    FileError error;
+    if (!lock_file_to_replace(target, path, &error) || !save_locked_file(target, path, bytes.data(), bytes.size(), &error))
+        return save_failed(name, error.text);
+    return {http::status::ok, {{"saved", name}}};
+}
+
+std::vector<std::uint8_t> bytes_of(const PersonalityRecord& record) {
+    const PersonalityBytes bytes = serialize_personality(record);
+    return {bytes.begin(), bytes.end()};
+}
+
+}  // namespace
+
+DeskAnswer list_files(const std::string& folder) {
+    json files = json::array();
+    std::error_code error;
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(path_of_utf8(folder), error)) {
+        const std::string name = utf8_of_path(item.path().filename());
+        if (is_personality_name(name) || is_image_name(name)) names.push_back(name);
+    }
+    if (error) return refused(http::status::internal_server_error, folder + ": " + error.message());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        std::string path;
+        DeskAnswer refusal;
+        if (resolve(folder, name, "name", path, refusal)) files.push_back(listing_of(name, path));
+    }
+    return {http::status::ok, {{"folder", folder}, {"files", files}}};
+}
+
+DeskAnswer open_personality(const std::string& folder, const std::string& name) {
+    std::string path;
+    DeskAnswer refusal;
+    PersonalityRecord record;
+    if (!resolve_personality(folder, name, "name", path, refusal) || !read_record(path, name, record, refusal))
+        return refusal;
+    return {http::status::ok, {{"name", name}, {"fields", form_of(record)}, {"problems", problems_of(record)}}};
+}
+
+DeskAnswer create_personality(const std::string& folder, const std::string& name) {
+    std::string path;
+    DeskAnswer refusal;
+    if (!resolve_personality(folder, name, "name", path, refusal)) return refusal;
+    const std::vector<std::uint8_t> bytes = bytes_of(new_personality());
+    FileError error;
+    if (!create_file_atomically(path, bytes.data(), bytes.size(), &error))
+        return refused(http::status::conflict, name + ": " + error.text, "name");
+    return open_personality(folder, name);
+}
+
+DeskAnswer check_changes(const std::string& folder, const std::string& name, const json& changes) {
+    std::string path;
+    DeskAnswer refusal;
+    PersonalityRecord before;
+    if (!resolve_personality(folder, name, "file", path, refusal) || !read_record(path, name, before, refusal))
+        return refusal;
+    PersonalityRecord after = before;
+    const json invalid = apply_each_change(after, changes);
+    return {http::status::ok,
+            {{"invalid", invalid}, {"problems", problems_of(after)}, {"differences", differences_between(before, after)}}};
+}
+
+DeskAnswer save_personality(const std::string& folder, const std::string& name, const json& changes,
+                            const std::string& save_as, bool overwrite) {
+    std::string path;
+    DeskAnswer refusal;
+    if (!resolve_personality(folder, name, "file", path, refusal)) return refusal;
+    if (save_as.empty() || save_as == name) {
+        // Locked from the read to the save, as persedit set does: a tool that
+        // holds the file meanwhile is refused, and nothing is saved over its work.
+        LockedFile file;
+        FileError error;
+        if (!lock_and_read_file(file, path, PERSONALITY_FILE_SIZE + 1, &error)) return save_failed(name, error.text);
+        PersonalityRecord before;
+        std::string reason;
+        if (!personality_of_content(file.content, before, reason)) return save_failed(name, reason);
+        PersonalityRecord after = before;
+        if (!changed_record(after, changes, refusal)) return refusal;
+        const std::vector<std::uint8_t> bytes = bytes_of(after);
+        if (!save_locked_file(file, path, bytes.data(), bytes.size(), &error)) return save_failed(name, error.text);
+        return {http::status::ok, {{"saved", name}, {"differences", differences_between(before, after)}}};
+    }
+    std::string target;
+    PersonalityRecord before;
+    if (!resolve_personality(folder, save_as, "save_as", target, refusal) || !read_record(path, name, before, refusal))
+        return refusal;
+    PersonalityRecord after = before;
+    if (!changed_record(after, changes, refusal)) return refusal;
+    DeskAnswer answer = save_into(target, save_as, bytes_of(after), overwrite);
+    if (answer.status == http::status::ok) answer.body["differences"] = differences_between(before, after);
+    return answer;
+}
+
+DeskAnswer duplicate_file(const std::string& folder, const std::string& name, const std::string& copy_name) {
+    std::string path;
+    std::string target;
+    DeskAnswer refusal;
+    std::vector<std::uint8_t> content;
+    if (!file_for_download(folder, name, content, refusal) || !resolve(folder, copy_name, "save_as", target, refusal))
+        return refusal;
+    if (is_image_name(name) != is_image_name(copy_name) || is_personality_name(name) != is_personality_name(copy_name))
+        return refused(http::status::bad_request, copy_name + ": a copy keeps the file's kind (.PER or .img)", "save_as");
+    FileError error;
+    if (!create_file_atomically(target, content.data(), content.size(), &error))
+        return refused(http::status::conflict, copy_name + ": " + error.text, "save_as");
+    return {http::status::ok, {{"saved", copy_name}}};
+}
+
+DeskAnswer upload_file(const std::string& folder, const std::string& name, const std::vector<std::uint8_t>& content,
+                       bool overwrite) {
+    std::string path;
+    DeskAnswer refusal;
+    if (!resolve(folder, name, "name", path, refusal)) return refusal;
+    if (!is_personality_name(name) && !is_image_name(name))
+        return refused(http::status::bad_request, name + ": the desk keeps .PER and .img files only", "name");
+    if (is_personality_name(name) && content.size() != PERSONALITY_FILE_SIZE)
+        return refused(http::status::bad_request,
+                       name + ": is no personality file (" + std::to_string(content.size()) + " bytes, not 872)",
+                       "content_base64");
+    if (is_image_name(name) && content.size() != RADIO_IMAGE_SIZE)
+        return refused(http::status::bad_request,
+                       name + ": is no radio image (" + std::to_string(content.size()) + " bytes, not 256)",
+                       "content_base64");
+    return save_into(path, name, content, overwrite);
+}
+
+bool file_for_download(const std::string& folder, const std::string& name, std::vector<std::uint8_t>& content,
+                       DeskAnswer& refusal) {
+    std::string path;
+    if (!resolve(folder, name, "name", path, refusal)) return false;
+    if (!is_personality_name(name) && !is_image_name(name)) {
+        refusal = refused(http::status::bad_request, name + ": the desk keeps .PER and .img files only", "name");
+        return false;
+    }
+    FileError error;
+    if (read_file_prefix(path, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &error)) {
+        if (content.size() <= PERSONALITY_FILE_SIZE) return true;
+        refusal = refused(http::status::conflict, name + ": is longer than any personality file", "name");
+        return false;
+    }
+    refusal = refused(error.kind == FileErrorKind::missing ? http::status::not_found : http::status::conflict,
+                      name + ": " + error.text, "name");
+    return false;
+}
+
+bool report_of(const std::string& folder, const std::string& name, const json& changes, std::string& report,
+               DeskAnswer& refusal) {
+    std::string path;
+    PersonalityRecord record;
+    if (!resolve_personality(folder, name, "file", path, refusal) || !read_record(path, name, record, refusal) ||
+        !changed_record(record, changes, refusal))
+        return false;
+    print_report(report, record, name);
+    return true;
+}

@@ -1,0 +1,50 @@
+// The Files view: the personality files and radio images of the desk's
+// folder, and what the page does with them. Every name is one inside the
+// folder (desk/folder_names.h); a personality is saved atomically under its
+// lock, as persedit saves it, and a file another tool holds is refused with
+// the reason.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "desk/desk_answer.h"
+
+// {"files": [{"name", "kind" ("personality" or "image"), "band", "date",
+// "text"}]}, by name; a file that is neither 872 nor 256 bytes long is listed
+// with its reason instead.
+DeskAnswer list_files(const std::string& folder);
+
+// {"name", "fields", "problems"}: the form of a personality file.
+DeskAnswer open_personality(const std::string& folder, const std::string& name);
+
+// A new file from the template; refused when one of that name exists.
+DeskAnswer create_personality(const std::string& folder, const std::string& name);
+
+// What the changes make of the file: {"invalid", "problems", "differences"}.
+DeskAnswer check_changes(const std::string& folder, const std::string& name, const nlohmann::json& changes);
+
+// The file with the changes saved as save_as (the file itself when empty):
+// {"saved", "differences"}. A save_as that exists is not written over unless
+// overwrite: the answer is then {"exists": true, "question"}; a change that cannot be put refuses the
+// whole save, nothing written.
+DeskAnswer save_personality(const std::string& folder, const std::string& name, const nlohmann::json& changes,
+                            const std::string& save_as, bool overwrite);
+
+// A copy of the file under a new name (never over another file).
+DeskAnswer duplicate_file(const std::string& folder, const std::string& name, const std::string& copy_name);
+
+// An uploaded file saved into the folder: a personality of 872 bytes or an
+// image of 256; an existing one replaced only with overwrite (else the
+// question, as for save_personality).
+DeskAnswer upload_file(const std::string& folder, const std::string& name, const std::vector<std::uint8_t>& content,
+                       bool overwrite);
+
+// The file's bytes for a download; false with the refusal.
+bool file_for_download(const std::string& folder, const std::string& name, std::vector<std::uint8_t>& content,
+                       DeskAnswer& refusal);
+
+// persprint's report of the file with the changes, as text; false with the refusal.
+bool report_of(const std::string& folder, const std::string& name, const nlohmann::json& changes, std::string& report,
+               DeskAnswer& refusal);

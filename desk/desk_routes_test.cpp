@@ -1,0 +1,224 @@
+#include "desk/desk_routes.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/beast/core/detail/base64.hpp>
+
+#include "common/file_io.h"
+#include "common/personality.h"
+#include "tests/desk_fixture.h"
+#include "tool/personality_toml.h"
+#include "rules/digital_codes.h"
+#include "tool/report.h"
+
+namespace http = boost::beast::http;
+using nlohmann::json;
+
+namespace {
+
+// What persedit set makes of the file with these fields.
+std::vector<std::uint8_t> set_as_persedit_does(const std::string& path, const std::map<std::string, std::string>& fields) {
+    PersonalityRecord record;
+    std::string reason;
+    EXPECT_TRUE(personality_of_content(read_bytes(path), record, reason)) << reason;
+    for (const auto& [name, value] : fields) {
+        std::string problem;
+        EXPECT_TRUE(set_personality_field(record, name, value, problem)) << problem;
+    }
+    const PersonalityBytes bytes = serialize_personality(record);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::string base64_of(const std::vector<std::uint8_t>& bytes) {
+    std::string text(boost::beast::detail::base64::encoded_size(bytes.size()), '\0');
+    text.resize(boost::beast::detail::base64::encode(text.data(), bytes.data(), bytes.size()));
+    return text;
+}
+
+TEST_F(DeskTest, TheKeyIsExchangedOnceForACookieTheScriptsCannotReadAndLeavesTheAddress) {
+    const HttpResponse exchanged = send({.target = std::string("/?key=") + DESK_KEY, .cookie = ""});
+    EXPECT_EQ(exchanged.result(), http::status::see_other);
+    EXPECT_EQ(exchanged[http::field::location], "/");
+    EXPECT_EQ(exchanged[http::field::set_cookie],
+              std::string(SESSION_COOKIE) + "=" + DESK_SESSION + "; HttpOnly; SameSite=Strict; Path=/");
+
+    const HttpResponse page = get("/");
+    EXPECT_EQ(page.result(), http::status::ok);
+    EXPECT_NE(page.body().find("<title>Radio desk</title>"), std::string::npos);
+    for (const HttpResponse* response : {&exchanged, &page}) {
+        EXPECT_EQ((*response)["Content-Security-Policy"], "default-src 'self'");
+        EXPECT_EQ((*response)["X-Content-Type-Options"], "nosniff");
+        EXPECT_EQ((*response)[http::field::cache_control], "no-store");
+        EXPECT_EQ((*response)["Referrer-Policy"], "no-referrer");
+        for (const auto& header : *response) EXPECT_FALSE(std::string(header.name_string()).starts_with("Access-Control"));
+    }
+    // The page's own files, and nothing that would load from elsewhere.
+    for (const char* asset : {"/desk.js", "/desk.css", "/radiodesk.svg"}) EXPECT_EQ(get(asset).result(), http::status::ok) << asset;
+    EXPECT_EQ(page.body().find("http"), std::string::npos) << "the page names another host";
+}
+
+TEST_F(DeskTest, TheFilesViewListsPersonalitiesAndImagesWithBandDateAndFirstTextLine) {
+    write_bytes(file("short.per"), std::vector<std::uint8_t>(871));
+    write_bytes(file("RADIO.img"), std::vector<std::uint8_t>(256));
+    write_bytes(file("notes.txt"), {'x'});
+    const json files = json_of(get("/api/files"))["files"];
+    std::vector<std::string> names;
+    for (const json& f : files) names.push_back(f["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"EMPTY.PER", "RADIO.img", "UHF460.PER", "UNIT7.PER", "short.per"}));
+    EXPECT_EQ(files[3]["band"], "VHF 150 - 174");
+    EXPECT_EQ(files[3]["date"], "07/04/91");
+    EXPECT_EQ(files[3]["text"], "NORTH SITE");
+    EXPECT_EQ(files[1]["kind"], "image");
+    EXPECT_EQ(files[4]["problem"], "is no personality file (871 bytes, not 872)");
+}
+
+TEST_F(DeskTest, EachChangeIsCheckedAsPerseditCheckAndRadioprogDoBesideItsField) {
+    const json form = json_of(get("/api/open?name=UNIT7.PER"));
+    ASSERT_EQ(form["fields"][0]["name"], "band");
+    EXPECT_NE(form["fields"][0]["comment"].get<std::string>().find("VHF 150-174"), std::string::npos);
+
+    struct Case {
+        const char* field;
+        const char* value;
+        const char* says;
+        bool refused;
+    };
+    for (const Case& c : {Case{"channel.1.rx_freq_mhz", "155.0251", "off the 6.25 kHz raster", false},
+                          Case{"channel.1.tx_freq_mhz", "462.5625", "The radio would hold 52.9625 MHz.", true}}) {
+        const json checked = json_of(post("/api/check", {{"file", "UNIT7.PER"}, {"changes", {{c.field, c.value}}}}));
+        ASSERT_FALSE(checked["problems"].empty()) << c.field;
+        EXPECT_EQ(checked["problems"][0]["name"], c.field);
+        EXPECT_NE(checked["problems"][0]["problem"].get<std::string>().find(c.says), std::string::npos)
+            << checked["problems"][0]["problem"];
+        EXPECT_EQ(checked["problems"][0]["refused"], c.refused);
+    }
+    const json typed = json_of(post("/api/check", {{"file", "UNIT7.PER"}, {"changes", {{"channel.1.rx_freq_mhz", "abc"}}}}));
+    ASSERT_EQ(typed["invalid"].size(), 1u);
+    EXPECT_EQ(typed["invalid"][0]["name"], "channel.1.rx_freq_mhz");
+    EXPECT_TRUE(typed["differences"].empty());
+}
+
+TEST_F(DeskTest, ASaveWritesWhatPerseditSetWritesAndListsTheChangesAsPerseditDiff) {
+    const std::vector<std::uint8_t> expected =
+        set_as_persedit_does(file("UNIT7.PER"), {{"channel.1.rx_freq_mhz", "155.025"}, {"radio_text.line_2", "BAY 3"}});
+    const json changes = {{"channel.1.rx_freq_mhz", "155.025"}, {"radio_text.line_2", "BAY 3"}};
+    const json checked = json_of(post("/api/check", {{"file", "UNIT7.PER"}, {"changes", changes}}));
+    EXPECT_EQ(checked["differences"],
+              json({"radio_text.line_2: \"\" -> \"BAY 3\"", "channel.1.rx_freq_mhz: 151.625 -> 155.025"}));
+    const json saved = json_of(post("/api/save", {{"file", "UNIT7.PER"}, {"changes", changes}}));
+    EXPECT_EQ(saved["saved"], "UNIT7.PER");
+    EXPECT_EQ(saved["differences"], checked["differences"]);
+    EXPECT_EQ(read_bytes(file("UNIT7.PER")), expected);
+}
+
+TEST_F(DeskTest, ASaveIsRefusedWithTheReasonWhileAnotherToolHoldsTheFile) {
+    const std::vector<std::uint8_t> before = read_bytes(file("UNIT7.PER"));
+    LockedFile other;
+    FileError error;
+    ASSERT_TRUE(lock_and_read_file(other, file("UNIT7.PER"), 873, &error)) << error.text;
+    const HttpResponse refused =
+        post("/api/save", {{"file", "UNIT7.PER"}, {"changes", {{"channel.1.rx_freq_mhz", "155.025"}}}});
+    EXPECT_EQ(refused.result(), http::status::conflict);
+    EXPECT_NE(json_of(refused)["error"].get<std::string>().find("in use by another program"), std::string::npos)
+        << refused.body();
+    EXPECT_EQ(read_bytes(file("UNIT7.PER")), before);
+}
+
+TEST_F(DeskTest, SaveAsAnExistingFileAsksFirstAndReplacesOnlyWhenTold) {
+    const std::vector<std::uint8_t> uhf = read_bytes(file("UHF460.PER"));
+    const json request = {{"file", "UNIT7.PER"}, {"changes", json::object()}, {"save_as", "UHF460.PER"}};
+    const json asked = json_of(post("/api/save", request));
+    EXPECT_EQ(asked["exists"], true);
+    EXPECT_EQ(asked["question"], "UHF460.PER exists. Replace it?");
+    EXPECT_EQ(read_bytes(file("UHF460.PER")), uhf);
+    json replace = request;
+    replace["overwrite"] = true;
+    EXPECT_EQ(json_of(post("/api/save", replace))["saved"], "UHF460.PER");
+    EXPECT_EQ(read_bytes(file("UHF460.PER")), read_bytes(file("UNIT7.PER")));
+}
+
+TEST_F(DeskTest, NewDuplicateUploadAndDownloadNeverWriteOverAFileUnasked) {
+    const HttpResponse made = post("/api/new", {{"name", "NEW.PER"}});
+    EXPECT_EQ(made.result(), http::status::ok);
+    const PersonalityBytes template_bytes = serialize_personality(new_personality());
+    EXPECT_EQ(read_bytes(file("NEW.PER")), std::vector<std::uint8_t>(template_bytes.begin(), template_bytes.end()));
+    EXPECT_EQ(post("/api/new", {{"name", "UNIT7.PER"}}).result(), http::status::conflict);
+
+    EXPECT_EQ(json_of(post("/api/duplicate", {{"file", "UNIT7.PER"}, {"save_as", "COPY.PER"}}))["saved"], "COPY.PER");
+    EXPECT_EQ(read_bytes(file("COPY.PER")), read_bytes(file("UNIT7.PER")));
+    EXPECT_EQ(post("/api/duplicate", {{"file", "UNIT7.PER"}, {"save_as", "UHF460.PER"}}).result(), http::status::conflict);
+
+    const std::vector<std::uint8_t> uhf = read_bytes(file("UHF460.PER"));
+    EXPECT_EQ(json_of(post("/api/upload", {{"name", "UP.PER"}, {"content_base64", base64_of(uhf)}}))["saved"], "UP.PER");
+    EXPECT_EQ(read_bytes(file("UP.PER")), uhf);
+    EXPECT_EQ(json_of(post("/api/upload", {{"name", "UNIT7.PER"}, {"content_base64", base64_of(uhf)}}))["exists"], true);
+    EXPECT_NE(read_bytes(file("UNIT7.PER")), uhf);
+    EXPECT_EQ(post("/api/upload", {{"name", "HALF.PER"}, {"content_base64", base64_of({1, 2, 3})}}).result(),
+              http::status::bad_request);
+    EXPECT_FALSE(std::filesystem::exists(file("HALF.PER")));
+
+    const HttpResponse download = get("/api/download?name=UNIT7.PER");
+    EXPECT_EQ(download.body(), std::string(read_text(file("UNIT7.PER"))));
+    EXPECT_EQ(download[http::field::content_disposition], "attachment; filename=\"UNIT7.PER\"");
+}
+
+TEST_F(DeskTest, TheReportIsPersprintsWithTheChangesNotYetSaved) {
+    const json changes = {{"radio_text.line_1", "SOUTH SITE"}};
+    const json answer = json_of(post("/api/report", {{"file", "UNIT7.PER"}, {"changes", changes}}));
+    PersonalityRecord record;
+    std::string reason;
+    ASSERT_TRUE(personality_of_content(read_bytes(file("UNIT7.PER")), record, reason));
+    std::string problem;
+    ASSERT_TRUE(set_personality_field(record, "radio_text.line_1", "SOUTH SITE", problem));
+    std::string expected;
+    print_report(expected, record, "UNIT7.PER");
+    EXPECT_EQ(answer["report"], expected);
+}
+
+TEST_F(DeskTest, TheRunLogIsFilteredByToolOutcomeAndDayAndGoesOutAsCsv) {
+    const std::string log =
+        R"({"time":"2026-12-24T10:00:00+01:00","tool":"radioprog","device":"/dev/ttyUSB0","file":"=cmd|' /C calc'!A0","outcome":"programmed","status":0})"
+        "\n"
+        R"({"time":"2026-12-25T09:00:00+01:00","tool":"radioread","device":"/dev/ttyUSB0","outcome":"no answer","status":4})"
+        "\nnot json\n"
+        R"({"time":7,"tool":["odd"],"status":"x"})"
+        "\n";
+    write_bytes(desk.run_log_path, std::vector<std::uint8_t>(log.begin(), log.end()));
+    struct Case {
+        const char* query;
+        std::size_t rows;
+    };
+    for (const Case& c : {Case{"", 3}, Case{"?tool=radioprog", 1}, Case{"?outcome=failed", 2},
+                          Case{"?outcome=succeeded&day=2026-12-24", 1}, Case{"?day=2026-12-25", 1}}) {
+        const json answer = json_of(get(std::string("/api/runs") + c.query));
+        EXPECT_EQ(answer["rows"].size(), c.rows) << c.query;
+        EXPECT_EQ(answer["unreadable"], 1) << c.query;
+    }
+    const HttpResponse csv = get("/api/runs.csv?tool=radioprog");
+    EXPECT_EQ(csv[http::field::content_type], "text/csv; charset=utf-8");
+    EXPECT_TRUE(csv.body().starts_with("time,tool,version,device,")) << csv.body();
+    // A spreadsheet takes the file name as text, not as a formula.
+    EXPECT_NE(csv.body().find("\"'=cmd|' /C calc'!A0\""), std::string::npos) << csv.body();
+}
+
+TEST_F(DeskTest, ThePortChosenIsRememberedForTheNextRun) {
+    EXPECT_EQ(json_of(get("/api/ports"))["chosen"], "");
+    EXPECT_EQ(post("/api/port", {{"path", "/dev/ttyUSB0"}}).result(), http::status::ok);
+    // The choice lives in the settings file, which the next run reads.
+    EXPECT_TRUE(read_text(desk.settings_path).find("/dev/ttyUSB0") != std::string::npos);
+    EXPECT_EQ(json_of(get("/api/ports"))["chosen"], "/dev/ttyUSB0");
+}
+
+TEST_F(DeskTest, TheSquelchFieldsAreOfferedTheRadiosDigitalCodes) {
+    const json codes = json_of(get("/api/digital-codes"))["codes"];
+    ASSERT_EQ(codes.size(), DIGITAL_CODE_ROWS);
+    EXPECT_EQ(codes[0]["radio_number"], digital_code_table[0].radio_number);
+    EXPECT_EQ(codes[0]["code"], digital_code_table[0].code);
+}
+
+TEST_F(DeskTest, QuitEndsTheDeskAfterItsAnswer) {
+    EXPECT_EQ(post("/api/quit", json::object()).result(), http::status::ok);
+    EXPECT_TRUE(desk.quit);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include "desk/desk_run.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <csignal>
+#include <filesystem>
+
+#include "common/file_system.h"
+#include "common/utf8_path.h"
+#include "desk/desk_server.h"
+#include "desk/http_message.h"
+#include "desk/system_random.h"
+#include "desk/web_browser.h"
+
+namespace {
+
+const ToolInfo INFO = {
+    "radiodesk",
+    "[OPTION]... [FOLDER]",
+    "Serves the radio desk, a page in the browser for the personality files and\n"
+    "radio images of FOLDER (the current folder by default): the files, the\n"
+    "personality as a form checked as it is typed, the report, the serial ports\n"
+    "and the run log. It listens on 127.0.0.1 only, prints the page's address\n"
+    "with its key and opens the default browser on it. Quit in the page, or\n"
+    "Ctrl-C, ends it.\n",
+    {{.long_name = "listen-port", .argument = "N", .help = "listen on port N of 127.0.0.1 instead of a free one"},
+     {.long_name = "no-browser", .help = "only print the address; open no browser"}},
+    nullptr,
+    "  0  the desk ended (Quit in the page, Ctrl-C)\n"
+    "  2  a wrong command line, or FOLDER is no folder\n"
+    "  3  it could not listen on the port, or no key could be made\n",
+};
+
+constexpr int ENDED = 0;
+constexpr int CANNOT_SERVE = 3;
+
+bool port_number_of(const std::string& text, std::uint16_t& port) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const unsigned long value = std::stoul(text);
+    if (value > 65535) return false;
+    port = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+// What the desk remembers between runs lives beside the run log.
+std::string settings_path_beside(const std::string& log_path) {
+    if (log_path.empty()) return "";
+    return utf8_of_path(path_of_utf8(log_path).parent_path() / "desk.json");
+}
+
+}  // namespace
+
+int run_radiodesk(int argc, const char* const* argv, const ToolEnvironment& env) {
+    CommandLine line;
+    if (auto stop = parse_command_line(argc, argv, INFO, env.out, env.err, line)) return exit_code(*stop);
+    if (line.operands.size() > 1) return exit_code(usage_error(INFO, env.err, "one FOLDER at most"));
+    std::uint16_t listen_port = 0;
+    if (line.has("listen-port") && !port_number_of(line.value("listen-port"), listen_port))
+        return exit_code(usage_error(INFO, env.err, "--listen-port takes a number from 0 to 65535"));
+    Desk desk;
+    const std::string folder = line.operands.empty() ? "." : line.operands[0];
+    if (kind_of_file(folder) != FileKind::folder) {
+        std::fprintf(env.err, "radiodesk: %s: is no folder\n", folder.c_str());
+        return exit_code(ExitStatus::usage);
+    }
+    // The page names the folder as a person finds it again, not as ".".
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path_of_utf8(folder), error);
+    desk.folder = error ? folder : utf8_of_path(absolute.lexically_normal());
+    std::string reason;
+    desk.key = random_token(reason);
+    desk.session = desk.key.empty() ? "" : random_token(reason);
+    if (desk.session.empty()) {
+        std::fprintf(env.err, "radiodesk: %s\n", reason.c_str());
+        return CANNOT_SERVE;
+    }
+    desk.run_log_path = env.run_log_path;
+    desk.settings_path = settings_path_beside(desk.run_log_path);
+    desk.configured_ports = [&env] { return configured_ports(env); };
+
+    boost::asio::io_context context;
+    boost::asio::ip::tcp::acceptor acceptor(context);
+    if (!listen_on_loopback(acceptor, desk, listen_port, reason)) {
+        std::fprintf(env.err, "radiodesk: %s\n", reason.c_str());
+        return CANNOT_SERVE;
+    }
+    const std::string address = "http://127.0.0.1:" + std::to_string(desk.port) + "/?key=" + desk.key;
+    std::fprintf(env.out, "Radio desk: %s\n", address.c_str());
+    std::fflush(env.out);
+    if (!line.has("no-browser") && !open_web_browser(address, reason))
+        std::fprintf(env.err, "radiodesk: no browser was opened (%s); open the address above in one\n", reason.c_str());
+
+    boost::asio::signal_set endings(context, SIGINT, SIGTERM);
+    endings.async_wait([&context](const boost::system::error_code&, int) { context.stop(); });
+    start_serving(context, acceptor, desk, std::chrono::seconds(REQUEST_SECONDS));
+    context.run();
+    std::fprintf(env.err, "radiodesk: the desk has ended\n");
+    return ENDED;
+}

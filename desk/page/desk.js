@@ -1,0 +1,441 @@
+// The radio desk's page: the views, the personality form with its checks,
+// undo and redo, and the dialogs. Everything it loads comes from the desk.
+"use strict";
+
+const GROUP_TITLES = {
+  "": "Radio", "radio_text": "Radio text", "options": "Radio options",
+  "tone_table.1": "Tone table 1", "tone_table.2": "Tone table 2",
+  "channel.1": "Channel 1", "channel.2": "Channel 2", "reserved": "Reserved bytes",
+};
+
+const state = {
+  file: null,        // the personality open in the form
+  original: {},      // its values as saved
+  values: {},        // its values now
+  undo: [], redo: [],
+  checkNumber: 0,    // answers of older checks are dropped
+  ended: false,
+};
+
+const $ = (id) => document.getElementById(id);
+
+function element(tag, properties, ...children) {
+  const node = document.createElement(tag);
+  Object.assign(node, properties || {});
+  for (const child of children) node.append(child);
+  return node;
+}
+
+function say(text, bad) {
+  $("status").textContent = text;
+  $("status").classList.toggle("bad", Boolean(bad));
+}
+
+function showEnded() {
+  state.ended = true;
+  $("ended").hidden = false;
+  document.title = "Radio desk (ended)";
+}
+
+async function api(method, path, body) {
+  const options = { method, headers: {} };
+  if (body !== undefined) {
+    options.headers["Content-Type"] = "application/json";
+    options.body = JSON.stringify(body);
+  }
+  let response;
+  try {
+    response = await fetch(path, options);
+  } catch (error) {
+    showEnded();
+    return { ok: false, status: 0, data: { error: "the desk does not answer" } };
+  }
+  const data = await response.json().catch(() => ({}));
+  return { ok: response.ok, status: response.status, data };
+}
+
+// A question in a dialog: resolves to { yes, name }.
+function ask({ title, lines = [], text = "", askName = false, name = "", yes = "OK", no = "Cancel" }) {
+  const dialog = $("ask-dialog");
+  $("ask-title").textContent = title;
+  const body = $("ask-body");
+  body.replaceChildren();
+  if (text) body.append(element("p", { textContent: text }));
+  if (lines.length) body.append(element("ul", {}, ...lines.map((l) => element("li", { textContent: l }))));
+  $("ask-name-row").hidden = !askName;
+  $("ask-name").value = name;
+  $("ask-yes").textContent = yes;
+  $("ask-no").textContent = no;
+  dialog.returnValue = "";
+  return new Promise((resolve) => {
+    dialog.addEventListener("close", () => resolve({ yes: dialog.returnValue === "yes", name: $("ask-name").value.trim() }), { once: true });
+    dialog.showModal();
+    (askName ? $("ask-name") : $("ask-yes")).focus();
+  });
+}
+
+function showView(view) {
+  for (const tab of document.querySelectorAll(".view-tab")) tab.setAttribute("aria-pressed", String(tab.dataset.view === view));
+  for (const section of document.querySelectorAll(".view")) section.hidden = section.id !== "view-" + view;
+  if (view === "files") loadFiles();
+  if (view === "report") loadReport();
+  if (view === "runs") loadRuns();
+  if (view === "ports") loadPorts();
+}
+
+// ---- Files
+
+async function loadFiles() {
+  const { ok, data } = await api("GET", "/api/files");
+  if (!ok) return say(data.error || "The files could not be listed.", true);
+  $("folder-name").textContent = data.folder;
+  const rows = data.files.map((f) => {
+    const actions = element("td");
+    if (f.kind === "personality" && !f.problem) {
+      actions.append(element("button", { type: "button", textContent: "Open", onclick: () => openFile(f.name) }), " ");
+    }
+    actions.append(element("button", { type: "button", textContent: "Duplicate", onclick: () => duplicate(f.name) }), " ");
+    actions.append(element("a", { className: "button", href: "/api/download?name=" + encodeURIComponent(f.name), download: f.name, textContent: "Download" }));
+    for (const control of actions.querySelectorAll("button, a")) control.setAttribute("aria-label", control.textContent + " " + f.name);
+    return element("tr", {},
+      element("td", { textContent: f.name }), element("td", { textContent: f.kind }),
+      element("td", { textContent: f.problem ? f.problem : f.band }), element("td", { textContent: f.date || "" }),
+      element("td", { textContent: f.text || "" }), actions);
+  });
+  $("file-table").tBodies[0].replaceChildren(...rows);
+}
+
+async function leaveChanges() {
+  if (!hasChanges()) return true;
+  const answer = await ask({ title: "Discard the changes?", text: state.file + " has changes that are not saved.", yes: "Discard", no: "Keep editing" });
+  return answer.yes;
+}
+
+async function openFile(name) {
+  if (!(await leaveChanges())) return;
+  const { ok, data } = await api("GET", "/api/open?name=" + encodeURIComponent(name));
+  if (!ok) return say(data.error, true);
+  showForm(data);
+}
+
+async function newFile() {
+  if (!(await leaveChanges())) return;
+  const answer = await ask({ title: "New personality from the template", askName: true, name: "NEW.PER", yes: "Make it" });
+  if (!answer.yes) return;
+  const { ok, data } = await api("POST", "/api/new", { name: answer.name });
+  if (!ok) return say(data.error, true);
+  say("Made " + answer.name + " from the template.");
+  showForm(data);
+}
+
+async function duplicate(name) {
+  const answer = await ask({ title: "Duplicate " + name, askName: true, name: "COPY-" + name, yes: "Duplicate" });
+  if (!answer.yes) return;
+  const { ok, data } = await api("POST", "/api/duplicate", { file: name, save_as: answer.name });
+  say(ok ? "Copied " + name + " to " + answer.name + "." : data.error, !ok);
+  loadFiles();
+}
+
+function base64Of(buffer) {
+  let text = "";
+  const bytes = new Uint8Array(buffer);
+  for (let i = 0; i < bytes.length; i++) text += String.fromCharCode(bytes[i]);
+  return btoa(text);
+}
+
+async function upload(file) {
+  const content = base64Of(await file.arrayBuffer());
+  let reply = await api("POST", "/api/upload", { name: file.name, content_base64: content });
+  if (reply.ok && reply.data.exists) {
+    const answer = await ask({ title: "Replace " + file.name + "?", text: reply.data.question, yes: "Replace" });
+    if (!answer.yes) return say(file.name + " was not uploaded.");
+    reply = await api("POST", "/api/upload", { name: file.name, content_base64: content, overwrite: true });
+  }
+  say(reply.ok ? "Uploaded " + file.name + "." : reply.data.error, !reply.ok);
+  loadFiles();
+}
+
+// ---- The personality form
+
+function fieldId(name) { return "field-" + name.replace(/[^A-Za-z0-9_]/g, "-"); }
+
+// The radio's digital codes, offered in the squelch value fields.
+async function loadDigitalCodes() {
+  const { ok, data } = await api("GET", "/api/digital-codes");
+  if (!ok) return;
+  const pad = (n) => String(n).padStart(3, "0");
+  $("digital-codes").replaceChildren(...data.codes.map((c) =>
+    element("option", { value: String(c.radio_number), label: "digital code " + pad(c.code) + ", inverted " + pad(c.inverted) })));
+}
+
+function showForm(data) {
+  state.file = data.name;
+  state.original = {};
+  state.undo = [];
+  state.redo = [];
+  const form = $("personality-form");
+  form.replaceChildren();
+  const groups = new Map();
+  for (const field of data.fields) {
+    state.original[field.name] = field.value;
+    if (!groups.has(field.group)) {
+      const set = element("fieldset", {}, element("legend", { textContent: GROUP_TITLES[field.group] || field.group }));
+      set.dataset.group = field.group;
+      groups.set(field.group, set);
+      form.append(set);
+    }
+    const id = fieldId(field.name);
+    const input = element("input", { id, value: field.value, spellcheck: false, autocomplete: "off" });
+    if (field.key.endsWith("squelch_value")) input.setAttribute("list", "digital-codes");
+    input.dataset.name = field.name;
+    input.setAttribute("aria-describedby", id + "-hint " + id + "-message");
+    const row = element("div", { className: "field" },
+      element("label", { htmlFor: id, textContent: field.key }), input,
+      element("span", { className: "hint", id: id + "-hint", textContent: field.comment }),
+      element("span", { className: "message", id: id + "-message" }));
+    row.dataset.name = field.name;
+    groups.get(field.group).append(row);
+  }
+  state.values = { ...state.original };
+  $("form-name").textContent = state.file;
+  for (const id of ["save", "save-as"]) $(id).disabled = false;
+  showView("form");
+  showChecks({ invalid: [], problems: data.problems });
+  updateMarkers();
+  const first = form.querySelector("input");
+  if (first) first.focus();
+}
+
+function inputs() { return Array.from($("personality-form").querySelectorAll("input")); }
+function inputOf(name) { return $(fieldId(name)); }
+
+function hasChanges() {
+  return state.file !== null && Object.keys(state.values).some((n) => state.values[n] !== state.original[n]);
+}
+
+function changes() {
+  const changed = {};
+  for (const name of Object.keys(state.values)) if (state.values[name] !== state.original[name]) changed[name] = state.values[name];
+  return changed;
+}
+
+function updateMarkers() {
+  for (const row of document.querySelectorAll(".field")) row.classList.toggle("changed", state.values[row.dataset.name] !== state.original[row.dataset.name]);
+  $("changed-marker").hidden = !hasChanges();
+  document.title = (hasChanges() ? "* " : "") + (state.file || "") + " - Radio desk";
+  $("undo").disabled = state.undo.length === 0;
+  $("redo").disabled = state.redo.length === 0;
+}
+
+function showChecks(result) {
+  for (const row of document.querySelectorAll(".field")) {
+    row.classList.remove("invalid", "refused", "warned");
+    row.querySelector(".message").textContent = "";
+    row.querySelector("input").removeAttribute("aria-invalid");
+  }
+  const overall = [];
+  const mark = (name, text, kind) => {
+    const input = inputOf(name);
+    if (!input) return overall.push(name + ": " + text);
+    const row = input.closest(".field");
+    const message = row.querySelector(".message");
+    if (!row.classList.contains("invalid")) {
+      message.textContent = message.textContent ? message.textContent + " " + text : text;
+      row.classList.add(kind);
+    }
+    if (kind !== "warned") input.setAttribute("aria-invalid", "true");
+  };
+  for (const p of result.invalid) mark(p.name, p.problem, "invalid");
+  for (const p of result.problems) mark(p.name, p.problem, p.refused ? "refused" : "warned");
+  const refusals = result.problems.filter((p) => p.refused).length;
+  $("form-summary").textContent = overall.join(" ") + (refusals ? " radioprog would refuse this personality as it stands." : "");
+}
+
+async function check() {
+  const number = ++state.checkNumber;
+  const { ok, data } = await api("POST", "/api/check", { file: state.file, changes: changes() });
+  if (number !== state.checkNumber) return null;
+  if (!ok) {
+    say(data.error, true);
+    return null;
+  }
+  showChecks(data);
+  return data;
+}
+
+function setValue(name, value) {
+  state.values[name] = value;
+  const input = inputOf(name);
+  if (input) input.value = value;
+  updateMarkers();
+  return check();
+}
+
+function commit(input) {
+  const name = input.dataset.name;
+  if (input.value === state.values[name]) return null;
+  state.undo.push({ name, before: state.values[name], after: input.value });
+  state.redo = [];
+  return setValue(name, input.value);
+}
+
+function step(from, to, key) {
+  const active = document.activeElement;
+  if (active && active.dataset && active.dataset.name) commit(active);
+  const change = from.pop();
+  if (!change) return;
+  to.push(change);
+  setValue(change.name, change[key]);
+  inputOf(change.name).focus();
+  say((key === "before" ? "Undone: " : "Redone: ") + change.name + " = " + change[key]);
+}
+const undo = () => step(state.undo, state.redo, "before");
+const redo = () => step(state.redo, state.undo, "after");
+
+async function save(saveAs) {
+  const active = document.activeElement;
+  if (active && active.dataset && active.dataset.name) commit(active);
+  const result = await check();
+  if (!result) return;
+  if (result.invalid.length) return say("Correct the fields marked first: " + result.invalid[0].name + ".", true);
+  let target = state.file;
+  if (saveAs) {
+    const answer = await ask({ title: "Save " + state.file + " as", askName: true, name: state.file, yes: "Save" });
+    if (!answer.yes) return;
+    target = answer.name;
+  } else {
+    if (!result.differences.length) return say("Nothing changed; " + state.file + " is as it was.");
+    const answer = await ask({ title: "Save these changes to " + state.file + "?", lines: result.differences, yes: "Save" });
+    if (!answer.yes) return say("Not saved.");
+  }
+  const body = { file: state.file, changes: changes(), save_as: target };
+  let reply = await api("POST", "/api/save", body);
+  if (reply.ok && reply.data.exists) {
+    const answer = await ask({ title: "Replace " + target + "?", text: reply.data.question, yes: "Replace", no: "Keep it" });
+    if (!answer.yes) return say(target + " was left as it was.");
+    reply = await api("POST", "/api/save", { ...body, overwrite: true });
+  }
+  if (!reply.ok) return say(reply.data.error, true);
+  state.file = target;
+  state.original = { ...state.values };
+  state.undo = [];
+  state.redo = [];
+  $("form-name").textContent = target;
+  updateMarkers();
+  say("Saved " + target + (reply.data.differences && reply.data.differences.length ? ": " + reply.data.differences.join("; ") : ", nothing changed") + ".");
+}
+
+function onFormKey(event) {
+  const input = event.target;
+  if (!input.dataset || !input.dataset.name) return;
+  if (event.key === "Enter") {
+    event.preventDefault();
+    commit(input);
+    const all = inputs();
+    const next = all[all.indexOf(input) + 1];
+    if (next) next.focus();
+  }
+}
+
+// ---- Report, run log, ports
+
+async function loadReport() {
+  if (!state.file) {
+    $("report-text").textContent = "Open a personality in Files to see its report.";
+    return;
+  }
+  $("report-name").textContent = state.file + (hasChanges() ? " (with the changes not saved yet)" : "");
+  const { ok, data } = await api("POST", "/api/report", { file: state.file, changes: changes() });
+  $("report-text").textContent = ok ? data.report : data.error;
+}
+
+function runQuery() {
+  const query = new URLSearchParams();
+  for (const [key, id] of [["tool", "run-tool"], ["outcome", "run-outcome"], ["day", "run-day"]]) if ($(id).value) query.set(key, $(id).value);
+  return query.toString();
+}
+
+async function loadRuns() {
+  const query = runQuery();
+  $("run-csv").href = "/api/runs.csv" + (query ? "?" + query : "");
+  const { ok, data } = await api("GET", "/api/runs" + (query ? "?" + query : ""));
+  if (!ok) return say(data.error, true);
+  $("run-log-path").textContent = data.path ? "From " + data.path + (data.unreadable ? " (" + data.unreadable + " lines could not be read)" : "") : "This desk has no run log.";
+  $("run-table").tBodies[0].replaceChildren(...data.rows.map((r) => element("tr", {},
+    ...[r.time, r.tool, r.device, r.file, r.outcome, r.status].map((v) => element("td", { textContent: v === undefined || v === null ? "" : String(v) })))));
+}
+
+async function loadPorts() {
+  const { ok, data } = await api("GET", "/api/ports");
+  if (!ok) return say(data.error, true);
+  const list = $("port-list");
+  list.replaceChildren(element("legend", { textContent: "The port the desk uses" }));
+  if (!data.ports.length) list.append(element("p", { textContent: "No serial device was found." }));
+  data.ports.forEach((port, index) => {
+    const id = "port-" + index;
+    const radio = element("input", { type: "radio", name: "port", id, value: port.path, checked: port.path === data.chosen });
+    radio.addEventListener("change", () => choosePort(port.path));
+    list.append(element("div", {}, radio, " ", element("label", { htmlFor: id, className: "port-line", textContent: port.line })));
+  });
+  $("port-notes").replaceChildren(...data.notes.map((n) => element("li", { textContent: "Note: " + n })));
+}
+
+async function choosePort(path) {
+  const { ok, data } = await api("POST", "/api/port", { path });
+  say(ok ? "The desk will use " + path + "." : data.error, !ok);
+}
+
+async function quit() {
+  await api("POST", "/api/quit", {});
+  showEnded();
+}
+
+// The desk may end from its terminal (Ctrl-C): the page says so.
+function watchDesk() {
+  const timer = setInterval(async () => {
+    if (state.ended) return clearInterval(timer);
+    try {
+      const response = await fetch("/api/status");
+      if (!response.ok) showEnded();
+    } catch (error) {
+      showEnded();
+    }
+  }, 5000);
+}
+
+function onKey(event) {
+  if ($("ask-dialog").open || !(event.ctrlKey || event.metaKey) || $("view-form").hidden) return;
+  const key = event.key.toLowerCase();
+  if (key === "z" && !event.shiftKey) { event.preventDefault(); undo(); }
+  if ((key === "z" && event.shiftKey) || key === "y") { event.preventDefault(); redo(); }
+  if (key === "s") { event.preventDefault(); save(false); }
+}
+
+function start() {
+  for (const tab of document.querySelectorAll(".view-tab")) tab.addEventListener("click", () => showView(tab.dataset.view));
+  $("new-file").addEventListener("click", newFile);
+  $("refresh-files").addEventListener("click", loadFiles);
+  $("upload-input").addEventListener("change", (event) => {
+    if (event.target.files.length) upload(event.target.files[0]);
+    event.target.value = "";
+  });
+  $("undo").addEventListener("click", undo);
+  $("redo").addEventListener("click", redo);
+  $("save").addEventListener("click", () => save(false));
+  $("save-as").addEventListener("click", () => save(true));
+  $("print").addEventListener("click", () => window.print());
+  $("refresh-ports").addEventListener("click", loadPorts);
+  $("quit").addEventListener("click", quit);
+  for (const id of ["run-tool", "run-outcome", "run-day"]) $(id).addEventListener("change", loadRuns);
+  const form = $("personality-form");
+  form.addEventListener("keydown", onFormKey);
+  form.addEventListener("change", (event) => { if (event.target.dataset.name) commit(event.target); });
+  form.addEventListener("submit", (event) => event.preventDefault());
+  document.addEventListener("keydown", onKey);
+  window.addEventListener("beforeunload", (event) => { if (hasChanges() && !state.ended) event.preventDefault(); });
+  watchDesk();
+  loadDigitalCodes();
+  showView("files");
+}
+
+start();

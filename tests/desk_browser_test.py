@@ -1,0 +1,273 @@
+#!/usr/bin/python3
+"""The radio desk in a real browser: headless Chromium through Selenium, the
+keyboard alone. Opens UNIT7.PER, types a receive frequency off the raster and
+sees the message beside the field, undoes it, types a good one and saves (the
+file then holds what persedit set gives), sees a value the radio would not
+hold refused with the field marked, answers the overwrite question, views the
+report and its print form, the run log and the ports. No error in the
+browser's console, every resource from the desk itself, and axe-core finds no
+serious or critical accessibility violation. Screenshots of the views go
+into the artifact folder.
+
+    desk_browser_test.py BUILD_DIR EXAMPLES_DIR AXE_JS ARTIFACT_DIR [COMMAND...]
+
+COMMAND runs the desk instead of BUILD_DIR/desk/radiodesk (wine64 radiodesk.exe,
+say); BUILD_DIR's persedit makes the file the save is compared with.
+"""
+import json
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+WAIT_SECONDS = 15
+
+
+class Failure(Exception):
+    pass
+
+
+def expect(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+def start_desk(command, folder, state):
+    """The desk on a free port; its address from the line it prints, waited for with a bound."""
+    environment = dict(os.environ, XDG_STATE_HOME=state)
+    desk = subprocess.Popen(command + ["--no-browser", folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            env=environment)
+    ready, _, _ = select.select([desk.stdout], [], [], WAIT_SECONDS)
+    expect(ready, "radiodesk printed no address within %d s" % WAIT_SECONDS)
+    line = desk.stdout.readline().decode()
+    expect(line.startswith("Radio desk: http://127.0.0.1:"), "radiodesk printed " + repr(line))
+    return desk, line.split(": ", 1)[1].strip()  # a console of Windows ends it in CR LF
+
+
+def browser():
+    options = webdriver.ChromeOptions()
+    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1280,1100",
+                     "--disable-background-networking", "--disable-component-update", "--no-first-run"):
+        options.add_argument(argument)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    service = Service(executable_path=shutil.which("chromedriver") or "/usr/bin/chromedriver")
+    return webdriver.Chrome(options=options, service=service)
+
+
+class Page:
+    def __init__(self, driver, artifacts):
+        self.driver = driver
+        self.artifacts = artifacts
+        self.wait = WebDriverWait(driver, WAIT_SECONDS)
+
+    def active(self):
+        return self.driver.switch_to.active_element
+
+    def keys(self, *keys):
+        webdriver.ActionChains(self.driver).send_keys(*keys).perform()
+
+    def chord(self, modifier, key):
+        webdriver.ActionChains(self.driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+
+    def tab_to(self, describe, matches, limit=150):
+        """Tab (forward) until the focused element matches; the keyboard's way to a control."""
+        for _ in range(limit):
+            if matches(self.active()):
+                return self.active()
+            self.keys(Keys.TAB)
+        raise Failure("Tab never reached " + describe)
+
+    def tab_to_label(self, label):
+        return self.tab_to(repr(label), lambda e: (e.get_attribute("aria-label") or e.text) == label)
+
+    def tab_to_field(self, name):
+        return self.tab_to(name, lambda e: e.get_attribute("data-name") == name)
+
+    def until(self, describe, condition):
+        try:
+            return self.wait.until(lambda d: condition())
+        except Exception as error:  # the wait's time-out, said with what was awaited
+            raise Failure("waited %d s for %s (%s)" % (WAIT_SECONDS, describe, type(error).__name__))
+
+    def message_of(self, name):
+        return self.driver.find_element(By.CSS_SELECTOR, '.field[data-name="%s"] .message' % name).text
+
+    def row_classes(self, name):
+        return self.driver.find_element(By.CSS_SELECTOR, '.field[data-name="%s"]' % name).get_attribute("class")
+
+    def status(self):
+        return self.driver.find_element(By.ID, "status").text
+
+    def replace_value(self, name, value):
+        field = self.tab_to_field(name)
+        self.chord(Keys.CONTROL, "a")
+        self.keys(value, Keys.ENTER)
+        return field
+
+    def screenshot(self, name):
+        self.driver.save_screenshot(os.path.join(self.artifacts, name + ".png"))
+
+    def dialog_open(self):
+        return self.driver.execute_script("return document.getElementById('ask-dialog').open")
+
+    def axe(self, axe_source, where):
+        self.driver.execute_script(axe_source)
+        result = self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "axe.run(document, {resultTypes: ['violations']}).then(r => done(r.violations), e => done(String(e)));")
+        expect(isinstance(result, list), "axe-core did not run: %r" % (result,))
+        grave = [v for v in result if v.get("impact") in ("serious", "critical")]
+        expect(not grave, "axe-core in %s: %s" % (where, json.dumps(
+            [{"id": v["id"], "impact": v["impact"], "nodes": [n["target"] for n in v["nodes"]][:5]} for v in grave])))
+
+
+def run(build, examples, axe_js, artifacts, command):
+    with open(axe_js, encoding="utf-8") as source:
+        axe_source = source.read()
+    os.makedirs(artifacts, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="desk-browser-")
+    folder = os.path.join(work, "files")
+    os.makedirs(folder)
+    for name in ("UNIT7.PER", "UHF460.PER"):
+        shutil.copy(os.path.join(examples, name), folder)
+    expected = os.path.join(work, "expected.PER")
+    shutil.copy(os.path.join(examples, "UNIT7.PER"), expected)
+    subprocess.run([os.path.join(build, "persedit", "persedit"), "set", expected, "channel.1.rx_freq_mhz=155.025"],
+                   check=True)
+    uhf_before = open(os.path.join(folder, "UHF460.PER"), "rb").read()
+
+    desk, address = start_desk(command or [os.path.join(build, "desk", "radiodesk")], folder,
+                               os.path.join(work, "state"))
+    driver = None
+    try:
+        driver = browser()
+        page = Page(driver, artifacts)
+        driver.get(address)
+        origin = address.split("/?", 1)[0]
+        page.until("the address without its key", lambda: driver.current_url == origin + "/")
+        page.until("the file list", lambda: len(driver.find_elements(By.CSS_SELECTOR, "#file-table tbody tr")) == 2)
+        page.screenshot("files")
+        page.axe(axe_source, "the Files view")
+
+        # Open UNIT7.PER: Tab to its Open button, Enter.
+        page.tab_to_label("Open UNIT7.PER")
+        page.keys(Keys.ENTER)
+        page.until("the form", lambda: driver.find_element(By.ID, "form-name").text == "UNIT7.PER")
+
+        # Off the raster: the message beside the field.
+        rx = "channel.1.rx_freq_mhz"
+        page.replace_value(rx, "155.0251")
+        page.until("the raster message beside the field", lambda: "raster" in page.message_of(rx))
+        expect(driver.find_element(By.ID, "changed-marker").is_displayed(), "no changed marker after a change")
+        page.screenshot("form-message")
+        page.axe(axe_source, "the form with a message")
+
+        # Undo: the value as it was, no message, no changed marker.
+        page.chord(Keys.CONTROL, "z")
+        page.until("the undone value", lambda: driver.find_element(By.CSS_SELECTOR, 'input[data-name="%s"]' % rx)
+                   .get_attribute("value") == "151.625")
+        page.until("the message gone", lambda: page.message_of(rx) == "")
+        expect(not driver.find_element(By.ID, "changed-marker").is_displayed(), "the changed marker stays after undo")
+
+        # A value the radio would not hold: refused, the field marked.
+        tx = "channel.1.tx_freq_mhz"
+        page.replace_value(tx, "462.5625")
+        page.until("the refusal beside the field", lambda: "refused" in page.row_classes(tx))
+        field = driver.find_element(By.CSS_SELECTOR, 'input[data-name="%s"]' % tx)
+        expect(field.get_attribute("aria-invalid") == "true", "the refused field is not marked invalid")
+        expect("would hold" in page.message_of(tx), "the refusal does not say what the radio would hold: " +
+               page.message_of(tx))
+        page.screenshot("form-refused")
+        page.chord(Keys.CONTROL, "z")
+        page.until("the refusal undone", lambda: "refused" not in page.row_classes(tx))
+
+        # A good value, saved after the list of changes.
+        page.replace_value(rx, "155.025")
+        page.until("the good value checked", lambda: page.message_of(rx) == "")
+        page.chord(Keys.CONTROL, "s")
+        page.until("the save dialog", page.dialog_open)
+        body = driver.find_element(By.ID, "ask-body").text
+        expect("channel.1.rx_freq_mhz: 151.625 -> 155.025" in body, "the save dialog lists " + repr(body))
+        page.keys(Keys.ENTER)
+        page.until("the save", lambda: page.status().startswith("Saved UNIT7.PER"))
+        saved = open(os.path.join(folder, "UNIT7.PER"), "rb").read()
+        expect(saved == open(expected, "rb").read(), "the saved file is not what persedit set gives")
+
+        # Save as an existing file: the overwrite question, answered Keep it.
+        page.tab_to_label("Save as…")
+        page.keys(Keys.ENTER)
+        page.until("the save-as dialog", page.dialog_open)
+        page.chord(Keys.CONTROL, "a")
+        page.keys("UHF460.PER", Keys.ENTER)
+        page.until("the overwrite question", lambda: page.dialog_open() and
+                   "exists" in driver.find_element(By.ID, "ask-body").text)
+        page.screenshot("overwrite-question")
+        page.tab_to_label("Keep it")
+        page.keys(Keys.ENTER)
+        page.until("the answer", lambda: "left as it was" in page.status())
+        expect(open(os.path.join(folder, "UHF460.PER"), "rb").read() == uhf_before, "UHF460.PER was written over")
+
+        # The report and its print form.
+        page.tab_to_label("Report")
+        page.keys(Keys.ENTER)
+        page.until("the report", lambda: "NORTH SITE" in driver.find_element(By.ID, "report-text").text)
+        page.screenshot("report")
+        page.axe(axe_source, "the Report view")
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        expect(not driver.find_element(By.CSS_SELECTOR, "header.bar").is_displayed(), "the print form shows the bar")
+        expect(driver.find_element(By.ID, "report-text").is_displayed(), "the print form hides the report")
+        page.screenshot("report-print")
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+
+        for label, view in (("Run log", "runs"), ("Ports", "ports")):
+            page.tab_to(label, lambda e: e.get_attribute("data-view") == view)
+            page.keys(Keys.ENTER)
+            page.until("the " + label + " view", lambda: driver.find_element(By.ID, "view-" + view).is_displayed())
+            page.screenshot(view)
+            page.axe(axe_source, "the " + label + " view")
+
+        resources = driver.execute_script("return performance.getEntriesByType('resource').map(e => e.name)")
+        foreign = [r for r in resources if not r.startswith(origin + "/")]
+        expect(not foreign, "resources from elsewhere: %r" % foreign)
+        errors = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+        expect(not errors, "the browser's console: %r" % errors)
+
+        # Quit: the page says the desk has ended, and the desk is gone.
+        page.tab_to_label("Quit")
+        page.keys(Keys.ENTER)
+        page.until("the end", lambda: driver.find_element(By.ID, "ended").is_displayed())
+        page.screenshot("ended")
+        expect(desk.wait(timeout=WAIT_SECONDS) == 0, "radiodesk did not end with 0 after Quit")
+    finally:
+        if driver is not None:
+            driver.quit()
+        if desk.poll() is None:
+            desk.terminate()  # by its PID
+            desk.wait(timeout=WAIT_SECONDS)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) < 5:
+        sys.exit("usage: desk_browser_test.py BUILD_DIR EXAMPLES_DIR AXE_JS ARTIFACT_DIR [COMMAND...]")
+    started = time.monotonic()
+    try:
+        run(*sys.argv[1:5], sys.argv[5:])
+    except Failure as failure:
+        print("desk browser test: FAILED: %s" % failure, file=sys.stderr)
+        return 1
+    print("desk browser test: passed (%.1f s); screenshots in %s" % (time.monotonic() - started, sys.argv[4]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
