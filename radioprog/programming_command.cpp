@@ -1,0 +1,89 @@
+#include "radioprog/programming_command.h"
+
+#include "tool/personality_checks.h"
+
+namespace {
+
+const char* const SYNOPSIS =
+    "[OPTION]... PERSONALITY-FILE\n"
+    "--check [OPTION]... PERSONALITY-FILE\n"
+    "--backup OLD-FILE [--force] [OPTION]... PERSONALITY-FILE\n"
+    "--repeat [OPTION]... PERSONALITY-FILE\n"
+    "--image RADIO.img [--repeat] [OPTION]...\n"
+    "--list-ports";
+
+const char* const DESCRIPTION =
+    "Programs the radio on the serial port named in zel.ovr with the personality\n"
+    "file, stamps the file with today's date, saves it and verifies the radio.\n";
+
+const char* const EXIT_STATUSES =
+    "Exit status:\n"
+    "  0  the radio was programmed and verified (--repeat: every radio of the series);\n"
+    "     --check: the file would be written\n"
+    "  1  a hardware question was answered N: nothing was done\n"
+    "  2  the personality file does not exist, no file name was given, or a wrong command line\n"
+    "  3  the serial port could not be opened\n"
+    "  4  the radio did not answer or is of another type; --backup: the radio could not be read\n"
+    "  5  the verification found a difference or could not read the radio\n"
+    "  6  the file is no personality, is held by another tool, or could not be opened or saved\n"
+    "     (also its folder refusing the save, said before the port); --image: the image is not\n"
+    "     256 bytes or a channel block fails its checksum; --backup: OLD-FILE exists (without\n"
+    "     --force) or could not be saved; --check: standard output could not be written\n"
+    "  7  the terminal cannot show the message boxes\n"
+    "  8  --backup: saved as read, but a channel block failed its checksum; nothing was written\n"
+    "  9  refused: a channel rule, or a value the radio would not hold as the file says\n"
+    "--repeat ends with the status of the first radio that failed, if one did.\n";
+
+ToolInfo radioprog_info(const ToolEnvironment& env) {
+    return radio_tool_info(
+        "radioprog", SYNOPSIS, DESCRIPTION,
+        {{.long_name = "check", .help = "a dry run: the questions and rules, then the write blocks on standard output"},
+         {.long_name = "backup", .argument = "OLD-FILE",
+          .help = "read the radio into OLD-FILE first; if that fails nothing is written"},
+         {.long_name = "force", .help = "--backup may replace an existing OLD-FILE"},
+         {.long_name = "no-save", .help = "program and verify, but leave the file as it is (a read-only master)"},
+         {.long_name = "repeat", .help = "one radio after another until Esc; implies --no-save"},
+         {.long_name = "image", .argument = "RADIO.img",
+          .help = "write these 256 bytes exactly as they are, instead of a personality file"}},
+        EXIT_STATUSES, env);
+}
+
+// The combinations of options that make no sense; empty when there are none.
+std::string misused_options(const ProgrammingCommand& c) {
+    const std::string& name = c.personality;
+    if (c.image && c.image->empty()) return "--image needs the image's name";
+    if (c.image && !name.empty()) return "--image takes the place of the personality file";
+    if (c.image && c.check) return "--check goes with a personality file, not --image";
+    if (c.image && c.no_save) return "--image saves nothing: no --no-save";
+    if (c.repeat && c.backup) return "--backup goes with one radio, not --repeat";
+    if (c.check && (c.repeat || c.no_save)) return "--check sends nothing: no --repeat or --no-save";
+    if (c.check && c.backup) return "--check sends nothing: no --backup";
+    if (c.force && !c.backup) return "--force goes with --backup";
+    if (c.backup && (c.backup->empty() || (name.empty() && !c.image)))
+        return "--backup needs the backup's name and the personality file";
+    if (name.empty() && !c.image) return "a personality file name is needed";
+    return one_file_in_two_roles({{name, "the personality file"},
+                                  {c.image.value_or(""), "the image"},
+                                  {c.backup.value_or(""), "the backup"},
+                                  {c.log.value_or(""), "the log"}});
+}
+
+}  // namespace
+
+Step parse_programming_command(int argc, const char* const* argv, const ToolEnvironment& env,
+                               ProgrammingCommand& command) {
+    const ToolInfo info = radioprog_info(env);
+    CommandLine line;
+    if (auto stop = parse_radio_command_line(argc, argv, info, env, line, command.radio)) return stop;
+    command.personality = line.operands.empty() ? "" : line.operands.front();
+    command.image = given_value(line, "image");
+    command.backup = given_value(line, "backup");
+    command.log = given_value(line, "log");
+    command.check = line.has("check");
+    command.force = line.has("force");
+    command.no_save = line.has("no-save");
+    command.repeat = line.has("repeat");
+    if (const std::string problem = misused_options(command); !problem.empty())
+        return usage_error(info, env.err, problem);
+    return {};
+}

@@ -1,0 +1,81 @@
+#include "radioread/reading_command.h"
+
+#include "tool/personality_checks.h"
+
+namespace {
+
+const char* const SYNOPSIS =
+    "[OPTION]... PERSONALITY-FILE\n"
+    "--compare [OPTION]... PERSONALITY-FILE\n"
+    "--identify [OPTION]...\n"
+    "--image RADIO.img [OPTION]... [PERSONALITY-FILE]\n"
+    "--repeat FOLDER [OPTION]...\n"
+    "--list-ports";
+
+const char* const DESCRIPTION =
+    "Reads the radio on the serial port named in zel.ovr and saves its\n"
+    "personality into the file, asking before it overwrites one.\n";
+
+const char* const EXIT_STATUSES =
+    "Exit status:\n"
+    "  0  the personality was read and saved (--repeat: every radio of the series);\n"
+    "     --compare: the radio holds what the file gives; --identify: the radio answered\n"
+    "  1  overwriting was declined: the file is as it was\n"
+    "  2  no file name was given, a wrong command line, or (--compare) no such file\n"
+    "  3  the serial port could not be opened\n"
+    "  4  the radio did not answer, is of another type, or could not be read\n"
+    "  5  --compare: the radio differs from the file\n"
+    "  6  the personality file could not be saved (--compare: is no personality), or another tool holds it;\n"
+    "     --compare, --identify: standard output could not be written\n"
+    "  7  the terminal cannot show the message boxes\n"
+    "  8  saved, but a channel block failed the radio's checksum (line noise or damaged memory);\n"
+    "     --compare: a channel block failed it, nothing was compared\n"
+    "  9  --compare: radioprog would refuse the file\n"
+    "--repeat ends with the status of the first radio that failed, if one did.\n";
+
+ToolInfo radioread_info(const ToolEnvironment& env) {
+    return radio_tool_info("radioread", SYNOPSIS, DESCRIPTION,
+                           {{.long_name = "compare",
+                             .help = "compare the radio with the file, field by field; nothing is saved"},
+                            {.long_name = "identify",
+                             .help = "show the radio's type and software version; nothing is saved"},
+                            {.long_name = "image", .argument = "RADIO.img",
+                             .help = "save the 256 bytes the radio holds into RADIO.img too (or alone)"},
+                            {.long_name = "repeat", .argument = "FOLDER",
+                             .help = "read radio after radio until Esc, each into a new file in FOLDER"}},
+                           EXIT_STATUSES, env);
+}
+
+// The combinations of options that make no sense; empty when there are none.
+std::string misused_options(const ReadingCommand& c) {
+    const std::string& name = c.personality;
+    if (c.compare && c.identify) return "--compare and --identify exclude each other";
+    if (c.identify && !name.empty()) return "--identify takes no file name";
+    if (c.image && c.image->empty()) return "--image needs the image's name";
+    if (c.repeat && c.repeat->empty()) return "--repeat needs a folder";
+    if (c.repeat && (c.compare || c.identify || c.image || !name.empty()))
+        return "--repeat reads into its folder: no file name, --image, --compare or --identify";
+    if (c.image && (c.compare || c.identify)) return "--image saves what --compare and --identify do not";
+    if (name.empty() && !c.identify && !c.image && !c.repeat)
+        return "a personality file name is needed";  // said before the radio is read, not after
+    return one_file_in_two_roles({{name, "the personality file"},
+                                  {c.image.value_or(""), "the image"},
+                                  {c.log.value_or(""), "the log"}});
+}
+
+}  // namespace
+
+Step parse_reading_command(int argc, const char* const* argv, const ToolEnvironment& env, ReadingCommand& command) {
+    const ToolInfo info = radioread_info(env);
+    CommandLine line;
+    if (auto stop = parse_radio_command_line(argc, argv, info, env, line, command.radio)) return stop;
+    command.personality = line.operands.empty() ? "" : line.operands.front();
+    command.image = given_value(line, "image");
+    command.repeat = given_value(line, "repeat");
+    command.log = given_value(line, "log");
+    command.compare = line.has("compare");
+    command.identify = line.has("identify");
+    if (const std::string problem = misused_options(command); !problem.empty())
+        return usage_error(info, env.err, problem);
+    return {};
+}
