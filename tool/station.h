@@ -46,5 +46,11 @@ struct Station {
     StationActivity activity;
 };
 
+// A station for that tool over the link (a driver and its state), on that
+// screen and with those cleanups: the link tells what it does on the screen,
+// and puts the port back when a signal ends the run. Whoever runs the
+// operations opens the port first (open_radio_port) and closes it after.
+Station station_over(const char* tool, Link link, Screen& screen, RunCleanups& cleanups);
+
 // The device of the station's port, for the outcome line.
 std::string station_device(Station& station);

@@ -8,7 +8,6 @@
 #include "link/trace.h"
 #include "link/transfer.h"
 #include "screen/screen.h"
-#include "tool/link_screen.h"
 #include "tool/outcome_words.h"
 #include "tool/standard_output.h"
 
@@ -108,23 +107,24 @@ ExitStatus end_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const Ou
 
 Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool, const RadioToolOptions& options,
                         FrameLine line) {
-    Station& station = frame.station;
     frame.options = options;
     frame.line = line;
-    station.tool = tool;
-    station.err = env.err;
-    station.simulated = line == FrameLine::port && options.port_device == SIMULATED_PORT;
+    const bool simulated = line == FrameLine::port && options.port_device == SIMULATED_PORT;
     frame.simulated_line.device_name = "the simulated radio's line";
-    station.link = station.simulated || line == FrameLine::dry_run ? link_over(sim_port_driver, &frame.simulated_line)
-                                                                   : link_over(*env.port_driver, env.port_state);
-    station.link.cleanups = env.cleanups;
-    station.screen = env.screen;
-    station.cleanups = env.cleanups;
+    frame.station = station_over(tool,
+                                 simulated || line == FrameLine::dry_run ? link_over(sim_port_driver, &frame.simulated_line)
+                                                                         : link_over(*env.port_driver, env.port_state),
+                                 *env.screen, *env.cleanups);
+    Station& station = frame.station;
+    station.simulated = simulated;
+    station.err = env.err;
     install_cleanup_signal_handlers();
     // A dry run shows nothing of the conversation: only the questions and
     // the refusals of the operation itself.
-    if (line == FrameLine::dry_run) return {};
-    show_link_events_on(station.link, *station.screen);
+    if (line == FrameLine::dry_run) {
+        station.link.events = &silent_link_events;
+        return {};
+    }
     std::string problem;
     load_config(frame.config, env.config_path, &problem);
     if (!problem.empty()) return Outcome{ExitStatus::file_failed, problem, {}, {}};
