@@ -50,7 +50,7 @@ ToolInfo radioprog_info(const ToolEnvironment& env) {
 
 // The combinations of options that make no sense; empty when there are none.
 std::string misused_options(const ProgrammingCommand& c) {
-    const std::string& name = c.personality;
+    const std::string& name = c.radio.personality;
     if (c.image && c.image->empty()) return "--image needs the image's name";
     if (c.image && !name.empty()) return "--image takes the place of the personality file";
     if (c.image && c.check) return "--check goes with a personality file, not --image";
@@ -65,25 +65,20 @@ std::string misused_options(const ProgrammingCommand& c) {
     return one_file_in_two_roles({{name, "the personality file"},
                                   {c.image.value_or(""), "the image"},
                                   {c.backup.value_or(""), "the backup"},
-                                  {c.log.value_or(""), "the log"}});
+                                  {c.radio.log_path, "the log"}});
 }
 
 }  // namespace
 
 Step parse_programming_command(int argc, const char* const* argv, const ToolEnvironment& env,
                                ProgrammingCommand& command) {
-    const ToolInfo info = radioprog_info(env);
-    CommandLine line;
-    if (auto stop = parse_radio_command_line(argc, argv, info, env, line, command.radio)) return stop;
-    command.personality = line.operands.empty() ? "" : line.operands.front();
-    command.image = given_value(line, "image");
-    command.backup = given_value(line, "backup");
-    command.log = given_value(line, "log");
-    command.check = line.has("check");
-    command.force = line.has("force");
-    command.no_save = line.has("no-save");
-    command.repeat = line.has("repeat");
-    if (const std::string problem = misused_options(command); !problem.empty())
-        return usage_error(info, env.err, problem);
-    return {};
+    return parse_radio_command_line(argc, argv, radioprog_info(env), env, command.radio, [&](const CommandLine& line) {
+        command.image = given_value(line, "image");
+        command.backup = given_value(line, "backup");
+        command.check = line.has("check");
+        command.force = line.has("force");
+        command.no_save = line.has("no-save");
+        command.repeat = line.has("repeat");
+        return misused_options(command);
+    });
 }

@@ -9,17 +9,15 @@
 
 struct ProgrammingCommand {
     RadioToolOptions radio;
-    std::string personality;         // the operand; empty: none
     std::optional<std::string> image;   // --image RADIO.img
     std::optional<std::string> backup;  // --backup OLD-FILE
-    std::optional<std::string> log;     // --log FILE, for the check of files in two roles
     bool check = false;              // --check: a dry run
     bool force = false;              // --backup may replace OLD-FILE
     bool no_save = false;
     bool repeat = false;
 
     // The file the run is about: the image, else the personality file.
-    const std::string& file() const { return image ? *image : personality; }
+    const std::string& file() const { return image ? *image : radio.personality; }
     // The stamped record is saved into the personality file.
     bool saves() const { return !no_save && !repeat && !image; }
 };

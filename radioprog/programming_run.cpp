@@ -96,7 +96,7 @@ std::string write_block_listing(const RadioImage& image) {
 // radio that nobody is shown, with nothing saved; what that radio took is
 // listed.
 ExitStatus check_run(const ProgrammingCommand& command, const ToolEnvironment& env) {
-    const std::string& name = command.personality;
+    const std::string& name = command.radio.personality;
     PersonalityRecord record;
     if (auto stop = load_file_to_check(name, record)) return stop_before_frame("radioprog", env, stop);
     ToolFrame frame;

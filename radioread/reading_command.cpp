@@ -48,7 +48,7 @@ ToolInfo radioread_info(const ToolEnvironment& env) {
 
 // The combinations of options that make no sense; empty when there are none.
 std::string misused_options(const ReadingCommand& c) {
-    const std::string& name = c.personality;
+    const std::string& name = c.radio.personality;
     if (c.compare && c.identify) return "--compare and --identify exclude each other";
     if (c.identify && !name.empty()) return "--identify takes no file name";
     if (c.image && c.image->empty()) return "--image needs the image's name";
@@ -60,22 +60,17 @@ std::string misused_options(const ReadingCommand& c) {
         return "a personality file name is needed";  // said before the radio is read, not after
     return one_file_in_two_roles({{name, "the personality file"},
                                   {c.image.value_or(""), "the image"},
-                                  {c.log.value_or(""), "the log"}});
+                                  {c.radio.log_path, "the log"}});
 }
 
 }  // namespace
 
 Step parse_reading_command(int argc, const char* const* argv, const ToolEnvironment& env, ReadingCommand& command) {
-    const ToolInfo info = radioread_info(env);
-    CommandLine line;
-    if (auto stop = parse_radio_command_line(argc, argv, info, env, line, command.radio)) return stop;
-    command.personality = line.operands.empty() ? "" : line.operands.front();
-    command.image = given_value(line, "image");
-    command.repeat = given_value(line, "repeat");
-    command.log = given_value(line, "log");
-    command.compare = line.has("compare");
-    command.identify = line.has("identify");
-    if (const std::string problem = misused_options(command); !problem.empty())
-        return usage_error(info, env.err, problem);
-    return {};
+    return parse_radio_command_line(argc, argv, radioread_info(env), env, command.radio, [&](const CommandLine& line) {
+        command.image = given_value(line, "image");
+        command.repeat = given_value(line, "repeat");
+        command.compare = line.has("compare");
+        command.identify = line.has("identify");
+        return misused_options(command);
+    });
 }

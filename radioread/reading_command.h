@@ -9,10 +9,8 @@
 
 struct ReadingCommand {
     RadioToolOptions radio;
-    std::string personality;             // the operand; empty: none
     std::optional<std::string> image;    // --image RADIO.img
     std::optional<std::string> repeat;   // --repeat FOLDER
-    std::optional<std::string> log;      // --log FILE, for the check of files in two roles
     bool compare = false;
     bool identify = false;
 };

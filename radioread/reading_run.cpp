@@ -25,7 +25,7 @@ Step check_file_to_write(const std::string& name, FileLock* lock) {
 // with; before anything is touched.
 Step check_files(const ReadingCommand& command, const ReadingTargets& targets, FileLock& lock,
                  CompareRequest& comparison) {
-    if (command.compare) return load_file_to_compare(command.personality, comparison);
+    if (command.compare) return load_file_to_compare(command.radio.personality, comparison);
     if (command.identify) return {};
     if (command.repeat) return check_series_folder(*command.repeat);
     // Both are said when both fail.
@@ -42,7 +42,7 @@ Step check_files(const ReadingCommand& command, const ReadingTargets& targets, F
 ExitStatus read_with_options(int argc, const char* const* argv, const ToolEnvironment& env) {
     ReadingCommand command;
     if (auto stop = parse_reading_command(argc, argv, env, command)) return *stop;
-    const std::string& name = command.personality;
+    const std::string& name = command.radio.personality;
     const ReadingTargets targets{name, command.image.value_or(""), false};
 
     ToolFrame frame;

@@ -83,13 +83,15 @@ ToolInfo radio_tool_info(const char* name, const char* synopsis, const char* des
 }
 
 Step parse_radio_command_line(int argc, const char* const* argv, const ToolInfo& info, const ToolEnvironment& env,
-                              CommandLine& line, RadioToolOptions& options) {
+                              RadioToolOptions& options, const TakeOwnOptions& take) {
+    CommandLine line;
     if (auto stop = parse_command_line(argc, argv, info, env.out, env.err, line)) return *stop;
     if (line.has("list-ports")) {
         if (!line.operands.empty()) return usage_error(info, env.err, "--list-ports takes no file name");
         list_ports(env);
         return ExitStatus::done;
     }
+    options.personality = line.operands.empty() ? "" : line.operands.front();
     options.verbose = line.has("verbose");
     options.quiet = line.has("quiet");
     options.yes = line.has("yes");
@@ -100,6 +102,7 @@ Step parse_radio_command_line(int argc, const char* const* argv, const ToolInfo&
     options.no_log = line.has("no-log");
     if (line.has("log") && options.log_path.empty()) return usage_error(info, env.err, "--log needs a file");
     if (line.has("log") && options.no_log) return usage_error(info, env.err, "--log and --no-log exclude each other");
+    if (const std::string problem = take(line); !problem.empty()) return usage_error(info, env.err, problem);
     return {};
 }
 

@@ -3,6 +3,7 @@
 // read and the port that would be used now.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ inline constexpr const char* SIMULATED_PORT = "simulated";
 
 // What the options both radio tools share ask for.
 struct RadioToolOptions {
+    std::string personality;  // the operand: the personality file; empty: none
     std::string port_device;  // --port: this device instead of the configured one
     bool verbose = false;     // -v: the trace on standard error, or in a file named after the run
     bool quiet = false;       // -q: only questions, failures and the last line
@@ -32,11 +34,15 @@ struct RadioToolOptions {
 ToolInfo radio_tool_info(const char* name, const char* synopsis, const char* description,
                          std::vector<OptionSpec> own_options, const char* exit_statuses, const ToolEnvironment& env);
 
-// Parses a radio tool's command line and takes the shared options from it;
-// the tool takes its own from the line. Goes on, or stops: done once --help,
+// What a tool takes from its parsed command line into its own command: it
+// returns the combination of options that makes no sense, empty when none does.
+using TakeOwnOptions = std::function<std::string(const CommandLine& line)>;
+
+// Parses a radio tool's command line once: the shared options into options,
+// the tool's own through take. Goes on, or stops: done once --help,
 // --version or --list-ports has been answered, usage (said on standard error).
 Step parse_radio_command_line(int argc, const char* const* argv, const ToolInfo& info, const ToolEnvironment& env,
-                              CommandLine& line, RadioToolOptions& options);
+                              RadioToolOptions& options, const TakeOwnOptions& take);
 
 // An option's argument when it was given (perhaps empty), else none.
 std::optional<std::string> given_value(const CommandLine& line, const char* long_name);
