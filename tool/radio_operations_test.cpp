@@ -208,12 +208,15 @@ TEST_F(Operations, SeriesGoRadioAfterRadioUntilEsc) {
     ASSERT_FALSE(check_series_folder(folder));
     recording.keys = {KEY_ESCAPE};
     line.radio.image = unit7_image("11/30/26");
+    std::vector<std::string> radios_done;
+    station.radio_done = [&](int number, const Outcome& outcome) {
+        radios_done.push_back(std::to_string(number) + " " + outcome.line);
+    };
     const Outcome read = read_radio_series(station, folder);
     EXPECT_EQ(read.status, ExitStatus::done);
     EXPECT_EQ(read.line, folder + ": 1 radio read and saved");
-    EXPECT_TRUE(file_exists(folder + "/001_11-30-26.PER"));
-    EXPECT_NE(read_stream(err).find("desk: radio 1: " + folder + "/001_11-30-26.PER: read from the radio"),
-              std::string::npos);
+    EXPECT_EQ(radios_done, (std::vector<std::string>{"1 " + folder +
+                                                     "/001_11-30-26.PER: read from the radio on /dev/simulated and saved"}));
 }
 
 }  // namespace

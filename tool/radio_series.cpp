@@ -1,7 +1,5 @@
 #include "tool/radio_series.h"
 
-#include <cstdio>
-
 #include "common/exit_status.h"
 #include "screen/screen.h"
 #include "tool/outcome_words.h"
@@ -24,7 +22,7 @@ Outcome run_radio_series(Station& station, const std::string& what, const char* 
         station.log.entry.series_radio = number;
         const Outcome outcome = radio(number);
         write_log_entry(station, outcome);
-        std::fprintf(station.err, "%s: radio %d: %s\n", station.tool, number, outcome.line.c_str());
+        if (station.radio_done) station.radio_done(number, outcome);
         if (outcome.status == ExitStatus::done) {
             ++succeeded;
         } else {

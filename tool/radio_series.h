@@ -14,7 +14,7 @@ using SeriesRadio = std::function<Outcome(int number)>;
 
 // Runs radio after radio until Esc (or the end of input) at "Connect the next
 // radio, then press a key. Esc ends.". A radio that fails does not end the
-// series; each radio's line is said and logged as it ends. Comes to the
+// series; each radio is logged and told (Station::radio_done) as it ends. Comes to the
 // series' line, "WHAT: 12 radios DONE, 1 failed (radio 7: reason)", with
 // done when every radio succeeded, else the first failed radio's status.
 Outcome run_radio_series(Station& station, const std::string& what, const char* done, const SeriesRadio& radio);

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "common/config.h"
+#include "common/exit_status.h"
 #include "common/file_io.h"
 #include "common/run_cleanup.h"
 #include "link/link.h"
@@ -40,7 +42,10 @@ struct Station {
     // step goes to this screen, and every wait acts on these cleanups.
     Screen* screen = nullptr;
     RunCleanups* cleanups = nullptr;
-    // A series' line for each radio and the log's warning go here.
+    // Told of each radio of a series as it ends, before the prompt for the
+    // next: the command-line frame says its line on standard error.
+    std::function<void(int number, const Outcome& outcome)> radio_done;
+    // The log's warning, and the lines said when a signal ends the run.
     std::FILE* err = stderr;
     RunLog log;
     StationActivity activity;

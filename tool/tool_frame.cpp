@@ -1,5 +1,6 @@
 #include "tool/tool_frame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/run_cleanup.h"
@@ -118,6 +119,9 @@ Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char
     Station& station = frame.station;
     station.simulated = simulated;
     station.err = env.err;
+    station.radio_done = [tool, err = env.err](int number, const Outcome& outcome) {
+        std::fprintf(err, "%s: radio %d: %s\n", tool, number, outcome.line.c_str());
+    };
     install_cleanup_signal_handlers();
     // A dry run shows nothing of the conversation: only the questions and
     // the refusals of the operation itself.
