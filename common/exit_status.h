@@ -31,8 +31,7 @@ constexpr int exit_code(ExitStatus status) { return static_cast<int>(status); }
 struct [[nodiscard]] Outcome {
     ExitStatus status = ExitStatus::done;
     // "UNIT7.PER: programmed and verified on /dev/ttyUSB0", without the
-    // tool's name; empty: nothing to say. A problem found before the radio is
-    // touched may take more than one line.
+    // tool's name; empty: nothing to say.
     std::string line;
     // A failure's short reason, for a series' line ("the radio did not answer").
     std::string reason;

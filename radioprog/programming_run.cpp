@@ -98,10 +98,10 @@ std::string write_block_listing(const RadioImage& image) {
 ExitStatus check_run(const ProgrammingCommand& command, const ToolEnvironment& env) {
     const std::string& name = command.radio.personality;
     PersonalityRecord record;
-    if (auto stop = load_file_to_check(name, record)) return stop_before_frame("radioprog", env, stop);
+    if (auto stop = load_file_to_check(name, record)) return stop_before_frame("radioprog", env, {stop.outcome()});
     ToolFrame frame;
     if (auto stop = prepare_tool_frame(frame, env, "radioprog", command.radio, FrameLine::dry_run))
-        return stop_before_frame("radioprog", env, stop);
+        return stop_before_frame("radioprog", env, {stop.outcome()});
     const ProgramRequest request{name, "", false, date_stamp_of(env), nullptr};
     return run_in_tool_frame(frame, env, name, [&](Station& station) {
         Outcome outcome = program_record(station, request, record);
@@ -123,7 +123,7 @@ ExitStatus program_with_options(int argc, const char* const* argv, const ToolEnv
     RadioImage image{};
     Step stop = prepare_tool_frame(frame, env, "radioprog", command.radio);
     if (!stop) stop = check_files(command, image, lock, backup_lock);
-    if (stop) return stop_before_frame("radioprog", env, stop);
+    if (stop) return stop_before_frame("radioprog", env, {stop.outcome()});
     const std::string& name = command.file();
     frame.station.activity.work = StationWork::programming;  // from here on a signal's line says what the radio holds
     if (command.image) set_log_file(frame.station, name, std::vector<std::uint8_t>(image.begin(), image.end()));

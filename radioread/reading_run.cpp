@@ -1,6 +1,7 @@
 #include "radioread/reading_run.h"
 
 #include <string>
+#include <vector>
 
 #include "common/exit_status.h"
 #include "common/file_io.h"
@@ -22,21 +23,23 @@ Step check_file_to_write(const std::string& name, FileLock* lock) {
 }
 
 // The files to read into, the folder of a series, or the file to compare
-// with; before anything is touched.
-Step check_files(const ReadingCommand& command, const ReadingTargets& targets, FileLock& lock,
-                 CompareRequest& comparison) {
-    if (command.compare) return load_file_to_compare(command.radio.personality, comparison);
-    if (command.identify) return {};
-    if (command.repeat) return check_series_folder(*command.repeat);
-    // Both are said when both fail.
-    const Step personality = check_file_to_write(targets.personality, &lock);
-    const Step image = check_file_to_write(targets.image, nullptr);
-    if (personality && image) {
-        Outcome both = personality.outcome();
-        both.line += "\n" + image.outcome().line;
-        return both;
+// with, before anything is touched: the problems found, none when the run
+// may go on.
+std::vector<Outcome> check_files(const ReadingCommand& command, const ReadingTargets& targets, FileLock& lock,
+                                 CompareRequest& comparison) {
+    std::vector<Outcome> problems;
+    const auto note = [&](const Step& step) {
+        if (step) problems.push_back(step.outcome());
+    };
+    if (command.compare)
+        note(load_file_to_compare(command.radio.personality, comparison));
+    else if (command.repeat)
+        note(check_series_folder(*command.repeat));
+    else if (!command.identify) {  // both are said when both fail
+        note(check_file_to_write(targets.personality, &lock));
+        note(check_file_to_write(targets.image, nullptr));
     }
-    return personality ? personality : image;
+    return problems;
 }
 
 ExitStatus read_with_options(int argc, const char* const* argv, const ToolEnvironment& env) {
@@ -48,9 +51,10 @@ ExitStatus read_with_options(int argc, const char* const* argv, const ToolEnviro
     ToolFrame frame;
     FileLock lock;
     CompareRequest comparison;
-    Step stop = prepare_tool_frame(frame, env, "radioread", command.radio);
-    if (!stop) stop = check_files(command, targets, lock, comparison);
-    if (stop) return stop_before_frame("radioread", env, stop);
+    if (auto stop = prepare_tool_frame(frame, env, "radioread", command.radio))
+        return stop_before_frame("radioread", env, {stop.outcome()});
+    if (const auto problems = check_files(command, targets, lock, comparison); !problems.empty())
+        return stop_before_frame("radioread", env, problems);
     Station& station = frame.station;
     if (!command.identify) station.activity.work = StationWork::reading;  // a signal's line says what the file holds
     const std::string& file = name.empty() ? targets.image : name;

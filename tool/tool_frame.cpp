@@ -1,6 +1,5 @@
 #include "tool/tool_frame.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "common/run_cleanup.h"
@@ -56,13 +55,9 @@ void say_what_the_signal_left(void* context) {
     if (!station.log.entry_logged) write_log_entry(station, line, station.cleanups->ending_status);
 }
 
-// Each line of the words, after the tool's name.
-void say_lines(const char* tool, std::FILE* err, const std::string& words, const char* after = "") {
-    for (std::size_t start = 0; start < words.size();) {
-        const std::size_t end = std::min(words.find('\n', start), words.size());
-        std::fprintf(err, "%s: %s%s\n", tool, words.substr(start, end - start).c_str(), after);
-        start = end + 1;
-    }
+// "TOOL: line", when there is a line to say.
+void say_outcome_line(const char* tool, std::FILE* err, const std::string& line, const char* after = "") {
+    if (!line.empty()) std::fprintf(err, "%s: %s%s\n", tool, line.c_str(), after);
 }
 
 // Starts the screen (quiet with -q). Stops with screen_failed, said on
@@ -96,7 +91,7 @@ ExitStatus end_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const Ou
     station.screen->quiet = false;
     station.screen->answer_yes = false;
     const bool reported = write_standard_output(station.tool, outcome.report, env.out, env.err);
-    say_lines(station.tool, env.err, outcome.line, station.simulated ? "; no real radio was touched" : "");
+    say_outcome_line(station.tool, env.err, outcome.line, station.simulated ? "; no real radio was touched" : "");
     if (frame.trace_in_file && !station.link.trace_path.empty())
         std::fprintf(env.err, "%s: the trace is in %s\n", station.tool, station.link.trace_path.c_str());
     write_run_log_entry(station, outcome);
@@ -168,7 +163,7 @@ ExitStatus run_in_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const
     return end_tool_frame(frame, env, operation(station));
 }
 
-ExitStatus stop_before_frame(const char* tool, const ToolEnvironment& env, const Step& stop) {
-    say_lines(tool, env.err, stop.outcome().line);
-    return *stop;
+ExitStatus stop_before_frame(const char* tool, const ToolEnvironment& env, const std::vector<Outcome>& problems) {
+    for (const Outcome& problem : problems) say_outcome_line(tool, env.err, problem.line);
+    return problems.front().status;
 }

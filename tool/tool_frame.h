@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/config.h"
 #include "common/exit_status.h"
@@ -51,5 +52,6 @@ ExitStatus run_in_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const
                              const FrameOperation& operation);
 
 // A run that stopped before its frame opened (a wrong file, zel.ovr): says
-// the stop's words, "TOOL: line", and returns its status. Nothing is logged.
-ExitStatus stop_before_frame(const char* tool, const ToolEnvironment& env, const Step& stop);
+// each problem found, "TOOL: line", and returns the first one's status.
+// Nothing is logged.
+ExitStatus stop_before_frame(const char* tool, const ToolEnvironment& env, const std::vector<Outcome>& problems);
