@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/config.h"
 #include "common/run_cleanup.h"
 #include "common/signal_wait.h"
 #include "link/port.h"
@@ -124,10 +125,11 @@ Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char
         station.link.events = &silent_link_events;
         return {};
     }
+    ConfigRecord config;
     std::string problem;
-    load_config(frame.config, env.config_path, &problem);
+    load_config(config, env.config_path, &problem);
     if (!problem.empty()) return Outcome{ExitStatus::file_failed, problem, {}, {}};
-    station.port = frame.config.com_port;
+    station.port = config.com_port;
     if (!options.port_device.empty() && !station.simulated)
         choose_port_device(station.link, station.port, options.port_device);
     if (!options.no_log) {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "common/config.h"
 #include "common/exit_status.h"
 #include "link/sim_port.h"
 #include "tool/radio_command_line.h"
@@ -29,7 +28,6 @@ struct ToolFrame {
     // With --port simulated, and in a dry run, the link runs on this line; no
     // device is opened.
     SimLine simulated_line;
-    ConfigRecord config;
     bool trace_in_file = false;  // -v with the boxes up: the trace's file is named at the end
 };
 
