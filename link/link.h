@@ -1,23 +1,24 @@
-// One run's link to the radio: the driver behind the port seam with its own
-// state, the device that is open, the receive rings and the trace. The run
+// One run's link to the radio: the driver behind the port seam, the device
+// that is open, the receive rings and the trace. The run
 // owns it and hands it to every layer that talks to the radio.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "common/config.h"
 #include "link/link_events.h"
 #include "link/receive_ring.h"
 
-struct PortDriver;
+class PortDriver;
 struct RunCleanups;
 
 struct Link {
-    const PortDriver* driver = nullptr;
-    void* driver_state = nullptr;  // what the driver's operations are given
-    int open_device = -1;          // 0 (COM1) or 1 (COM2) while open
+    PortDriver* driver = nullptr;
+    std::optional<ComPort> open_port;  // while one is open
     std::array<ReceiveRing, 2> rings{};
     std::FILE* trace = nullptr;    // the support trace, when RADIO_TRACE names one or -v asks for it
     std::string trace_path;        // the trace's file; empty when it goes to standard error
@@ -34,6 +35,6 @@ struct Link {
     RunCleanups* cleanups = nullptr;  // puts the port back when a signal ends the run
 };
 
-// A link over that driver, its state kept by the caller; it tells nobody
-// what it does until events are handed in.
-Link link_over(const PortDriver& driver, void* driver_state);
+// A link over that driver, which the caller keeps; it tells nobody what it
+// does until events are handed in.
+Link link_over(PortDriver& driver);

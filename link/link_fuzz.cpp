@@ -18,63 +18,45 @@
 
 namespace {
 
-struct FuzzedRadio {
-    const std::uint8_t* data = nullptr;
-    std::size_t size = 0;
-    std::size_t next = 0;
-    std::deque<std::uint8_t> arriving;
-    std::int32_t now_cs = 0;
-};
+class FuzzedRadio final : public PortDriver {
+public:
+    FuzzedRadio(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
-FuzzedRadio& radio_of(void* state) { return *static_cast<FuzzedRadio*>(state); }
+    bool open(ComPort, std::string&) override { return true; }
+    bool close(ComPort) override { return true; }
+    bool set_line(ComPort, std::uint16_t, std::uint8_t) override { return true; }
+    std::uint8_t line_status(ComPort) override { return LINE_STATUS_TRANSMITTER_EMPTY; }
+    void put(ComPort, std::uint8_t) override {}
 
-bool fuzz_open(void*, int, std::string*) { return true; }
-bool fuzz_close(void*, int) { return true; }
-bool fuzz_set_line(void*, int, std::uint16_t, std::uint8_t) { return true; }
-std::uint8_t fuzz_line_status(void*, int) { return LINE_STATUS_TRANSMITTER_EMPTY; }
-void fuzz_put(void*, int, std::uint8_t) {}
-
-void fuzz_collect(void* state, int, ReceiveRing& ring) {
-    FuzzedRadio& radio = radio_of(state);
-    while (!radio.arriving.empty() && ring_free_space(ring) > 0) {
-        ring_append(ring, radio.arriving.front());
-        radio.arriving.pop_front();
+    void collect(ComPort, ReceiveRing& ring) override {
+        while (!arriving_.empty() && ring_free_space(ring) > 0) {
+            ring_append(ring, arriving_.front());
+            arriving_.pop_front();
+        }
     }
-}
 
-void fuzz_wait_input(void* state, int, std::int32_t deadline_cs) {
-    FuzzedRadio& radio = radio_of(state);
-    if (!radio.arriving.empty()) return;
-    const std::size_t count = radio.next < radio.size ? radio.data[radio.next++] : 0;
-    for (std::size_t i = 0; i < count && radio.next < radio.size; ++i) radio.arriving.push_back(radio.data[radio.next++]);
-    if (radio.arriving.empty() && deadline_cs > radio.now_cs) radio.now_cs = deadline_cs;
-}
+    void wait_input(ComPort, std::int32_t deadline_cs) override {
+        if (!arriving_.empty()) return;
+        const std::size_t count = next_ < size_ ? data_[next_++] : 0;
+        for (std::size_t i = 0; i < count && next_ < size_; ++i) arriving_.push_back(data_[next_++]);
+        if (arriving_.empty() && deadline_cs > now_cs_) now_cs_ = deadline_cs;
+    }
 
-void fuzz_wait_transmitter(void*, int) {}
-void fuzz_pause_cs(void* state, std::int32_t n) { radio_of(state).now_cs += n; }
-std::int32_t fuzz_clock_cs(void* state) { return radio_of(state).now_cs; }
-std::string fuzz_device_name(void*, int) { return "fuzzed"; }
-void fuzz_choose_device(void*, int, const std::string&) {}
-std::string fuzz_lost_reason(void*, int) { return ""; }
-std::string fuzz_device_origin(void*, int) { return "the fuzz input"; }
-bool fuzz_device_named(void*, int) { return false; }
+    void wait_transmitter(ComPort) override {}
+    void pause_cs(std::int32_t n) override { now_cs_ += n; }
+    std::int32_t clock_cs() override { return now_cs_; }
+    std::string device_name(ComPort) override { return "fuzzed"; }
+    void choose_device(ComPort, const std::string&) override {}
+    std::string lost_reason(ComPort) override { return ""; }
+    std::string device_origin(ComPort) override { return "the fuzz input"; }
+    bool device_named(ComPort) override { return false; }
 
-const PortDriver fuzz_driver = {
-    .open = fuzz_open,
-    .close = fuzz_close,
-    .set_line = fuzz_set_line,
-    .line_status = fuzz_line_status,
-    .put = fuzz_put,
-    .collect = fuzz_collect,
-    .wait_input = fuzz_wait_input,
-    .wait_transmitter = fuzz_wait_transmitter,
-    .pause_cs = fuzz_pause_cs,
-    .clock_cs = fuzz_clock_cs,
-    .device_name = fuzz_device_name,
-    .choose_device = fuzz_choose_device,
-    .lost_reason = fuzz_lost_reason,
-    .device_origin = fuzz_device_origin,
-    .device_named = fuzz_device_named,
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t next_ = 0;
+    std::deque<std::uint8_t> arriving_;
+    std::int32_t now_cs_ = 0;
 };
 
 void require(bool holds) {
@@ -84,11 +66,9 @@ void require(bool holds) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzedRadio radio;
-    radio.data = data;
-    radio.size = size;
+    FuzzedRadio radio(data, size);
     RunCleanups cleanups;
-    Link link = link_over(fuzz_driver, &radio);
+    Link link = link_over(radio);
     link.cleanups = &cleanups;
     constexpr ComPort port = ComPort::com1;
     require(open_radio_port(link, port));

@@ -1,57 +1,68 @@
 // The serial port seam. The protocol layers use only the operations below;
-// behind them one driver table talks to a real serial device or to the
-// simulated radio. Devices are numbered 0 (COM1) and 1 (COM2).
+// behind them one driver talks to a real serial device, to the simulated
+// radio, or to anything else that takes a radio's line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "common/config.h"
 #include "link/link.h"
+#include "link/port_naming.h"
 
-// Every operation is given the driver's own state (the link's driver_state).
-struct PortDriver {
+// A port's device among a driver's two (COM1 0, COM2 1): the one place where a
+// port becomes a number.
+constexpr std::size_t device_index(ComPort port) { return port == ComPort::com2 ? 1 : 0; }
+
+// A driver keeps whatever state it needs in itself; the link only calls it.
+class PortDriver {
+public:
+    virtual ~PortDriver() = default;
+
     /// Opens the device: raw 8N1, DTR and RTS raised, pending input dropped.
-    /// False, with a line a person can act on, when it cannot be opened.
-    bool (*open)(void* state, int device, std::string* problem);
+    /// False, with a line a person can act on in problem, when it cannot be opened.
+    virtual bool open(ComPort port, std::string& problem) = 0;
     /// Restores the device as it was before opening, once everything handed
     /// over has left the line. False when it could not.
-    bool (*close)(void* state, int device);
+    virtual bool close(ComPort port) = 0;
     /// Sets the speed from a divisor of 115200 and the line control value;
     /// false when the device has no such speed.
-    bool (*set_line)(void* state, int device, std::uint16_t divisor, std::uint8_t line_control);
+    virtual bool set_line(ComPort port, std::uint16_t divisor, std::uint8_t line_control) = 0;
     /// The line status: bit 5 (holding register empty) and bit 6 (transmitter
     /// empty) once the last byte has left the line; bit 7 always clear.
-    std::uint8_t (*line_status)(void* state, int device);
+    virtual std::uint8_t line_status(ComPort port) = 0;
     /// Hands one byte to the transmitter.
-    void (*put)(void* state, int device, std::uint8_t byte);
+    virtual void put(ComPort port, std::uint8_t byte) = 0;
     /// Moves bytes that have arrived into the ring; never blocks.
-    void (*collect)(void* state, int device, ReceiveRing& ring);
+    virtual void collect(ComPort port, ReceiveRing& ring) = 0;
     /// Blocks until input may have arrived or the clock reaches deadline_cs.
-    void (*wait_input)(void* state, int device, std::int32_t deadline_cs);
+    virtual void wait_input(ComPort port, std::int32_t deadline_cs) = 0;
     /// Blocks until the transmitter may have become empty.
-    void (*wait_transmitter)(void* state, int device);
+    virtual void wait_transmitter(ComPort port) = 0;
     /// Blocks for n centiseconds, measured on the driver's own fine clock.
-    void (*pause_cs)(void* state, std::int32_t n);
+    virtual void pause_cs(std::int32_t n) = 0;
     /// A clock in centiseconds that never goes backwards.
-    std::int32_t (*clock_cs)(void* state);
+    virtual std::int32_t clock_cs() = 0;
     /// The device's name for people: its path.
-    std::string (*device_name)(void* state, int device);
+    virtual std::string device_name(ComPort port) = 0;
     /// Uses that device (a path) for the next opens instead of the configured one.
-    void (*choose_device)(void* state, int device, const std::string& path);
+    virtual void choose_device(ComPort port, const std::string& path) = 0;
     /// Why the device was lost (unplugged, hung up), or empty while it works.
-    std::string (*lost_reason)(void* state, int device);
+    virtual std::string lost_reason(ComPort port) = 0;
     /// Where the device's name comes from, for people: "RADIO_COM1 names it",
     /// "RADIO_COM1 is not set: the default", and what is wrong with it.
-    std::string (*device_origin)(void* state, int device);
+    virtual std::string device_origin(ComPort port) = 0;
     /// Whether the user named the device (RADIO_COM1, RADIO_COM2) rather
     /// than taking the default.
-    bool (*device_named)(void* state, int device);
-};
+    virtual bool device_named(ComPort port) = 0;
 
-// The device of zel.ovr port 1 (0) or 2 (1) when RADIO_COM1 or RADIO_COM2
-// names none: this platform's first two serial ports ("/dev/ttyS0", "COM1").
-std::string default_port_device(int device);
+protected:
+    // Copied only as a whole driver, never through this base.
+    PortDriver() = default;
+    PortDriver(const PortDriver&) = default;
+    PortDriver& operator=(const PortDriver&) = default;
+};
 
 // On failure the link's events have told it, and *problem (if given) holds the device and
 // the whole reason.

@@ -5,7 +5,7 @@
 #include <string>
 #include <termios.h>
 
-#include "common/signal_wait.h"
+#include "link/line_clock.h"
 #include "link/port.h"
 
 struct RunCleanups;
@@ -17,33 +17,42 @@ struct PosixDevice {
     termios saved{};
     int saved_modem_lines = 0;
     bool modem_lines_saved = false;
-    std::int64_t character_ns = 0;
-    std::int64_t transmitter_free_ns = 0;  // when the last byte handed over has left the line
+    LineClock line;
     bool gone = false;
     std::string gone_reason;
 };
 
-// The driver's state: COM1 and COM2, the devices chosen for them on the
-// command line, the start of its clock, and the cleanups its waits act on
-// when a signal cuts them short.
-struct PosixPorts {
-    RunCleanups* cleanups = nullptr;
-    PosixDevice devices[2];
-    std::string chosen_paths[2];  // empty: the configured device
-    std::int64_t clock_origin_ns = monotonic_ns();
+// The driver: COM1 and COM2, the devices chosen for them on the command line,
+// its clock, and the cleanups its waits act on when a signal cuts them short.
+class PosixPorts final : public PortDriver {
+public:
+    explicit PosixPorts(RunCleanups& cleanups) : cleanups_(cleanups) {}
+
+    bool open(ComPort port, std::string& problem) override;
+    bool close(ComPort port) override;
+    bool set_line(ComPort port, std::uint16_t divisor, std::uint8_t line_control) override;
+    std::uint8_t line_status(ComPort port) override;
+    void put(ComPort port, std::uint8_t byte) override;
+    void collect(ComPort port, ReceiveRing& ring) override;
+    void wait_input(ComPort port, std::int32_t deadline_cs) override;
+    void wait_transmitter(ComPort port) override;
+    void pause_cs(std::int32_t n) override;
+    std::int32_t clock_cs() override;
+    std::string device_name(ComPort port) override;
+    void choose_device(ComPort port, const std::string& path) override;
+    std::string lost_reason(ComPort port) override;
+    // Also ", but it does not exist" when nothing (or a dangling link) is there.
+    std::string device_origin(ComPort port) override;
+    bool device_named(ComPort port) override;
+
+private:
+    PosixDevice& device_of(ComPort port) { return devices_[device_index(port)]; }
+
+    RunCleanups& cleanups_;
+    PosixDevice devices_[2];
+    std::string chosen_paths_[2];  // empty: the configured device
+    DriverClock clock_;
 };
-
-extern const PortDriver posix_port_driver;
-
-// The device of COM1 (0) or COM2 (1): $RADIO_COM1 or $RADIO_COM2 when set,
-// else /dev/ttyS0 or /dev/ttyS1.
-std::string serial_device_path(int device);
-// Whether $RADIO_COM1 (0) or $RADIO_COM2 (1) names the device.
-bool serial_device_named(int device);
-// Where that path comes from, for people: "RADIO_COM1 names it", or
-// "RADIO_COM1 is not set: the default", with ", but it does not exist" when
-// nothing (or a dangling link) is there.
-std::string serial_device_origin(int device);
 
 // The second line of "Failed to initialize Comm Port.": the device and what
 // a person can do about the error.

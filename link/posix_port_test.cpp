@@ -22,17 +22,6 @@
 
 namespace {
 
-TEST(PosixPort, DevicePathsFromTheEnvironment) {
-    ::unsetenv("RADIO_COM1");
-    ::unsetenv("RADIO_COM2");
-    EXPECT_EQ(serial_device_path(0), "/dev/ttyS0");
-    EXPECT_EQ(serial_device_path(1), "/dev/ttyS1");
-    ::setenv("RADIO_COM2", "/dev/ttyUSB0", 1);
-    EXPECT_EQ(serial_device_path(1), "/dev/ttyUSB0");
-    EXPECT_EQ(serial_device_path(0), "/dev/ttyS0");
-    ::unsetenv("RADIO_COM2");
-}
-
 TEST(PosixPort, DivisorsAndTheirSpeeds) {
     const std::pair<std::uint16_t, unsigned> cases[] = {{96, 1200}, {384, 300}, {1, 115200}, {12, 9600},
                                                         {0, 0},     {7, 0},     {1000, 0}};
@@ -102,7 +91,6 @@ class PosixPortOnPty : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("RADIO_COM1", far_end.path().c_str(), 1);
-        ports.cleanups = &cleanups;
         show_link_events_on(link, screen);
         link.cleanups = &cleanups;
         ASSERT_TRUE(open_radio_port(link, ComPort::com1));
@@ -113,8 +101,8 @@ protected:
     RunCleanups cleanups;
     RecordingScreen recording;
     Screen screen = screen_over(recording_screen_driver, &recording, cleanups);
-    PosixPorts ports;
-    Link link = link_over(posix_port_driver, &ports);
+    PosixPorts ports{cleanups};
+    Link link = link_over(ports);
 };
 
 TEST_F(PosixPortOnPty, TheLastBytesReachAFarEndThatReadsLateAndTheSettingsComeBack) {

@@ -48,7 +48,7 @@ TEST_F(Protocol, HandshakeOutcomes) {
     };
     for (const Case& c : cases) {
         line = SimLine{};
-        line.open = true;
+        line.is_open = true;
         screen.boxes.clear();
         line.radio.faults = c.faults;
         line.radio.type_code = c.type;
@@ -148,7 +148,7 @@ TEST_F(Protocol, ReadOutcomes) {
     const RadioImage image = test_image();
     for (const Case& c : cases) {
         line = SimLine{};
-        line.open = true;
+        line.is_open = true;
         screen.boxes.clear();
         line.radio.faults = c.faults;
         ASSERT_EQ(write_radio_image(link, image, ComPort::com1), LinkResult::done) << c.what;
@@ -171,7 +171,7 @@ TEST_F(Protocol, AnAnswerThatStopsFailsTwoSecondsAfterItsLastCharacter) {
     const RadioImage image = test_image();
     for (const bool verifying : {false, true}) {
         line = SimLine{};
-        line.open = true;
+        line.is_open = true;
         line.radio.faults.read_answer_digits = 300;
         std::int64_t failed_at_us = -1;
         screen.on_box = [&](const ShownBox& box) {

@@ -16,7 +16,8 @@ struct SentByte {
     std::uint8_t byte;
 };
 
-struct SimLine {
+// The line and the radio at its far end; it is its own driver.
+struct SimLine final : PortDriver {
     SimRadio radio;
     std::int64_t now_us = 0;
     std::uint16_t divisor = 96;
@@ -26,18 +27,33 @@ struct SimLine {
     std::deque<std::pair<std::int64_t, std::uint8_t>> to_pc;  // the radio's bytes and when they arrive
     std::vector<SentByte> sent;
     std::vector<std::pair<std::uint16_t, std::uint8_t>> line_settings;  // divisor and line control, in order
-    bool open = false;
+    bool is_open = false;
     bool refuse_open = false;
     bool refuse_close = false;
-    std::string device_name = "/dev/simulated";
+    std::string device_path = "/dev/simulated";
     std::string open_problem = "/dev/simulated: no such device";
-    std::string lost_reason;  // once set, the device is gone: what is sent goes nowhere
+    std::string gone_reason;  // once set, the device is gone: what is sent goes nowhere
     int opened_device = -1;
     std::string stray_bytes_at_open;  // already in the device when it is opened
+
+    bool open(ComPort port, std::string& problem) override;
+    bool close(ComPort port) override;
+    bool set_line(ComPort port, std::uint16_t divisor, std::uint8_t line_control) override;
+    std::uint8_t line_status(ComPort port) override;
+    void put(ComPort port, std::uint8_t byte) override;
+    void collect(ComPort port, ReceiveRing& ring) override;
+    void wait_input(ComPort port, std::int32_t deadline_cs) override;
+    void wait_transmitter(ComPort port) override;
+    void pause_cs(std::int32_t n) override;
+    std::int32_t clock_cs() override;
+    std::string device_name(ComPort port) override;
+    void choose_device(ComPort port, const std::string& path) override;
+    std::string lost_reason(ComPort port) override;
+    std::string device_origin(ComPort port) override;
+    bool device_named(ComPort port) override;
 };
 
-// The driver whose state is a SimLine, and a link over a line.
-extern const PortDriver sim_port_driver;
+// A link over a line.
 Link sim_link(SimLine& line);
 
 // One character (10 bits) at the speed of this divisor, in microseconds.

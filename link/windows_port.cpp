@@ -1,7 +1,6 @@
 #include "link/windows_port.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "common/run_cleanup.h"
 #include "common/signal_wait_windows.h"
@@ -25,15 +24,6 @@
 
 namespace {
 
-// A USB adapter gets the bytes of a write a little later and acts on a
-// settings change at once, while the line's clock counts from the write: a
-// speed change and the close wait this much past that clock.
-constexpr std::int64_t DELIVERY_MARGIN_NS = 10000000;
-
-std::int64_t line_quiet_ns(std::int64_t transmitter_free_ns) {
-    return transmitter_free_ns == 0 ? 0 : transmitter_free_ns + DELIVERY_MARGIN_NS;
-}
-
 // The speeds the COM port driver is asked for; a divisor of 115200 that gives
 // none of them is refused, as Wine sets an unknown speed to 38400 without a word.
 constexpr unsigned SPEEDS[] = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
@@ -43,12 +33,6 @@ unsigned baud_of_divisor(std::uint16_t divisor) {
     const unsigned baud = UART_CLOCK_BAUD / divisor;
     return std::find(std::begin(SPEEDS), std::end(SPEEDS), baud) != std::end(SPEEDS) ? baud : 0;
 }
-
-const char* device_variable(int device) { return device == 1 ? "RADIO_COM2" : "RADIO_COM1"; }
-
-WindowsPorts& ports_of(void* state) { return *static_cast<WindowsPorts*>(state); }
-RunCleanups& cleanups_of(void* state) { return *ports_of(state).cleanups; }
-WindowsDevice& device_of(void* state, int device) { return ports_of(state).devices[device == 1 ? 1 : 0]; }
 
 void mark_gone(WindowsDevice& d, DWORD error) {
     if (d.gone) return;
@@ -127,25 +111,13 @@ bool apply_line(WindowsDevice& d, unsigned baud, std::uint8_t line_control) {
     }
     describe_line(dcb, baud, line_control);
     // A speed change waits until what was sent has left at the old speed.
-    sleep_until_monotonic_ns(*d.cleanups, line_quiet_ns(d.transmitter_free_ns));
+    wait_line_quiet(*d.cleanups, d.line);
     if (!SetCommState(d.handle, &dcb)) {
         mark_gone(d, GetLastError());
         return false;
     }
-    d.character_ns = character_time_ns(baud);
+    set_line_speed(d.line, baud);
     return true;
-}
-
-std::string windows_device_name(void* state, int device) {
-    const WindowsDevice& d = device_of(state, device);
-    if (!d.name.empty()) return d.name;
-    const std::string& chosen = ports_of(state).chosen_names[device == 1 ? 1 : 0];
-    return com_display_name(chosen.empty() ? com_port_of_device(device) : chosen);
-}
-
-void windows_choose_device(void* state, int device, const std::string& name) {
-    ports_of(state).chosen_names[device == 1 ? 1 : 0] = name;
-    device_of(state, device).name.clear();
 }
 
 std::string describe_open_failure(const std::string& name, DWORD error) {
@@ -178,26 +150,40 @@ void release(WindowsDevice& d) {
     d.claim = d.read_done = d.write_done = nullptr;
 }
 
-bool windows_open(void* state, int device, std::string* problem) {
-    WindowsDevice& d = device_of(state, device);
+}  // namespace
+
+std::string WindowsPorts::device_name(ComPort port) {
+    const WindowsDevice& d = device_of(port);
+    if (!d.name.empty()) return d.name;
+    const std::string& chosen = chosen_names_[device_index(port)];
+    return com_display_name(chosen.empty() ? configured_port_device(port) : chosen);
+}
+
+void WindowsPorts::choose_device(ComPort port, const std::string& name) {
+    chosen_names_[device_index(port)] = name;
+    device_of(port).name.clear();
+}
+
+bool WindowsPorts::open(ComPort port, std::string& problem) {
+    WindowsDevice& d = device_of(port);
     d = WindowsDevice{};
-    d.cleanups = ports_of(state).cleanups;
-    d.name = windows_device_name(state, device);
+    d.cleanups = &cleanups_;
+    d.name = device_name(port);
     if (!claim_port(d)) {
-        *problem = describe_open_failure(d.name, ERROR_ALREADY_EXISTS);
+        problem = describe_open_failure(d.name, ERROR_ALREADY_EXISTS);
         return false;
     }
     const std::wstring path = wide_of_utf8(com_device_path(d.name));
     d.handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
                            nullptr);
     if (d.handle == INVALID_HANDLE_VALUE) {
-        *problem = describe_open_failure(d.name, GetLastError());
+        problem = describe_open_failure(d.name, GetLastError());
         release(d);
         return false;
     }
     d.saved.DCBlength = sizeof d.saved;
     if (!GetCommState(d.handle, &d.saved) || !GetCommTimeouts(d.handle, &d.saved_timeouts)) {
-        *problem = d.name + ": not a serial port";
+        problem = d.name + ": not a serial port";
         release(d);
         return false;
     }
@@ -208,7 +194,7 @@ bool windows_open(void* state, int device, std::string* problem) {
     // deadlines are the driver's own.
     COMMTIMEOUTS timeouts{};
     if (!d.read_done || !d.write_done || !SetCommTimeouts(d.handle, &timeouts) || !apply_line(d, 1200, 0x03)) {
-        *problem = describe_open_failure(d.name, GetLastError());
+        problem = describe_open_failure(d.name, GetLastError());
         if (d.settings_saved) SetCommState(d.handle, &d.saved);
         release(d);
         return false;
@@ -217,23 +203,23 @@ bool windows_open(void* state, int device, std::string* problem) {
     return true;
 }
 
-// Everything handed over leaves the line before the settings change: the
-// line's own clock first, then the driver's queue, waited for at most a
-// second past that clock so that a stuck port cannot hang the close.
+namespace {
+
+// Everything handed over leaves the line before the settings change; what a
+// stuck port still holds is dropped.
 void drain_output(WindowsDevice& d) {
-    sleep_until_monotonic_ns(*d.cleanups, line_quiet_ns(d.transmitter_free_ns));
-    const std::int64_t give_up_ns = monotonic_ns() + 1000000000;
-    while (!output_queue_empty(d) && monotonic_ns() < give_up_ns)
-        sleep_until_monotonic_ns(*d.cleanups, std::min(monotonic_ns() + std::max<std::int64_t>(d.character_ns, 1000000), give_up_ns));
-    if (!d.gone && !output_queue_empty(d)) {
+    const bool emptied = drain_output_queue(*d.cleanups, d.line, [&d] { return output_queue_empty(d); });
+    if (!d.gone && !emptied) {
         PurgeComm(d.handle, PURGE_TXABORT | PURGE_TXCLEAR);
         d.gone = true;
         d.gone_reason = "output stuck: dropped at close";
     }
 }
 
-bool windows_close(void* state, int device) {
-    WindowsDevice& d = device_of(state, device);
+}  // namespace
+
+bool WindowsPorts::close(ComPort port) {
+    WindowsDevice& d = device_of(port);
     if (d.handle == INVALID_HANDLE_VALUE) return false;
     bool restored = true;
     if (!d.gone) {
@@ -250,22 +236,22 @@ bool windows_close(void* state, int device) {
     return restored;
 }
 
-bool windows_set_line(void* state, int device, std::uint16_t divisor, std::uint8_t line_control) {
-    WindowsDevice& d = device_of(state, device);
+bool WindowsPorts::set_line(ComPort port, std::uint16_t divisor, std::uint8_t line_control) {
+    WindowsDevice& d = device_of(port);
     const unsigned baud = baud_of_divisor(divisor);
     if (d.handle == INVALID_HANDLE_VALUE || baud == 0) return false;
     apply_line(d, baud, line_control);
     return true;
 }
 
-std::uint8_t windows_line_status(void* state, int device) {
-    WindowsDevice& d = device_of(state, device);
+std::uint8_t WindowsPorts::line_status(ComPort port) {
+    WindowsDevice& d = device_of(port);
     if (d.handle == INVALID_HANDLE_VALUE || d.gone) return LINE_STATUS_TRANSMITTER_EMPTY;
-    return (monotonic_ns() >= d.transmitter_free_ns && output_queue_empty(d)) ? LINE_STATUS_TRANSMITTER_EMPTY : 0x00;
+    return (line_free_now(d.line) && output_queue_empty(d)) ? LINE_STATUS_TRANSMITTER_EMPTY : 0x00;
 }
 
-void windows_put(void* state, int device, std::uint8_t byte) {
-    WindowsDevice& d = device_of(state, device);
+void WindowsPorts::put(ComPort port, std::uint8_t byte) {
+    WindowsDevice& d = device_of(port);
     if (d.handle == INVALID_HANDLE_VALUE || d.gone) return;
     OVERLAPPED o{};
     o.hEvent = d.write_done;
@@ -288,12 +274,11 @@ void windows_put(void* state, int device, std::uint8_t byte) {
         }
         return;
     }
-    // The line's own clock: this byte occupies the line for one character time.
-    d.transmitter_free_ns = line_free_after_byte_ns(d.transmitter_free_ns, handed_ns, d.character_ns);
+    note_byte_handed(d.line, handed_ns);
 }
 
-void windows_collect(void* state, int device, ReceiveRing& ring) {
-    WindowsDevice& d = device_of(state, device);
+void WindowsPorts::collect(ComPort port, ReceiveRing& ring) {
+    WindowsDevice& d = device_of(port);
     if (d.handle == INVALID_HANDLE_VALUE || d.gone) return;
     if (d.has_early_byte && ring_free_space(ring) > 0) {
         ring_append(ring, d.early_byte);
@@ -311,11 +296,11 @@ void windows_collect(void* state, int device, ReceiveRing& ring) {
     }
 }
 
-void windows_wait_input(void* state, int device, std::int32_t deadline_cs) {
-    WindowsDevice& d = device_of(state, device);
-    const std::int64_t deadline_ns = ports_of(state).clock_origin_ns + std::int64_t{deadline_cs} * 10000000;
+void WindowsPorts::wait_input(ComPort port, std::int32_t deadline_cs) {
+    WindowsDevice& d = device_of(port);
+    const std::int64_t deadline_ns = monotonic_ns_of_cs(clock_, deadline_cs);
     if (d.handle == INVALID_HANDLE_VALUE || d.gone) {
-        sleep_until_monotonic_ns(cleanups_of(state), deadline_ns);
+        sleep_until_monotonic_ns(cleanups_, deadline_ns);
         return;
     }
     if (d.has_early_byte || monotonic_ns() >= deadline_ns) return;
@@ -325,26 +310,24 @@ void windows_wait_input(void* state, int device, std::int32_t deadline_cs) {
     if (read_bytes(d, &d.early_byte, 1, deadline_ns, got) && got == 1) d.has_early_byte = true;
 }
 
-void windows_wait_transmitter(void* state, int device) {
-    WindowsDevice& d = device_of(state, device);
+void WindowsPorts::wait_transmitter(ComPort port) {
+    WindowsDevice& d = device_of(port);
     if (d.handle == INVALID_HANDLE_VALUE || d.gone) return;
-    const std::int64_t give_up_ns = line_quiet_ns(d.transmitter_free_ns) + 1000000000;
+    const std::int64_t give_up_ns = line_quiet_ns(d.line) + 1000000000;
     while (!output_queue_empty(d) && monotonic_ns() < give_up_ns)
-        sleep_until_monotonic_ns(*d.cleanups, monotonic_ns() + std::max<std::int64_t>(d.character_ns, 1000000));
-    sleep_until_monotonic_ns(*d.cleanups, d.transmitter_free_ns);
+        sleep_until_monotonic_ns(*d.cleanups, monotonic_ns() + std::max<std::int64_t>(d.line.character_ns, 1000000));
+    wait_line_free(*d.cleanups, d.line);
 }
 
-void windows_pause_cs(void* state, std::int32_t n) {
-    sleep_until_monotonic_ns(cleanups_of(state), monotonic_ns() + std::int64_t{n} * 10000000);
-}
+void WindowsPorts::pause_cs(std::int32_t n) { pause_for_cs(cleanups_, n); }
 
-std::int32_t windows_clock_cs(void* state) {
-    return static_cast<std::int32_t>((monotonic_ns() - ports_of(state).clock_origin_ns) / 10000000);
-}
+std::int32_t WindowsPorts::clock_cs() { return driver_clock_cs(clock_); }
 
-std::string windows_lost_reason(void* state, int device) { return device_of(state, device).gone_reason; }
+std::string WindowsPorts::lost_reason(ComPort port) { return device_of(port).gone_reason; }
 
-}  // namespace
+std::string WindowsPorts::device_origin(ComPort port) { return configured_port_origin(port); }
+
+bool WindowsPorts::device_named(ComPort port) { return port_device_configured(port); }
 
 std::wstring port_claim_name(const std::string& name) {
     // A backslash would name a namespace ("\\.\CNCA0" is a device of a driver of its own).
@@ -352,44 +335,3 @@ std::wstring port_claim_name(const std::string& name) {
     std::replace(port.begin(), port.end(), '\\', '/');
     return wide_of_utf8("Local\\radioprog-port-" + port);
 }
-
-bool com_port_named(int device) {
-    const char* configured = std::getenv(device_variable(device));
-    return configured && *configured;
-}
-
-std::string com_port_of_device(int device) {
-    if (com_port_named(device)) return std::getenv(device_variable(device));
-    return default_port_device(device);
-}
-
-std::string default_port_device(int device) { return device == 1 ? "COM2" : "COM1"; }
-
-std::string com_port_origin(int device) {
-    return std::string(device_variable(device)) + (com_port_named(device) ? " names it" : " is not set: the default");
-}
-
-namespace {
-
-std::string windows_device_origin(void*, int device) { return com_port_origin(device); }
-bool windows_device_named(void*, int device) { return com_port_named(device); }
-
-}  // namespace
-
-const PortDriver windows_port_driver = {
-    .open = windows_open,
-    .close = windows_close,
-    .set_line = windows_set_line,
-    .line_status = windows_line_status,
-    .put = windows_put,
-    .collect = windows_collect,
-    .wait_input = windows_wait_input,
-    .wait_transmitter = windows_wait_transmitter,
-    .pause_cs = windows_pause_cs,
-    .clock_cs = windows_clock_cs,
-    .device_name = windows_device_name,
-    .choose_device = windows_choose_device,
-    .lost_reason = windows_lost_reason,
-    .device_origin = windows_device_origin,
-    .device_named = windows_device_named,
-};

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/signal_wait.h"
+#include "link/line_clock.h"
 #include "link/port.h"
 
 // One COM port as the driver holds it while it is open.
@@ -23,32 +23,43 @@ struct WindowsDevice {
     HANDLE write_done = nullptr;
     std::uint8_t early_byte = 0;  // a byte wait_input read while waiting, for the next collect
     bool has_early_byte = false;
-    std::int64_t character_ns = 0;
-    std::int64_t transmitter_free_ns = 0;  // when the last byte handed over has left the line
+    LineClock line;
     bool gone = false;
     std::string gone_reason;
 };
 
-// The driver's state: COM1 and COM2, the ports chosen for them on the
-// command line, the run's cleanups, and the start of its clock. The tool's main owns it.
-struct WindowsPorts {
-    RunCleanups* cleanups = nullptr;  // acted on when a console stop cuts a wait short
-    WindowsDevice devices[2];
-    std::string chosen_names[2];  // empty: the configured port
-    std::int64_t clock_origin_ns = monotonic_ns();
-};
+// The driver: COM1 and COM2, the ports chosen for them on the command line,
+// its clock, and the run's cleanups, acted on when a console stop cuts a wait
+// short. The tool's main owns it.
+class WindowsPorts final : public PortDriver {
+public:
+    explicit WindowsPorts(RunCleanups& cleanups) : cleanups_(cleanups) {}
 
-extern const PortDriver windows_port_driver;
+    bool open(ComPort port, std::string& problem) override;
+    bool close(ComPort port) override;
+    bool set_line(ComPort port, std::uint16_t divisor, std::uint8_t line_control) override;
+    std::uint8_t line_status(ComPort port) override;
+    void put(ComPort port, std::uint8_t byte) override;
+    void collect(ComPort port, ReceiveRing& ring) override;
+    void wait_input(ComPort port, std::int32_t deadline_cs) override;
+    void wait_transmitter(ComPort port) override;
+    void pause_cs(std::int32_t n) override;
+    std::int32_t clock_cs() override;
+    std::string device_name(ComPort port) override;
+    void choose_device(ComPort port, const std::string& name) override;
+    std::string lost_reason(ComPort port) override;
+    std::string device_origin(ComPort port) override;
+    bool device_named(ComPort port) override;
+
+private:
+    WindowsDevice& device_of(ComPort port) { return devices_[device_index(port)]; }
+
+    RunCleanups& cleanups_;
+    WindowsDevice devices_[2];
+    std::string chosen_names_[2];  // empty: the configured port
+    DriverClock clock_;
+};
 
 // The name of the mutex by which a tool holds a COM port ("COM3") while it
 // has it open: Wine lets a second CreateFileW open the same port.
 std::wstring port_claim_name(const std::string& name);
-
-// The COM port of COM1 (0) or COM2 (1): $RADIO_COM1 or $RADIO_COM2 when set,
-// else COM1 or COM2.
-std::string com_port_of_device(int device);
-// Whether $RADIO_COM1 (0) or $RADIO_COM2 (1) names the port.
-bool com_port_named(int device);
-// Where that name comes from, for people: "RADIO_COM1 names it", or
-// "RADIO_COM1 is not set: the default".
-std::string com_port_origin(int device);

@@ -69,7 +69,7 @@ TEST_F(RadioprogOptions, AnImageOfAnotherLengthIsSaidWithItsLength) {
 
 TEST_F(RadioprogOptions, PortChoosesTheDevice) {
     EXPECT_EQ(run(run_radioprog, {"-p", "/dev/ttyUSB7", path}), exit_code(ExitStatus::done));
-    EXPECT_EQ(line.device_name, "/dev/ttyUSB7");
+    EXPECT_EQ(line.device_path, "/dev/ttyUSB7");
     EXPECT_NE(text_of(env.err).find("programmed and verified on /dev/ttyUSB7\n"), std::string::npos);
 }
 
@@ -97,8 +97,9 @@ TEST_F(RadioprogOptions, HelpSaysWhichPortWouldBeUsedAndWhy) {
               std::string::npos)
         << text_of(env.out);
     // This platform's own default devices (COM1 on Windows, no /dev/ttyS0).
-    EXPECT_NE(text_of(env.out).find("the devices of zel.ovr ports 1 and 2 (default " + default_port_device(0) + ", " +
-                                    default_port_device(1) + ")\n"),
+    EXPECT_NE(text_of(env.out).find("the devices of zel.ovr ports 1 and 2 (default " +
+                                    default_port_device(ComPort::com1) + ", " + default_port_device(ComPort::com2) +
+                                    ")\n"),
               std::string::npos)
         << text_of(env.out);
     EXPECT_TRUE(nothing_touched());

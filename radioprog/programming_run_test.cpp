@@ -35,7 +35,7 @@ TEST_F(Radioprog, ProgramsVerifiesAndSavesTheStampedRecord) {
     const std::string sent = sent_text(line);
     EXPECT_EQ(sent.substr(sent.size() - 4), "G7G9");
     EXPECT_GE(line.sent.back().time_us - line.sent[line.sent.size() - 3].time_us, 300000);
-    EXPECT_FALSE(line.open);
+    EXPECT_FALSE(line.is_open);
     EXPECT_TRUE(screen.closed);
 }
 
@@ -260,7 +260,7 @@ TEST_F(Radioprog, ZelOvrChoosesThePortForTheWholeRun) {
         EXPECT_EQ(program(path), exit_code(ExitStatus::done)) << byte4;
         EXPECT_EQ(line.opened_device, device) << byte4;
         EXPECT_EQ(line.radio.conversations_ended, 1) << byte4;
-        EXPECT_FALSE(line.open) << byte4;
+        EXPECT_FALSE(line.is_open) << byte4;
     }
 }
 
@@ -288,10 +288,10 @@ TEST_F(Radioprog, ADeviceLostDuringTheWriteStopsItAndSaysWhatItLeft) {
         screen = RecordingScreen{};
         std::rewind(env.err);
         screen.on_box = [&](const ShownBox& box) {
-            if (box.text == WRITING && c.lost_after_blocks == 0) line.lost_reason = "Input/output error";
+            if (box.text == WRITING && c.lost_after_blocks == 0) line.gone_reason = "Input/output error";
         };
         screen.on_progress = [&](int done) {
-            if (done == c.lost_after_blocks) line.lost_reason = "Input/output error";
+            if (done == c.lost_after_blocks) line.gone_reason = "Input/output error";
         };
         EXPECT_EQ(program(path), exit_code(ExitStatus::radio_failed));
         EXPECT_EQ(line.radio.blocks_written, c.lost_after_blocks);

@@ -19,8 +19,7 @@ protected:
     using RunFunction = int (*)(int, const char* const*, const ToolEnvironment&);
 
     void SetUp() override {
-        env.port_driver = &sim_port_driver;
-        env.port_state = &line;
+        env.port = &line;
         env.screen = &run_screen;
         env.cleanups = &cleanups;
         env.out = dir.stream("standard-output");

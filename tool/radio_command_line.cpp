@@ -11,7 +11,7 @@ namespace {
 // The environment the radio tools read, with this platform's default devices.
 const char* radio_environment() {
     static const std::string text = "  RADIO_COM1, RADIO_COM2  the devices of zel.ovr ports 1 and 2 (default " +
-                                    default_port_device(0) + ", " + default_port_device(1) +
+                                    default_port_device(ComPort::com1) + ", " + default_port_device(ComPort::com2) +
                                     ")\n"
                                     "  RADIO_TRACE             a file to which every byte on the line is appended\n";
     return text.c_str();
@@ -37,7 +37,7 @@ std::string port_words(ComPort port) { return "zel.ovr port " + std::to_string(n
 
 std::string describe_port_now(const ToolEnvironment& env) {
     const PortChoice choice = configured_port(env);
-    Link link = link_over(*env.port_driver, env.port_state);
+    Link link = link_over(*env.port);
     const std::string path = port_device_name(link, choice.port);
     const std::string port = port_words(choice.port);
     return "Port now: " + port + ", " + path + "\n  " + port + ": " + choice.why + "\n  " + path + ": " +
@@ -46,7 +46,7 @@ std::string describe_port_now(const ToolEnvironment& env) {
 
 void list_ports(const ToolEnvironment& env) {
     const PortChoice choice = configured_port(env);
-    Link link = link_over(*env.port_driver, env.port_state);
+    Link link = link_over(*env.port);
     std::vector<NamedPort> named;
     for (const ComPort port : {ComPort::com1, ComPort::com2}) {
         std::string role = port_words(port);

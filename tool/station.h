@@ -51,7 +51,7 @@ struct Station {
     StationActivity activity;
 };
 
-// A station for that tool over the link (a driver and its state), on that
+// A station for that tool over the link (over a port driver), on that
 // screen and with those cleanups: the link tells what it does on the screen,
 // and puts the port back when a signal ends the run. Whoever runs the
 // operations opens the port first (open_radio_port) and closes it after.

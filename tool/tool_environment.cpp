@@ -3,10 +3,9 @@
 #include "tool/date_stamp.h"
 #include "tool/run_log.h"
 
-ToolEnvironment environment_over(const PortDriver& driver, void* driver_state, Screen& screen, RunCleanups& cleanups) {
+ToolEnvironment environment_over(PortDriver& port, Screen& screen, RunCleanups& cleanups) {
     ToolEnvironment env;
-    env.port_driver = &driver;
-    env.port_state = driver_state;
+    env.port = &port;
     env.screen = &screen;
     env.cleanups = &cleanups;
     env.run_log_path = default_run_log_path();

@@ -15,10 +15,9 @@ struct ToolEnvironment {
     std::FILE* err = stderr;
     std::string config_path = CONFIG_FILE_NAME;
     std::string (*today)() = nullptr;  // the date stamp, MM/DD/YY
-    // The driver behind the port and its state: the serial devices of this
-    // host in the tools, the simulated radio in tests.
-    const PortDriver* port_driver = nullptr;
-    void* port_state = nullptr;
+    // The driver behind the port: the serial devices of this host in the
+    // tools, the simulated radio in tests.
+    PortDriver* port = nullptr;
     // The run's screen and what it must undo when a signal ends it: the
     // host's in the tools (tool_host.h), the recording screen in tests.
     Screen* screen = nullptr;
@@ -29,7 +28,7 @@ struct ToolEnvironment {
 
 // The standard streams and zel.ovr, with that driver behind the port, that
 // screen in front and those cleanups.
-ToolEnvironment environment_over(const PortDriver& driver, void* driver_state, Screen& screen, RunCleanups& cleanups);
+ToolEnvironment environment_over(PortDriver& port, Screen& screen, RunCleanups& cleanups);
 
 // The date stamp a programmed record is given: the environment's, else today's.
 std::string date_stamp_of(const ToolEnvironment& env);

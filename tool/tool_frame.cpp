@@ -107,11 +107,9 @@ Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char
     frame.options = options;
     frame.line = line;
     const bool simulated = line == FrameLine::port && options.port_device == SIMULATED_PORT;
-    frame.simulated_line.device_name = "the simulated radio's line";
-    frame.station = station_over(tool,
-                                 simulated || line == FrameLine::dry_run ? link_over(sim_port_driver, &frame.simulated_line)
-                                                                         : link_over(*env.port_driver, env.port_state),
-                                 *env.screen, *env.cleanups);
+    frame.simulated_line.device_path = "the simulated radio's line";
+    PortDriver& driver = simulated || line == FrameLine::dry_run ? frame.simulated_line : *env.port;
+    frame.station = station_over(tool, link_over(driver), *env.screen, *env.cleanups);
     Station& station = frame.station;
     station.simulated = simulated;
     station.err = env.err;

@@ -7,12 +7,11 @@
 
 int run_on_this_host(int argc, const char* const* argv, RadioToolRun run) {
     RunCleanups cleanups;
-    PosixPorts ports;
-    ports.cleanups = &cleanups;
+    PosixPorts ports(cleanups);
     CursesScreen curses;
     PlainScreen plain;
     Screen screen = terminal_screen(curses, plain, cleanups);
-    const int status = run(argc, argv, environment_over(posix_port_driver, &ports, screen, cleanups));
+    const int status = run(argc, argv, environment_over(ports, screen, cleanups));
     act_on_pending_signal(cleanups);  // one that came after the run's last wait still ends it
     return status;
 }

@@ -11,8 +11,7 @@
 
 int run_on_this_host(int argc, const char* const* argv, RadioToolRun run) {
     RunCleanups cleanups;
-    WindowsPorts ports;
-    ports.cleanups = &cleanups;
+    WindowsPorts ports(cleanups);
     WindowsConsoleScreen console;
     console.cleanups = &cleanups;
     PlainScreen plain;
@@ -21,7 +20,7 @@ int run_on_this_host(int argc, const char* const* argv, RadioToolRun run) {
     screen.boxes = {&windows_console_screen_driver, &console};
     screen.plain = {&plain_screen_driver, &plain};
     screen.cleanups = &cleanups;
-    const int status = run(argc, argv, environment_over(windows_port_driver, &ports, screen, cleanups));
+    const int status = run(argc, argv, environment_over(ports, screen, cleanups));
     act_on_pending_signal(cleanups);  // one that came after the run's last wait still ends it
     return status;
 }
