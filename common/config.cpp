@@ -12,10 +12,10 @@ int number_of(ComPort port) { return port == ComPort::com1 ? 1 : 2; }
 bool load_config(ConfigRecord& config, const std::string& path, std::string* problem) {
     config.com_port = ComPort::com1;
     std::vector<std::uint8_t> content;
-    std::string reason;
-    if (!read_file_prefix(path, CONFIG_FILE_SIZE, FileOpenMode::read, content, &reason)) {
+    FileError error;
+    if (!read_file_prefix(path, CONFIG_FILE_SIZE, FileOpenMode::read, content, &error)) {
         const FileKind kind = kind_of_file(path);
-        if (problem && kind != FileKind::missing && kind != FileKind::regular) *problem = path + ": " + reason;
+        if (problem && kind != FileKind::missing && kind != FileKind::regular) *problem = path + ": " + error.text;
         return false;
     }
     // A short file fills only the bytes it has; the rest keep what they held,

@@ -1,7 +1,9 @@
-// Exit statuses shared by radioprog and radioread: 0 done, so that scripts,
-// `set -e` and `&&` take a success as one. What a run came to is an Outcome;
-// each step of a run answers with a Step: go on, or the outcome the run stops
-// with.
+// The exit statuses of every tool of the package (radioprog, radioread,
+// persprint, persedit, radiosim), one table: 0 is done, so that scripts,
+// `set -e` and `&&` take a success as one, and a wrong command line is 2 in
+// every tool. A number has a name for each meaning a tool gives it. What a
+// run came to is an Outcome; each step of a run answers with a Step: go on,
+// or the outcome the run stops with.
 #pragma once
 
 #include <optional>
@@ -9,10 +11,18 @@
 #include <utility>
 
 enum class ExitStatus : int {
-    done = 0,              // programmed and verified; read and saved; --check would write; --compare the same
+    done = 0,              // programmed and verified; read and saved; --check would write; --compare the same;
+                           // persprint: the report was written; radiosim: ended after its conversations
+    same = 0,              // persedit: diff found them the same, check found nothing (0, as diff(1) says)
     declined = 1,          // nothing done because the technician said so: a question answered 'N'
+    differs = 1,           // persedit: diff found a difference, check found something, edit's changes discarded
+                           // (1, as diff(1) says)
+    report_failed = 1,     // persprint: the personality file could not be read, or the report not written
+    not_started = 1,       // radiosim: no pseudo-terminal, or an image file it refuses
     no_file = 2,           // the personality file does not exist, or no file name was given
     usage = 2,             // a wrong command line (every tool of the package)
+    failed = 2,            // persedit: a file that cannot be read, parsed or written, or that another program
+                           // holds; persprint, persedit: standard output could not be written
     port_failed = 3,       // the serial port could not be opened
     radio_failed = 4,      // the radio did not answer, is of another type, or could not be read
     verify_failed = 5,     // the image read back differs from the one written

@@ -1,5 +1,5 @@
-// Whole-file reading and atomic replacement, with the system's reason on
-// failure: what the platform does (common/file_system.h) put together.
+// Whole-file reading and atomic replacement, with the error on failure:
+// what the platform does (common/file_system.h) put together.
 #pragma once
 
 #include <cstddef>
@@ -13,12 +13,12 @@
 // Puts the bytes in place of the file, keeping its permission bits, owner and
 // group (write_file_atomically with PutInPlace::replace).
 bool replace_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size,
-                             std::string* reason);
+                             FileError* error);
 
 // The same for a new file: refused ("File exists") when one of that name is
 // there, also one that appears during the write; never replaces a file.
 bool create_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size,
-                            std::string* reason);
+                            FileError* error);
 
 // Whether the name still leads to the file locked (no other program has
 // replaced or removed it since).
@@ -33,14 +33,14 @@ struct LockedFile {
 };
 // Takes the lock of a file to be replaced (when it exists; a file another
 // program put in its place between the open and the lock is locked afresh).
-// False with the reason when it cannot be replaced or another holder has it.
-bool lock_file_to_replace(LockedFile& file, const std::string& path, std::string* reason);
+// False with the error when it cannot be replaced or another holder has it.
+bool lock_file_to_replace(LockedFile& file, const std::string& path, FileError* error);
 // The same, and then reads at most max_bytes of it (it must exist).
-bool lock_and_read_file(LockedFile& file, const std::string& path, std::size_t max_bytes, std::string* reason);
+bool lock_and_read_file(LockedFile& file, const std::string& path, std::size_t max_bytes, FileError* error);
 // Replaces the file locked, refused when another program replaced or removed
 // it meanwhile.
 bool save_locked_file(LockedFile& file, const std::string& path, const std::uint8_t* data, std::size_t size,
-                      std::string* reason);
+                      FileError* error);
 
 // A file in the same folder whose name differs only in letter case
 // ("UNIT7.per" for "unit7.PER"); empty when there is none.

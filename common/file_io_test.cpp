@@ -35,13 +35,13 @@ TEST(AtomicReplace, ReplacesTheFileBehindASymbolicLink) {
 
 TEST(AtomicReplace, RefusesFoldersAndMissingFolders) {
     TempDir dir;
-    std::string reason;
-    EXPECT_FALSE(replace(dir.file("no/such/folder.per"), &reason));
-    EXPECT_EQ(reason, "No such file or directory");
+    FileError error;
+    EXPECT_FALSE(replace(dir.file("no/such/folder.per"), &error));
+    EXPECT_EQ(error.text, "No such file or directory");
     std::filesystem::create_directory(dir.file("folder"));
-    EXPECT_FALSE(replace(dir.file("folder"), &reason));
-    EXPECT_EQ(reason, "Is a directory");
-    EXPECT_FALSE(replace("", &reason));
+    EXPECT_FALSE(replace(dir.file("folder"), &error));
+    EXPECT_EQ(error.text, "Is a directory");
+    EXPECT_FALSE(replace("", &error));
 }
 
 TEST(AtomicReplace, ADanglingLinkGetsItsTargetMade) {
@@ -57,9 +57,10 @@ TEST(AtomicCreate, MakesANewFileButNeverReplacesOne) {
     const std::string path = dir.file("001_12-24-26.PER");
     ASSERT_TRUE(create_file_atomically(path, NEW_CONTENT.data(), NEW_CONTENT.size(), nullptr));
     EXPECT_EQ(read_bytes(path), NEW_CONTENT);
-    std::string reason;
-    EXPECT_FALSE(create_file_atomically(path, OLD_CONTENT.data(), OLD_CONTENT.size(), &reason));
-    EXPECT_NE(reason.find("File exists"), std::string::npos) << reason;
+    FileError error;
+    EXPECT_FALSE(create_file_atomically(path, OLD_CONTENT.data(), OLD_CONTENT.size(), &error));
+    EXPECT_NE(error.text.find("File exists"), std::string::npos) << error.text;
+    EXPECT_EQ(error.kind, FileErrorKind::exists);
     EXPECT_EQ(read_bytes(path), NEW_CONTENT);
     EXPECT_EQ(entries_in(dir), 1u);  // no temporary left behind
 }
@@ -70,9 +71,10 @@ TEST(FileLock, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
     write_bytes(path, OLD_CONTENT);
     FileLock first = lock_file(path, nullptr);
     ASSERT_TRUE(first.held());
-    std::string reason;
-    EXPECT_FALSE(lock_file(path, &reason).held());
-    EXPECT_EQ(reason, "in use by another program");
+    FileError error;
+    EXPECT_FALSE(lock_file(path, &error).held());
+    EXPECT_EQ(error.text, "in use by another program");
+    EXPECT_EQ(error.kind, FileErrorKind::in_use);
     // The lock moves to a new owner and ends with it.
     {
         const FileLock moved = std::move(first);
@@ -93,9 +95,9 @@ TEST(LockedFile, LocksTheFileTheNameLeadsToFromTheReadToTheSave) {
         ASSERT_TRUE(lock_and_read_file(first, path, 872, nullptr));
         EXPECT_EQ(first.content, OLD_CONTENT);
         LockedFile second;
-        std::string reason;
-        EXPECT_FALSE(lock_and_read_file(second, path, 872, &reason));
-        EXPECT_EQ(reason, "in use by another program");
+        FileError error;
+        EXPECT_FALSE(lock_and_read_file(second, path, 872, &error));
+        EXPECT_EQ(error.text, "in use by another program");
         ASSERT_TRUE(save_locked_file(first, path, NEW_CONTENT.data(), NEW_CONTENT.size(), nullptr));
         // The old file's lock no longer keeps anyone off the new one.
         ASSERT_TRUE(lock_and_read_file(second, path, 872, nullptr));
@@ -105,14 +107,14 @@ TEST(LockedFile, LocksTheFileTheNameLeadsToFromTheReadToTheSave) {
     LockedFile held;
     ASSERT_TRUE(lock_and_read_file(held, path, 872, nullptr));
     ASSERT_TRUE(replace(path));
-    std::string reason;
-    EXPECT_FALSE(save_locked_file(held, path, OLD_CONTENT.data(), OLD_CONTENT.size(), &reason));
-    EXPECT_EQ(reason, "another program replaced or removed it meanwhile");
+    FileError error;
+    EXPECT_FALSE(save_locked_file(held, path, OLD_CONTENT.data(), OLD_CONTENT.size(), &error));
+    EXPECT_EQ(error.text, "another program replaced or removed it meanwhile");
     EXPECT_EQ(read_bytes(path), NEW_CONTENT);
     LockedFile missing;
     EXPECT_TRUE(lock_file_to_replace(missing, dir.file("new.per"), nullptr));
-    EXPECT_FALSE(lock_and_read_file(missing, dir.file("new.per"), 872, &reason));
-    EXPECT_EQ(reason, "No such file or directory");
+    EXPECT_FALSE(lock_and_read_file(missing, dir.file("new.per"), 872, &error));
+    EXPECT_EQ(error.text, "No such file or directory");
 }
 
 TEST(NamesSameFile, AlsoForAFileNotMadeYet) {

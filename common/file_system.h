@@ -1,8 +1,8 @@
 // What the operating system does for files: each platform implements these
 // once (common/file_system_posix.cpp; a Windows one with CreateFileW,
 // LockFileEx, FlushFileBuffers and ReplaceFileW/MoveFileExW on UTF-16 names).
-// Names are UTF-8 everywhere above this seam. The reasons are the system's
-// own words, as a person reads them ("Permission denied").
+// Names are UTF-8 everywhere above this seam. A failure is a FileError: its
+// kind, and the system's own words, as a person reads them ("Permission denied").
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "common/file_error.h"
 
 enum class FileOpenMode { read, read_write };
 
@@ -31,28 +33,28 @@ struct FileIdentity {
 FileIdentity identity_of(const std::string& path);
 
 // Reads at most max_bytes from the start of the file. Returns false (with the
-// reason) when the file cannot be opened in the mode asked for, is not a
+// error) when the file cannot be opened in the mode asked for, is not a
 // regular file (a FIFO or a device: opening never blocks), or cannot be read.
 bool read_file_prefix(const std::string& path, std::size_t max_bytes, FileOpenMode mode,
-                      std::vector<std::uint8_t>& content, std::string* reason);
+                      std::vector<std::uint8_t>& content, FileError* error);
 
 // Opens a file to append to, without waiting: a regular file (made when
 // missing) or a FIFO that a reader has open. A FIFO without a reader, a
-// folder or another special file is refused: nullptr with the reason.
-std::FILE* open_file_to_append(const std::string& path, std::string* reason);
+// folder or another special file is refused: nullptr with the error.
+std::FILE* open_file_to_append(const std::string& path, FileError* error);
 
 // Makes a new file of this user's own in the temporary folder ($TMPDIR, else
 // /tmp; GetTempPathW on Windows) named PREFIX + six random characters +
 // SUFFIX, and opens it to append. path is its name, or on failure the pattern
-// it would have had (nullptr and the reason).
+// it would have had (nullptr and the error).
 std::FILE* create_temporary_file(const std::string& prefix, const std::string& suffix, std::string& path,
-                                 std::string* reason);
+                                 FileError* error);
 
 // Whether a file of that name can be made or replaced now: an existing file
 // is a regular file, and the save's temporary can be made beside it (it is
 // made and removed again). (Whether this user may write an existing file is
 // checked by the save.)
-bool can_replace_file(const std::string& path, std::string* reason);
+bool can_replace_file(const std::string& path, FileError* error);
 
 enum class PutInPlace {
     replace,        // over an existing file, keeping its permission, owner and group
@@ -64,7 +66,7 @@ enum class PutInPlace {
 // any failure the target is untouched and the temporary removed; the signals
 // that end a process wait until the temporary is gone or in place.
 bool write_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size, PutInPlace how,
-                           std::string* reason);
+                           FileError* error);
 
 // Whether two names lead to the same file, also when it does not exist yet
 // (the same name in the same folder, once links are followed).
@@ -109,6 +111,6 @@ private:
     FileIdentity identity_;
 };
 
-// Locks the file the name leads to; an empty lock with the reason ("in use by
-// another program") when another holder has it or it cannot be opened.
-FileLock lock_file(const std::string& path, std::string* reason);
+// Locks the file the name leads to; an empty lock with the error (in_use, "in
+// use by another program") when another holder has it or it cannot be opened.
+FileLock lock_file(const std::string& path, FileError* error);

@@ -10,15 +10,12 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "common/signal_wait.h"
 
 namespace {
 
-void set_reason(std::string* reason, int error_number) {
-    if (reason) *reason = std::strerror(error_number);
-}
+void set_errno_error(FileError* error, int error_number) { set_file_error(error, file_error_of_errno(error_number)); }
 
 bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
@@ -66,11 +63,11 @@ std::string resolve_links(const std::string& requested) {
     return path;
 }
 
-// Makes the save's temporary beside the file (its name into temp); -1 with the reason.
-int make_temporary_beside(const std::string& path, std::string& temp, std::string* reason) {
+// Makes the save's temporary beside the file (its name into temp); -1 with the error.
+int make_temporary_beside(const std::string& path, std::string& temp, FileError* error) {
     temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) set_reason(reason, errno);
+    if (fd < 0) set_errno_error(error, errno);
     return fd;
 }
 
@@ -85,22 +82,22 @@ mode_t mode_for_new_file() {
 }  // namespace
 
 bool read_file_prefix(const std::string& path, std::size_t max_bytes, FileOpenMode mode,
-                      std::vector<std::uint8_t>& content, std::string* reason) {
+                      std::vector<std::uint8_t>& content, FileError* error) {
     content.clear();
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     const int flags = (mode == FileOpenMode::read_write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     const int fd = ::open(path.c_str(), flags);
     if (fd < 0) {
-        set_reason(reason, errno);
+        set_errno_error(error, errno);
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         if (S_ISDIR(st.st_mode))
-            set_reason(reason, EISDIR);
-        else if (reason)
-            *reason = "not a regular file";
+            set_errno_error(error, EISDIR);
+        else
+            set_file_error(error, not_a_regular_file());
         return false;
     }
     content.resize(max_bytes);
@@ -112,7 +109,7 @@ bool read_file_prefix(const std::string& path, std::size_t max_bytes, FileOpenMo
             const int error_number = errno;
             ::close(fd);
             content.clear();
-            set_reason(reason, error_number);
+            set_errno_error(error, error_number);
             return false;
         }
         if (n == 0) break;
@@ -123,16 +120,16 @@ bool read_file_prefix(const std::string& path, std::size_t max_bytes, FileOpenMo
     return true;
 }
 
-std::FILE* open_file_to_append(const std::string& path, std::string* reason) {
+std::FILE* open_file_to_append(const std::string& path, FileError* error) {
     // O_NONBLOCK: a FIFO without a reader refuses at once instead of waiting for one.
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) {
         const int error_number = errno;
         struct stat st {};
         if (error_number == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
-            if (reason) *reason = "a FIFO without a reader";
+            set_file_error(error, {FileErrorKind::no_reader, "a FIFO without a reader"});
         } else {
-            set_reason(reason, error_number);
+            set_errno_error(error, error_number);
         }
         return nullptr;
     }
@@ -141,59 +138,59 @@ std::FILE* open_file_to_append(const std::string& path, std::string* reason) {
     // Written lines wait for a slow reader rather than being lost.
     if (!usable || ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND) != 0) {
         ::close(fd);
-        if (reason) *reason = "not a regular file";
+        set_file_error(error, not_a_regular_file());
         return nullptr;
     }
     std::FILE* file = ::fdopen(fd, "a");
     if (!file) {
-        set_reason(reason, errno);
+        set_errno_error(error, errno);
         ::close(fd);
     }
     return file;
 }
 
 std::FILE* create_temporary_file(const std::string& prefix, const std::string& suffix, std::string& path,
-                                 std::string* reason) {
+                                 FileError* error) {
     const char* folder = std::getenv("TMPDIR");
     path = std::string(folder && *folder ? folder : "/tmp") + "/" + prefix + "XXXXXX" + suffix;
     const int fd = ::mkstemps(path.data(), static_cast<int>(suffix.size()));
     if (fd < 0) {
-        set_reason(reason, errno);
+        set_errno_error(error, errno);
         return nullptr;
     }
     std::FILE* file = ::fdopen(fd, "a");
     if (!file) {
-        set_reason(reason, errno);
+        set_errno_error(error, errno);
         ::close(fd);
     }
     return file;
 }
 
-bool can_replace_file(const std::string& requested_path, std::string* reason) {
+bool can_replace_file(const std::string& requested_path, FileError* error) {
     if (requested_path.empty()) {
-        set_reason(reason, ENOENT);
+        set_errno_error(error, ENOENT);
         return false;
     }
     const std::string path = resolve_links(requested_path);
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode)) {
-            set_reason(reason, EISDIR);
+            set_errno_error(error, EISDIR);
             return false;
         }
         if (!S_ISREG(existing.st_mode)) {
-            if (reason) *reason = "not a regular file";
+            set_file_error(error, not_a_regular_file());
             return false;
         }
     }
     const std::string folder = folder_of(path);
     struct stat folder_st {};
     if (::stat(folder.c_str(), &folder_st) != 0) {
-        set_reason(reason, errno);
+        set_errno_error(error, errno);
         return false;
     }
     if (!S_ISDIR(folder_st.st_mode)) {
-        set_reason(reason, ENOTDIR);
+        set_errno_error(error, ENOTDIR);
         return false;
     }
     // The save's temporary is made and removed: a name too long for it, a
@@ -201,7 +198,7 @@ bool can_replace_file(const std::string& requested_path, std::string* reason) {
     // radio was written. A signal meanwhile waits until it is gone.
     const SignalsHeld held;
     std::string temp;
-    const int fd = make_temporary_beside(path, temp, reason);
+    const int fd = make_temporary_beside(path, temp, error);
     if (fd < 0) return false;
     ::close(fd);
     ::unlink(temp.c_str());
@@ -230,26 +227,26 @@ int put_in_place_of_nothing(const std::string& temp, const std::string& path) {
 }  // namespace
 
 bool write_file_atomically(const std::string& requested_path, const std::uint8_t* data, std::size_t size,
-                           PutInPlace how, std::string* reason) {
+                           PutInPlace how, FileError* error) {
     const bool may_replace = how == PutInPlace::replace;
-    if (!can_replace_file(requested_path, reason)) return false;
+    if (!can_replace_file(requested_path, error)) return false;
     const std::string path = resolve_links(requested_path);
     struct stat existing {};
     const bool target_exists = ::stat(path.c_str(), &existing) == 0;
     if (target_exists && !may_replace) {
-        set_reason(reason, EEXIST);
+        set_errno_error(error, EEXIST);
         return false;
     }
     // The rename would ignore the file's own permission: a file this user may
     // not write is not replaced, as opening it for writing would fail.
     if (target_exists && !may_write(path)) {
-        set_reason(reason, EACCES);
+        set_errno_error(error, EACCES);
         return false;
     }
     // From here until the temporary is renamed or removed, a signal waits.
     const SignalsHeld held;
     std::string temp;
-    const int fd = make_temporary_beside(path, temp, reason);
+    const int fd = make_temporary_beside(path, temp, error);
     if (fd < 0) return false;
     // Owner first: a change of owner clears the set-id bits that fchmod then puts back.
     if (target_exists && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
@@ -268,7 +265,7 @@ bool write_file_atomically(const std::string& requested_path, const std::uint8_t
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        set_reason(reason, error_number);
+        set_errno_error(error, error_number);
         return false;
     }
     // Make the rename itself durable; a failure here does not undo the save.
@@ -294,16 +291,16 @@ FileIdentity identity_of(const std::string& path) {
     return identity_from(st);
 }
 
-FileLock lock_file(const std::string& path, std::string* reason) {
+FileLock lock_file(const std::string& path, FileError* error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        set_reason(reason, errno);
+        set_errno_error(error, errno);
         return {};
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error_number = errno;
         ::close(fd);
-        if (reason) *reason = error_number == EWOULDBLOCK ? "in use by another program" : std::strerror(error_number);
+        set_file_error(error, error_number == EWOULDBLOCK ? in_use_by_another_program() : file_error_of_errno(error_number));
         return {};
     }
     struct stat st {};

@@ -28,10 +28,10 @@ TEST(AtomicReplace, FailedWriteLeavesTheOldFileAndNoTemporary) {
     TempDir dir;
     const std::string path = dir.file("unit.per");
     write_bytes(path, OLD_CONTENT);
-    std::string reason;
-    const bool ok = with_full_disk([&] { return replace(path, &reason); });
+    FileError error;
+    const bool ok = with_full_disk([&] { return replace(path, &error); });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(reason, "File too large");
+    EXPECT_EQ(error.text, "File too large");
     EXPECT_EQ(read_bytes(path), OLD_CONTENT);
     EXPECT_EQ(entries_in(dir), 1u);
 }
@@ -60,8 +60,8 @@ TEST(AtomicReplace, AWriteProtectedFileIsNotReplaced) {
     write_bytes(path, OLD_CONTENT);
     ::chmod(path.c_str(), 0444);
     EXPECT_TRUE(as_unprivileged_user([&] {
-        std::string reason;
-        return !replace(path, &reason) && reason == "Permission denied";
+        FileError error;
+        return !replace(path, &error) && error.text == "Permission denied" && error.kind == FileErrorKind::denied;
     }));
     EXPECT_EQ(read_bytes(path), OLD_CONTENT);
     EXPECT_EQ(entries_in(dir), 1u);
@@ -112,16 +112,18 @@ TEST(CanReplaceFile, RefusesWhatCannotBeSavedBeforeAnyWork) {
     const struct {
         std::string path;
         const char* reason;
+        FileErrorKind kind;
     } cases[] = {
-        {dir.file("no/such/unit.per"), "No such file or directory"},
-        {dir.file("folder"), "Is a directory"},
-        {dir.file("fifo"), "not a regular file"},
-        {dir.file(std::string(300, 'x')), "File name too long"},
+        {dir.file("no/such/unit.per"), "No such file or directory", FileErrorKind::missing},
+        {dir.file("folder"), "Is a directory", FileErrorKind::folder},
+        {dir.file("fifo"), "not a regular file", FileErrorKind::not_regular},
+        {dir.file(std::string(300, 'x')), "File name too long", FileErrorKind::other},
     };
     for (const auto& c : cases) {
-        std::string reason;
-        EXPECT_FALSE(can_replace_file(c.path, &reason)) << c.path;
-        EXPECT_EQ(reason, c.reason) << c.path;
+        FileError error;
+        EXPECT_FALSE(can_replace_file(c.path, &error)) << c.path;
+        EXPECT_EQ(error.text, c.reason) << c.path;
+        EXPECT_EQ(error.kind, c.kind) << c.path;
     }
     EXPECT_TRUE(can_replace_file(dir.file("new.per"), nullptr));
     EXPECT_FALSE(file_exists(dir.file("new.per")));
@@ -131,27 +133,33 @@ TEST(ReadFilePrefix, AFifoIsRefusedWithoutWaitingForAWriter) {
     TempDir dir;
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
     std::vector<std::uint8_t> content;
-    std::string reason;
-    EXPECT_FALSE(read_file_prefix(dir.file("fifo"), 872, FileOpenMode::read, content, &reason));
-    EXPECT_EQ(reason, "not a regular file");
-    EXPECT_FALSE(read_file_prefix("/dev/zero", 872, FileOpenMode::read, content, &reason));
-    EXPECT_EQ(reason, "not a regular file");
+    for (const std::string& special : {dir.file("fifo"), std::string("/dev/zero")}) {
+        FileError error;
+        EXPECT_FALSE(read_file_prefix(special, 872, FileOpenMode::read, content, &error)) << special;
+        EXPECT_EQ(error.text, "not a regular file") << special;
+        EXPECT_EQ(error.kind, FileErrorKind::not_regular) << special;
+    }
 }
 
 TEST(OpenFileToAppend, NeverWaitsAndTakesOnlyFilesAndReadFifos) {
     TempDir dir;
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
     std::filesystem::create_directory(dir.file("folder"));
-    const std::pair<std::string, const char*> refused[] = {
-        {dir.file("fifo"), "a FIFO without a reader"},
-        {dir.file("folder"), "Is a directory"},
-        {"/dev/null", "not a regular file"},
-        {dir.file("no/such"), "No such file or directory"},
+    const struct {
+        std::string path;
+        const char* why;
+        FileErrorKind kind;
+    } refused[] = {
+        {dir.file("fifo"), "a FIFO without a reader", FileErrorKind::no_reader},
+        {dir.file("folder"), "Is a directory", FileErrorKind::folder},
+        {"/dev/null", "not a regular file", FileErrorKind::not_regular},
+        {dir.file("no/such"), "No such file or directory", FileErrorKind::missing},
     };
-    for (const auto& [path, why] : refused) {
-        std::string reason;
-        EXPECT_EQ(open_file_to_append(path, &reason), nullptr) << path;
-        EXPECT_EQ(reason, why) << path;
+    for (const auto& [path, why, kind] : refused) {
+        FileError error;
+        EXPECT_EQ(open_file_to_append(path, &error), nullptr) << path;
+        EXPECT_EQ(error.text, why) << path;
+        EXPECT_EQ(error.kind, kind) << path;
     }
     const int reader = ::open(dir.file("fifo").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);

@@ -18,13 +18,9 @@
 
 namespace {
 
-void set_reason(std::string* reason, DWORD error) {
-    if (reason) *reason = file_error_reason(error);
-}
+void set_system_error(FileError* error, DWORD code) { set_file_error(error, file_error_of(code)); }
 
-void set_errno_reason(std::string* reason, int number) {
-    if (reason) *reason = std::strerror(number);
-}
+void set_errno_error(FileError* error, int number) { set_file_error(error, file_error_of_errno(number)); }
 
 constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -139,21 +135,21 @@ FileIdentity identity_of(const std::string& path) {
 }
 
 bool read_file_prefix(const std::string& path, std::size_t max_bytes, FileOpenMode mode,
-                      std::vector<std::uint8_t>& content, std::string* reason) {
+                      std::vector<std::uint8_t>& content, FileError* error) {
     content.clear();
     const DWORD access = mode == FileOpenMode::read_write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
     const Handle h(CreateFileW(system_file_name(path).c_str(), access, SHARE_ALL, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!h.open()) {
-        set_reason(reason, GetLastError());
+        set_system_error(error, GetLastError());
         return false;
     }
     const FileKind kind = kind_of_handle(h.h);
     if (kind != FileKind::regular) {
         if (kind == FileKind::folder)
-            set_errno_reason(reason, EISDIR);
-        else if (reason)
-            *reason = "not a regular file";
+            set_errno_error(error, EISDIR);
+        else
+            set_file_error(error, not_a_regular_file());
         return false;
     }
     content.resize(max_bytes);
@@ -163,7 +159,7 @@ bool read_file_prefix(const std::string& path, std::size_t max_bytes, FileOpenMo
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(max_bytes - got, 1u << 30));
         if (!ReadFile(h.h, content.data() + got, chunk, &n, nullptr)) {
             content.clear();
-            set_reason(reason, GetLastError());
+            set_system_error(error, GetLastError());
             return false;
         }
         if (n == 0) break;
@@ -173,48 +169,48 @@ bool read_file_prefix(const std::string& path, std::size_t max_bytes, FileOpenMo
     return true;
 }
 
-std::FILE* open_file_to_append(const std::string& path, std::string* reason) {
+std::FILE* open_file_to_append(const std::string& path, FileError* error) {
     HANDLE h = CreateFileW(system_file_name(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        set_reason(reason, GetLastError());
+        set_system_error(error, GetLastError());
         return nullptr;
     }
     const FileKind kind = kind_of_handle(h);
     if (kind != FileKind::regular && kind != FileKind::fifo) {
         CloseHandle(h);
-        if (reason) *reason = "not a regular file";
+        set_file_error(error, not_a_regular_file());
         return nullptr;
     }
     const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_APPEND | _O_BINARY | _O_WRONLY);
     if (fd < 0) {
         CloseHandle(h);
-        set_errno_reason(reason, errno);
+        set_errno_error(error, errno);
         return nullptr;
     }
     std::FILE* file = _fdopen(fd, "ab");
     if (!file) {
-        set_errno_reason(reason, errno);
+        set_errno_error(error, errno);
         _close(fd);
     }
     return file;
 }
 
 std::FILE* create_temporary_file(const std::string& prefix, const std::string& suffix, std::string& path,
-                                 std::string* reason) {
+                                 FileError* error) {
     wchar_t folder[MAX_PATH + 1] = {};
-    DWORD error = ERROR_PATH_NOT_FOUND;
+    DWORD code = ERROR_PATH_NOT_FOUND;
     // The user's own temporary folder: no other user reads what is made in it.
-    HANDLE h = GetTempPathW(MAX_PATH + 1, folder) ? make_unique_file(utf8_of_wide(folder) + prefix, suffix, path, error)
+    HANDLE h = GetTempPathW(MAX_PATH + 1, folder) ? make_unique_file(utf8_of_wide(folder) + prefix, suffix, path, code)
                                                    : INVALID_HANDLE_VALUE;
     if (h == INVALID_HANDLE_VALUE) {
-        set_reason(reason, error);
+        set_system_error(error, code);
         return nullptr;
     }
     const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_APPEND | _O_BINARY | _O_WRONLY);
     std::FILE* file = fd >= 0 ? _fdopen(fd, "ab") : nullptr;
     if (!file) {
-        set_errno_reason(reason, errno);
+        set_errno_error(error, errno);
         if (fd >= 0)
             _close(fd);
         else
@@ -223,39 +219,39 @@ std::FILE* create_temporary_file(const std::string& prefix, const std::string& s
     return file;
 }
 
-bool can_replace_file(const std::string& path, std::string* reason) {
+bool can_replace_file(const std::string& path, FileError* error) {
     if (path.empty()) {
-        set_errno_reason(reason, ENOENT);
+        set_errno_error(error, ENOENT);
         return false;
     }
     const FileKind kind = kind_of_file(path);
     if (kind == FileKind::folder) {
-        set_errno_reason(reason, EISDIR);
+        set_errno_error(error, EISDIR);
         return false;
     }
     if (kind != FileKind::missing && kind != FileKind::regular) {
-        if (reason) *reason = "not a regular file";
+        set_file_error(error, not_a_regular_file());
         return false;
     }
     // A read-only file (attrib +r) refuses the save, also to an administrator: said now, before the port.
     const DWORD attributes = GetFileAttributesW(system_file_name(path).c_str());
     if (kind == FileKind::regular && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        set_errno_reason(reason, EACCES);
+        set_errno_error(error, EACCES);
         return false;
     }
     const FileKind folder = kind_of_file(folder_of(path));
     if (folder != FileKind::folder) {
-        set_errno_reason(reason, folder == FileKind::missing ? ENOENT : ENOTDIR);
+        set_errno_error(error, folder == FileKind::missing ? ENOENT : ENOTDIR);
         return false;
     }
     // The save's temporary is made and removed: a name too long for it or a
     // folder this user may not write fail now, not after the radio was written.
     const SignalsHeld held;
     std::string temp;
-    DWORD error = 0;
-    HANDLE h = make_temporary_beside(path, temp, error, FILE_FLAG_DELETE_ON_CLOSE);
+    DWORD code = 0;
+    HANDLE h = make_temporary_beside(path, temp, code, FILE_FLAG_DELETE_ON_CLOSE);
     if (h == INVALID_HANDLE_VALUE) {
-        set_reason(reason, error);
+        set_system_error(error, code);
         return false;
     }
     CloseHandle(h);
@@ -263,27 +259,27 @@ bool can_replace_file(const std::string& path, std::string* reason) {
 }
 
 bool write_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size, PutInPlace how,
-                           std::string* reason) {
+                           FileError* error) {
     // Full names: ReplaceFileW finds the folder for its backup through them (Wine's fails on a bare name).
     const std::wstring target = system_file_name(path);
     const bool target_exists = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
     if (target_exists && how == PutInPlace::only_if_absent) {
-        set_errno_reason(reason, EEXIST);
+        set_errno_error(error, EEXIST);
         return false;
     }
     // A read-only file is refused here too, as opening it for writing would fail.
-    if (!can_replace_file(path, reason)) return false;
+    if (!can_replace_file(path, error)) return false;
     // From here until the temporary is in place or removed, a console stop waits.
     const SignalsHeld held;
     std::string temp;
-    DWORD error = 0;
-    HANDLE h = make_temporary_beside(path, temp, error);
+    DWORD code = 0;
+    HANDLE h = make_temporary_beside(path, temp, code);
     if (h == INVALID_HANDLE_VALUE) {
-        set_reason(reason, error);
+        set_system_error(error, code);
         return false;
     }
     bool ok = write_all(h, data, size) && FlushFileBuffers(h);
-    if (!ok) error = GetLastError();
+    if (!ok) code = GetLastError();
     CloseHandle(h);
     const std::wstring wide_temp = system_file_name(temp);
     if (ok && how == PutInPlace::replace && target_exists) {
@@ -292,16 +288,16 @@ bool write_file_atomically(const std::string& path, const std::uint8_t* data, st
         ok = ReplaceFileW(target.c_str(), wide_temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                           nullptr) ||
              MoveFileExW(wide_temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        if (!ok) error = GetLastError();
+        if (!ok) code = GetLastError();
     } else if (ok) {
         // Without MOVEFILE_REPLACE_EXISTING the rename fails if a file appeared meanwhile.
         const DWORD flags = MOVEFILE_WRITE_THROUGH | (how == PutInPlace::replace ? MOVEFILE_REPLACE_EXISTING : 0);
         ok = MoveFileExW(wide_temp.c_str(), target.c_str(), flags);
-        if (!ok) error = GetLastError();
+        if (!ok) code = GetLastError();
     }
     if (!ok) {
         DeleteFileW(wide_temp.c_str());
-        set_reason(reason, error);
+        set_system_error(error, code);
         return false;
     }
     return true;
@@ -318,11 +314,11 @@ bool names_same_file(const std::string& first, const std::string& second) {
            CSTR_EQUAL;
 }
 
-FileLock lock_file(const std::string& path, std::string* reason) {
+FileLock lock_file(const std::string& path, FileError* error) {
     HANDLE h = CreateFileW(system_file_name(path).c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        set_reason(reason, GetLastError());
+        set_system_error(error, GetLastError());
         return {};
     }
     OVERLAPPED at{};
@@ -330,7 +326,7 @@ FileLock lock_file(const std::string& path, std::string* reason) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) ||
         !GetFileInformationByHandle(h, &info)) {
-        set_reason(reason, GetLastError());
+        set_system_error(error, GetLastError());
         CloseHandle(h);
         return {};
     }

@@ -42,9 +42,10 @@ TEST(WindowsFiles, TheSaveReplacesWholeAndRefusesWhatLinuxRefuses) {
     TempDir dir;
     const std::string path = dir.file("unit.per");
     write_bytes(path, OLD_CONTENT);
-    std::string reason;
-    EXPECT_FALSE(create_file_atomically(path, NEW_CONTENT.data(), NEW_CONTENT.size(), &reason));
-    EXPECT_EQ(reason, "File exists");
+    FileError error;
+    EXPECT_FALSE(create_file_atomically(path, NEW_CONTENT.data(), NEW_CONTENT.size(), &error));
+    EXPECT_EQ(error.text, "File exists");
+    EXPECT_EQ(error.kind, FileErrorKind::exists);
     ASSERT_TRUE(replace(path));
     EXPECT_EQ(read_bytes(path), NEW_CONTENT);
 
@@ -52,18 +53,21 @@ TEST(WindowsFiles, TheSaveReplacesWholeAndRefusesWhatLinuxRefuses) {
     write_bytes(read_only, OLD_CONTENT);
     SetFileAttributesW(std::filesystem::path(read_only).wstring().c_str(), FILE_ATTRIBUTE_READONLY);
     // Said by the check that comes before the port, not only by the save after the radio was written.
-    reason.clear();
-    EXPECT_FALSE(can_replace_file(read_only, &reason));
-    EXPECT_EQ(reason, "Permission denied");
-    EXPECT_FALSE(replace(read_only, &reason));
-    EXPECT_EQ(reason, "Permission denied");
+    error = {};
+    EXPECT_FALSE(can_replace_file(read_only, &error));
+    EXPECT_EQ(error.text, "Permission denied");
+    EXPECT_FALSE(replace(read_only, &error));
+    EXPECT_EQ(error.text, "Permission denied");
+    EXPECT_EQ(error.kind, FileErrorKind::denied);
     EXPECT_EQ(read_bytes(read_only), OLD_CONTENT);
     SetFileAttributesW(std::filesystem::path(read_only).wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
 
-    EXPECT_FALSE(replace(dir.file("no folder\\unit.per"), &reason));
-    EXPECT_EQ(reason, "No such file or directory");
-    EXPECT_FALSE(replace(dir.path().string(), &reason));
-    EXPECT_EQ(reason, "Is a directory");
+    EXPECT_FALSE(replace(dir.file("no folder\\unit.per"), &error));
+    EXPECT_EQ(error.text, "No such file or directory");
+    EXPECT_EQ(error.kind, FileErrorKind::missing);
+    EXPECT_FALSE(replace(dir.path().string(), &error));
+    EXPECT_EQ(error.text, "Is a directory");
+    EXPECT_EQ(error.kind, FileErrorKind::folder);
     EXPECT_EQ(entries_in(dir), 2u);  // no temporary left behind
 }
 
@@ -76,17 +80,17 @@ TEST(WindowsFiles, ANameOfThreeHundredCharactersIsSavedReadAndLocked) {
     }
     const std::string path = folder + "\\" + std::string(300 - folder.size() - 5, 'f') + ".PER";
     ASSERT_EQ(path.size(), 300u);
-    std::string reason;
-    ASSERT_TRUE(create_file_atomically(path, OLD_CONTENT.data(), OLD_CONTENT.size(), &reason)) << reason;
-    EXPECT_TRUE(can_replace_file(path, &reason)) << reason;
+    FileError error;
+    ASSERT_TRUE(create_file_atomically(path, OLD_CONTENT.data(), OLD_CONTENT.size(), &error)) << error.text;
+    EXPECT_TRUE(can_replace_file(path, &error)) << error.text;
     EXPECT_EQ(kind_of_file(path), FileKind::regular);
     {
-        const FileLock lock = lock_file(path, &reason);
-        EXPECT_TRUE(lock.held()) << reason;
+        const FileLock lock = lock_file(path, &error);
+        EXPECT_TRUE(lock.held()) << error.text;
     }
-    EXPECT_TRUE(replace(path, &reason)) << reason;
+    EXPECT_TRUE(replace(path, &error)) << error.text;
     std::vector<std::uint8_t> content;
-    ASSERT_TRUE(read_file_prefix(path, 1000, FileOpenMode::read, content, &reason)) << reason;
+    ASSERT_TRUE(read_file_prefix(path, 1000, FileOpenMode::read, content, &error)) << error.text;
     EXPECT_EQ(content, NEW_CONTENT);
     EXPECT_TRUE(names_same_file(path, folder + "\\.\\" + path.substr(folder.size() + 1)));
     DeleteFileW((L"\\\\?\\" + std::filesystem::absolute(path).wstring()).c_str());
@@ -104,9 +108,10 @@ TEST(WindowsFiles, TheLockedFileKeepsASecondToolOffButNotAReader) {
     ASSERT_TRUE(lock_and_read_file(first, path, 1000, nullptr));
     EXPECT_EQ(first.content, OLD_CONTENT);
     LockedFile second;
-    std::string reason;
-    EXPECT_FALSE(lock_and_read_file(second, path, 1000, &reason));
-    EXPECT_EQ(reason, "in use by another program");
+    FileError error;
+    EXPECT_FALSE(lock_and_read_file(second, path, 1000, &error));
+    EXPECT_EQ(error.text, "in use by another program");
+    EXPECT_EQ(error.kind, FileErrorKind::in_use);
     // Windows' locks are mandatory: the lock's byte lies beyond the file, so others still read it.
     EXPECT_EQ(read_bytes(path), OLD_CONTENT);
     EXPECT_TRUE(save_locked_file(first, path, NEW_CONTENT.data(), NEW_CONTENT.size(), nullptr));

@@ -6,41 +6,40 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "common/lock_wait.h"
 #include "common/signal_wait.h"
 
 namespace {
 
-bool fail(std::string* reason, int error_number) {
-    if (reason) *reason = std::strerror(error_number);
+bool fail(FileError* error, int error_number) {
+    set_file_error(error, file_error_of_errno(error_number));
     return false;
 }
 
 // Each folder above the file, outermost first; one that exists already is fine.
-bool make_parent_folders(const std::string& path, std::string* reason) {
+bool make_parent_folders(const std::string& path, FileError* error) {
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         const std::string folder = path.substr(0, slash);
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail(reason, errno);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail(error, errno);
     }
     return true;
 }
 
 // Runs on other ports hold the log's lock for the few microseconds of their append.
-bool lock_within_a_second(int fd, std::string* reason) {
+bool lock_within_a_second(int fd, FileError* error) {
     return take_lock_within_a_second(
         [&] {
             while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
                 if (errno == EWOULDBLOCK) return LockTry::held_by_another;
                 if (errno != EINTR) {
-                    fail(reason, errno);
+                    fail(error, errno);
                     return LockTry::failed;
                 }
             }
             return LockTry::taken;
         },
-        reason);
+        error);
 }
 
 // Whether the file's last byte is something other than a newline: a line cut
@@ -52,19 +51,19 @@ bool ends_inside_a_line(int fd, off_t size) {
 
 }  // namespace
 
-bool append_line_locked(const std::string& path, const std::string& line, bool make_folders, std::string* reason) {
-    if (make_folders && !make_parent_folders(path, reason)) return false;
+bool append_line_locked(const std::string& path, const std::string& line, bool make_folders, FileError* error) {
+    if (make_folders && !make_parent_folders(path, error)) return false;
     constexpr int FLAGS = O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     int fd = ::open(path.c_str(), O_RDWR | FLAGS, 0644);
     if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | FLAGS, 0644);  // a log this user may only add to
-    if (fd < 0) return fail(reason, errno);
+    if (fd < 0) return fail(error, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        if (reason) *reason = "not a regular file";
+        set_file_error(error, not_a_regular_file());
         return false;
     }
-    if (!lock_within_a_second(fd, reason)) {
+    if (!lock_within_a_second(fd, error)) {
         ::close(fd);
         return false;
     }
@@ -87,5 +86,5 @@ bool append_line_locked(const std::string& path, const std::string& line, bool m
         }
     }
     ::close(fd);  // also ends the lock
-    return error_number == 0 || fail(reason, error_number);
+    return error_number == 0 || fail(error, error_number);
 }

@@ -63,11 +63,11 @@ TEST(LockedAppend, ALineThatDoesNotFitLeavesTheLogAsItWas) {
     TempDir dir;
     const std::string log = dir.file("log.jsonl");
     write_text(log, OLD_LINES);  // 82 bytes: 18 left below the limit of 100
-    std::string reason;
-    EXPECT_FALSE(with_full_disk([&] { return append_line_locked(log, NEW_LINE, false, &reason); }));
-    EXPECT_EQ(reason, "File too large");
+    FileError error;
+    EXPECT_FALSE(with_full_disk([&] { return append_line_locked(log, NEW_LINE, false, &error); }));
+    EXPECT_EQ(error.text, "File too large");
     EXPECT_EQ(text_of(log), OLD_LINES);
-    EXPECT_TRUE(append_line_locked(log, NEW_LINE, false, &reason));
+    EXPECT_TRUE(append_line_locked(log, NEW_LINE, false, &error));
     EXPECT_EQ(text_of(log), OLD_LINES + NEW_LINE);
 }
 
@@ -100,9 +100,9 @@ TEST(LockedAppend, ALockHeldByAnotherIsWaitedForABoundedTimeOrUntilASignal) {
                 install_cleanup_signal_handlers();
                 ::raise(SIGTERM);               // recorded, for the run to act on later
             }
-            std::string reason;
-            if (append_line_locked(log, NEW_LINE, false, &reason)) return 11;
-            if (reason != c.reason) return 12;
+            FileError error;
+            if (append_line_locked(log, NEW_LINE, false, &error)) return 11;
+            if (error.text != c.reason || error.kind != FileErrorKind::in_use) return 12;
             return 0;
         });
         EXPECT_EQ(status, 0) << c.reason;

@@ -135,7 +135,11 @@ bool load_personality_file(const std::string& path, PersonalityRecord& record, P
     record = PersonalityRecord{};
     std::vector<std::uint8_t> content;
     const FileOpenMode mode = access == PersonalityAccess::read_write ? FileOpenMode::read_write : FileOpenMode::read;
-    if (!read_file_prefix(path, PERSONALITY_FILE_SIZE, mode, content, reason)) return false;
+    FileError error;
+    if (!read_file_prefix(path, PERSONALITY_FILE_SIZE, mode, content, &error)) {
+        if (reason) *reason = error.text;
+        return false;
+    }
     PersonalityBytes bytes{};
     std::copy(content.begin(), content.end(), bytes.begin());
     record = parse_personality(bytes);
@@ -144,5 +148,8 @@ bool load_personality_file(const std::string& path, PersonalityRecord& record, P
 
 int save_personality_file(const std::string& path, const PersonalityRecord& record, std::string* reason) {
     const PersonalityBytes bytes = serialize_personality(record);
-    return replace_file_atomically(path, bytes.data(), bytes.size(), reason) ? 1 : 0;
+    FileError error;
+    if (replace_file_atomically(path, bytes.data(), bytes.size(), &error)) return 1;
+    if (reason) *reason = error.text;
+    return 0;
 }

@@ -1,7 +1,6 @@
 #include "common/windows_text.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -70,8 +69,8 @@ std::string windows_error_text(DWORD error) {
     return utf8_of_wide(wide);
 }
 
-std::string file_error_reason(DWORD error) {
-    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return "in use by another program";
+FileError file_error_of(DWORD error) {
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return in_use_by_another_program();
     const int number = errno_of(error);
-    return number ? std::strerror(number) : windows_error_text(error);
+    return number ? file_error_of_errno(number) : FileError{FileErrorKind::other, windows_error_text(error)};
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "common/file_error.h"
+
 std::wstring wide_of_utf8(const std::string& text);
 std::string utf8_of_wide(const std::wstring& text);
 
@@ -18,7 +20,7 @@ std::wstring system_file_name(const std::string& path);
 
 // The system's text for an error code, in UTF-8, without the closing full stop.
 std::string windows_error_text(DWORD error);
-// The reason a file operation failed in the words the tools use on every
-// platform ("Permission denied", "No such file or directory", "in use by
-// another program"); the system's text for the errors without such words.
-std::string file_error_reason(DWORD error);
+// Why a file operation failed, in the words the tools use on every platform
+// ("Permission denied", "No such file or directory", "in use by another
+// program"); the system's text for the errors without such words.
+FileError file_error_of(DWORD error);

@@ -100,7 +100,7 @@ protected:
     LateReader far_end;
     RunCleanups cleanups;
     RecordingScreen recording;
-    Screen screen = screen_over(recording_screen_driver, &recording, cleanups);
+    Screen screen = screen_over(recording, cleanups);
     PosixPorts ports{cleanups};
     Link link = link_over(ports);
 };

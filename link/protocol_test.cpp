@@ -9,13 +9,13 @@
 
 namespace {
 
-using Boxes = std::vector<std::pair<std::string, std::int16_t>>;
-const std::pair<std::string, std::int16_t> HANDSHAKE_BOX{"Beginning radio handshake sequence.", MB_STANDBY};
-const std::pair<std::string, std::int16_t> WRITING_BOX{"Writing radio personality.", MB_STANDBY};
-const std::pair<std::string, std::int16_t> READING_BOX{"Reading radio personality.", MB_STANDBY};
-const std::pair<std::string, std::int16_t> NO_ANSWER_BOX{"Error - Check Connections. Recycle power on radio.", MB_WAIT};
-const std::pair<std::string, std::int16_t> WRONG_TYPE_BOX{"Incorrect radio type.", MB_WAIT};
-const std::pair<std::string, std::int16_t> READ_FAILED_BOX{"Read failed. Check Connection.", MB_WAIT};
+using Boxes = std::vector<std::pair<std::string, BoxMode>>;
+const std::pair<std::string, BoxMode> HANDSHAKE_BOX{"Beginning radio handshake sequence.", BoxMode::standby};
+const std::pair<std::string, BoxMode> WRITING_BOX{"Writing radio personality.", BoxMode::standby};
+const std::pair<std::string, BoxMode> READING_BOX{"Reading radio personality.", BoxMode::standby};
+const std::pair<std::string, BoxMode> NO_ANSWER_BOX{"Error - Check Connections. Recycle power on radio.", BoxMode::wait};
+const std::pair<std::string, BoxMode> WRONG_TYPE_BOX{"Incorrect radio type.", BoxMode::wait};
+const std::pair<std::string, BoxMode> READ_FAILED_BOX{"Read failed. Check Connection.", BoxMode::wait};
 
 RadioImage test_image() {
     RadioImage image{};
@@ -204,7 +204,7 @@ TEST_F(Protocol, PortThatCannotBeRestoredSaysSo) {
     ASSERT_EQ(screen.boxes.size(), 1u);
     EXPECT_EQ(screen.boxes[0].text, "Failed to Restore initialized Comm Port.");
     EXPECT_EQ(screen.boxes[0].second_line, "   ERROR:  Interrupts still active     ");
-    EXPECT_EQ(screen.boxes[0].mode, MB_WAIT);
+    EXPECT_EQ(screen.boxes[0].mode, BoxMode::wait);
     EXPECT_FALSE(close_radio_port(link, ComPort::com1));  // closing again touches nothing and shows nothing
     EXPECT_EQ(screen.boxes.size(), 1u);
 }

@@ -14,10 +14,10 @@ namespace {
 
 // A new trace file of this user's own in $TMPDIR (or /tmp).
 std::FILE* make_trace_file(std::string& path) {
-    std::string reason;
-    std::FILE* file = create_temporary_file("radio-trace-", ".txt", path, &reason);
+    FileError error;
+    std::FILE* file = create_temporary_file("radio-trace-", ".txt", path, &error);
     if (!file) {
-        std::fprintf(stderr, "radio trace %s: %s (the run goes on without it)\n", path.c_str(), reason.c_str());
+        std::fprintf(stderr, "radio trace %s: %s (the run goes on without it)\n", path.c_str(), error.text.c_str());
         path.clear();
     }
     return file;
@@ -42,10 +42,10 @@ void start_trace(Link& link, const std::string& personality_path, TraceTarget ta
         std::fprintf(stderr, "radio trace %s: is the personality file (the run goes on without a trace)\n", path);
         return;
     }
-    std::string reason;
-    link.trace = open_file_to_append(path, &reason);
+    FileError error;
+    link.trace = open_file_to_append(path, &error);
     if (!link.trace) {
-        std::fprintf(stderr, "radio trace %s: %s (the run goes on without it)\n", path, reason.c_str());
+        std::fprintf(stderr, "radio trace %s: %s (the run goes on without it)\n", path, error.text.c_str());
         return;
     }
     link.trace_path = path;

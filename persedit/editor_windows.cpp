@@ -11,7 +11,7 @@
 namespace {
 
 bool fail(std::string* reason, const std::string& what, DWORD error) {
-    if (reason) *reason = what + file_error_reason(error);
+    if (reason) *reason = what + file_error_of(error).text;
     return false;
 }
 

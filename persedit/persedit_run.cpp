@@ -14,13 +14,11 @@
 #include "persedit/personality_edit.h"
 #include "persedit/personality_toml.h"
 #include "tool/command_line.h"
+#include "tool/exit_status_help.h"
 #include "tool/standard_output.h"
+#include "tool/tool_message.h"
 
 namespace {
-
-constexpr int EXIT_SAME = 0;
-constexpr int EXIT_FOUND = 1;
-constexpr int EXIT_FAILED = 2;
 
 // The edit line names this platform's editor.
 const std::string DESCRIPTION = std::string(
@@ -54,28 +52,18 @@ const ToolInfo INFO = {
      {.long_name = "base", .argument = "FILE.PER", .help = "import: the values of the fields the document leaves out"},
      {.long_name = "force", .help = "import: replace an existing OUT.PER"}},
     nullptr,
-    "Exit status:\n"
-    "  0  done; check: nothing found; diff: the same; edit: saved, or nothing changed\n"
-    "  1  check: something found; diff: they differ; edit: the changes were discarded\n"
-    "  2  a wrong command line, a file that cannot be read, parsed or written\n"
-    "     (nothing is written then) or that another program holds, or standard\n"
-    "     output that cannot be written\n",
+    exit_status_help(ToolName::persedit),
 };
 
 bool is_document_name(const std::string& name) {
     return name.size() >= 5 && strcasecmp(name.c_str() + name.size() - 5, ".toml") == 0;
 }
 
-int fail(std::FILE* err, const std::string& name, const std::string& reason) {
-    std::fprintf(err, "persedit: %s: %s\n", name.c_str(), reason.c_str());
-    return EXIT_FAILED;
-}
-
 // Up to one byte more than limit of the file, so that a longer one is told apart.
 bool read_input(const std::string& name, std::size_t limit, std::vector<std::uint8_t>& content, std::FILE* err) {
-    std::string reason;
-    if (read_file_prefix(name, limit + 1, FileOpenMode::read, content, &reason)) return true;
-    fail(err, name, reason);
+    FileError error;
+    if (read_file_prefix(name, limit + 1, FileOpenMode::read, content, &error)) return true;
+    say_problem(err, INFO.name, name, error.text);
     return false;
 }
 
@@ -83,7 +71,7 @@ bool read_input(const std::string& name, std::size_t limit, std::vector<std::uin
 bool personality_of(const std::string& name, const std::vector<std::uint8_t>& content, PersonalityRecord& record,
                     std::FILE* err) {
     if (content.size() != PERSONALITY_FILE_SIZE) {
-        fail(err, name, "is no personality file (" + personality_length_text(content.size()) + ")");
+        say_problem(err, INFO.name, name, "is no personality file (" + personality_length_text(content.size()) + ")");
         return false;
     }
     PersonalityBytes bytes{};
@@ -102,13 +90,13 @@ bool load_document(const std::string& name, PersonalityRecord& record, std::FILE
     std::vector<std::uint8_t> content;
     if (!read_input(name, MAX_DOCUMENT_SIZE, content, err)) return false;
     if (content.size() > MAX_DOCUMENT_SIZE) {
-        fail(err, name, "is too long for a personality document (more than 1 MiB)");
+        say_problem(err, INFO.name, name, "is too long for a personality document (more than 1 MiB)");
         return false;
     }
     std::string problems;
     if (!read_personality_toml(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()), name,
                                record, problems)) {
-        std::fprintf(err, "persedit: %s", problems.c_str());
+        say_problem(err, INFO.name, problems);
         return false;
     }
     return true;
@@ -120,105 +108,128 @@ bool load_either(const std::string& name, PersonalityRecord& record, std::FILE* 
 }
 
 // The text on standard output, or replacing the file whole.
-int write_text(const std::string& path, const std::string& text, const std::string& input, std::FILE* out,
+ExitStatus write_text(const std::string& path, const std::string& text, const std::string& input, std::FILE* out,
                std::FILE* err) {
-    if (path.empty()) return write_standard_output("persedit", text, out, err) ? EXIT_SAME : EXIT_FAILED;
-    if (!input.empty() && identity_of(path) != FileIdentity{} && identity_of(path) == identity_of(input))
-        return fail(err, path, "is the input; it is not written over");
-    std::string reason;
-    if (!replace_file_atomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), &reason))
-        return fail(err, path, reason);
-    return EXIT_SAME;
+    if (path.empty()) return write_standard_output(INFO.name, text, out, err) ? ExitStatus::done : ExitStatus::failed;
+    if (!input.empty() && identity_of(path) != FileIdentity{} && identity_of(path) == identity_of(input)) {
+        say_problem(err, INFO.name, path, "is the input; it is not written over");
+        return ExitStatus::failed;
+    }
+    FileError error;
+    if (!replace_file_atomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), &error)) {
+        say_problem(err, INFO.name, path, error.text);
+        return ExitStatus::failed;
+    }
+    return ExitStatus::done;
 }
 
 // Saves the record whole into the file locked before anything was read.
-int save_record(LockedFile& file, const std::string& path, const PersonalityRecord& record, std::FILE* err) {
+ExitStatus save_record(LockedFile& file, const std::string& path, const PersonalityRecord& record, std::FILE* err) {
     const PersonalityBytes bytes = serialize_personality(record);
-    std::string reason;
-    return save_locked_file(file, path, bytes.data(), bytes.size(), &reason) ? EXIT_SAME : fail(err, path, reason);
+    FileError error;
+    if (save_locked_file(file, path, bytes.data(), bytes.size(), &error)) return ExitStatus::done;
+    say_problem(err, INFO.name, path, error.text);
+    return ExitStatus::failed;
 }
 
 // A file in the making may be refused by radioprog for a while, so it is
 // saved all the same; but each refusal is said, as check says it.
 void say_refusals(const std::string& path, const std::vector<FieldProblem>& problems, std::FILE* err) {
     for (const FieldProblem& p : problems)
-        if (is_refusal(p)) std::fprintf(err, "persedit: %s: %s: %s\n", path.c_str(), p.name.c_str(), p.problem.c_str());
+        if (is_refusal(p)) say_problem(err, INFO.name, path, p.name + ": " + p.problem);
 }
 
 std::string document_of(const PersonalityRecord& record, const std::string& heading, bool json) {
     return json ? personality_json(record) : personality_toml(record, heading);
 }
 
-int export_command(const CommandLine& line, const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    if (args.empty() || args.size() > 2) return exit_code(usage_error(INFO, err, "export takes FILE.PER and an optional OUT.toml"));
+ExitStatus export_command(const CommandLine& line, const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    if (args.empty() || args.size() > 2) return usage_error(INFO, err, "export takes FILE.PER and an optional OUT.toml");
     PersonalityRecord record;
-    if (!load_personality_bytes(args[0], record, err)) return EXIT_FAILED;
+    if (!load_personality_bytes(args[0], record, err)) return ExitStatus::failed;
     const std::string heading = "Personality " + args[0] + ": persedit import makes it again, byte for byte.";
     return write_text(args.size() == 2 ? args[1] : "", document_of(record, heading, line.has("json")), args[0], out, err);
 }
 
-int import_command(const CommandLine& line, const std::vector<std::string>& args, std::FILE* err) {
-    if (args.size() != 2) return exit_code(usage_error(INFO, err, "import takes IN.toml and OUT.PER"));
-    if (identity_of(args[1]) != FileIdentity{} && identity_of(args[1]) == identity_of(args[0]))
-        return fail(err, args[1], "is the input; it is not written over");
-    if (file_exists(args[1]) && !line.has("force")) return fail(err, args[1], "exists (give --force to replace it)");
+ExitStatus import_command(const CommandLine& line, const std::vector<std::string>& args, std::FILE* err) {
+    if (args.size() != 2) return usage_error(INFO, err, "import takes IN.toml and OUT.PER");
+    const std::string& made = args[1];
+    if (identity_of(made) != FileIdentity{} && identity_of(made) == identity_of(args[0])) {
+        say_problem(err, INFO.name, made, "is the input; it is not written over");
+        return ExitStatus::failed;
+    }
+    if (file_exists(made) && !line.has("force")) {
+        say_problem(err, INFO.name, made, "exists (give --force to replace it)");
+        return ExitStatus::failed;
+    }
     // Locked before the base is read: the base may be the file written.
     LockedFile output;
-    std::string reason;
-    if (!lock_file_to_replace(output, args[1], &reason)) return fail(err, args[1], reason);
+    FileError error;
+    if (!lock_file_to_replace(output, made, &error)) {
+        say_problem(err, INFO.name, made, error.text);
+        return ExitStatus::failed;
+    }
     PersonalityRecord record;
-    if (line.has("base") && !load_personality_bytes(line.value("base"), record, err)) return EXIT_FAILED;
-    if (!load_document(args[0], record, err)) return EXIT_FAILED;
-    return save_record(output, args[1], record, err);
+    if (line.has("base") && !load_personality_bytes(line.value("base"), record, err)) return ExitStatus::failed;
+    if (!load_document(args[0], record, err)) return ExitStatus::failed;
+    return save_record(output, made, record, err);
 }
 
-int set_command(const std::vector<std::string>& args, std::FILE* err) {
-    if (args.size() < 2) return exit_code(usage_error(INFO, err, "set takes FILE.PER and at least one KEY=VALUE"));
+ExitStatus set_command(const std::vector<std::string>& args, std::FILE* err) {
+    if (args.size() < 2) return usage_error(INFO, err, "set takes FILE.PER and at least one KEY=VALUE");
     // Locked from the read to the save: a second set meanwhile is refused
     // instead of saving over this one's change.
     LockedFile file;
-    std::string reason;
-    if (!lock_and_read_file(file, args[0], PERSONALITY_FILE_SIZE + 1, &reason)) return fail(err, args[0], reason);
+    FileError error;
+    if (!lock_and_read_file(file, args[0], PERSONALITY_FILE_SIZE + 1, &error)) {
+        say_problem(err, INFO.name, args[0], error.text);
+        return ExitStatus::failed;
+    }
     PersonalityRecord record;
-    if (!personality_of(args[0], file.content, record, err)) return EXIT_FAILED;
+    if (!personality_of(args[0], file.content, record, err)) return ExitStatus::failed;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::size_t equals = args[i].find('=');
-        if (equals == std::string::npos) return exit_code(usage_error(INFO, err, "'" + args[i] + "' is no KEY=VALUE"));
+        if (equals == std::string::npos) return usage_error(INFO, err, "'" + args[i] + "' is no KEY=VALUE");
         std::string problem;
-        if (!set_personality_field(record, args[i].substr(0, equals), args[i].substr(equals + 1), problem))
-            return fail(err, args[0], problem);
+        if (!set_personality_field(record, args[i].substr(0, equals), args[i].substr(equals + 1), problem)) {
+            say_problem(err, INFO.name, args[0], problem);
+            return ExitStatus::failed;
+        }
     }
-    if (const int saved = save_record(file, args[0], record, err); saved != EXIT_SAME) return saved;
+    if (const ExitStatus saved = save_record(file, args[0], record, err); saved != ExitStatus::done) return saved;
     say_refusals(args[0], check_personality(record), err);
-    return EXIT_SAME;
+    return ExitStatus::done;
 }
 
 // The file is locked from before the read until after the save, so that no
 // other tool's save falls in between; a signal that ends persedit meanwhile
 // ends the editor and removes the document.
-int edit_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    if (args.size() != 1) return exit_code(usage_error(INFO, err, "edit takes one FILE.PER"));
+ExitStatus edit_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    if (args.size() != 1) return usage_error(INFO, err, "edit takes one FILE.PER");
     const std::string& path = args[0];
     LockedFile file;
-    std::string reason;
-    if (!lock_and_read_file(file, path, PERSONALITY_FILE_SIZE + 1, &reason)) return fail(err, path, reason);
+    FileError error;
+    if (!lock_and_read_file(file, path, PERSONALITY_FILE_SIZE + 1, &error)) {
+        say_problem(err, INFO.name, path, error.text);
+        return ExitStatus::failed;
+    }
     PersonalityRecord record;
-    if (!personality_of(path, file.content, record, err)) return EXIT_FAILED;
+    if (!personality_of(path, file.content, record, err)) return ExitStatus::failed;
     RunCleanups cleanups;
     install_cleanup_signal_handlers();
     const std::string heading = "Personality " + path + ": save and quit, and persedit checks it and saves it.";
-    const auto save = [&](const PersonalityRecord& edited) { return save_record(file, path, edited, err) == EXIT_SAME; };
+    const auto save = [&](const PersonalityRecord& edited) { return save_record(file, path, edited, err) == ExitStatus::done; };
     switch (edit_personality_text(record, heading, stdin, err, cleanups, save)) {
     case EditOutcome::unchanged:
-        std::fprintf(err, "persedit: %s: nothing changed; the file was left as it was\n", path.c_str());
-        return EXIT_SAME;
+        say_problem(err, INFO.name, path, "nothing changed; the file was left as it was");
+        return ExitStatus::done;
     case EditOutcome::discarded:
-        std::fprintf(err, "persedit: %s: the changes were discarded; the file was left as it was\n", path.c_str());
-        return EXIT_FOUND;
+        say_problem(err, INFO.name, path, "the changes were discarded; the file was left as it was");
+        return ExitStatus::differs;
     case EditOutcome::failed:
     case EditOutcome::kept:
-        std::fprintf(err, "persedit: %s: the file was left as it was\n", path.c_str());
-        return EXIT_FAILED;
+        say_problem(err, INFO.name, path, "the file was left as it was");
+        return ExitStatus::failed;
     case EditOutcome::changed:
         break;
     }
@@ -228,34 +239,34 @@ int edit_command(const std::vector<std::string>& args, std::FILE* out, std::FILE
     say_refusals(path, problems, err);
     for (const FieldProblem& p : problems)
         if (!is_refusal(p)) std::fprintf(out, "%s: %s\n", p.name.c_str(), p.problem.c_str());
-    return EXIT_SAME;
+    return ExitStatus::done;
 }
 
-int check_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    if (args.size() != 1) return exit_code(usage_error(INFO, err, "check takes one FILE.PER or IN.toml"));
+ExitStatus check_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    if (args.size() != 1) return usage_error(INFO, err, "check takes one FILE.PER or IN.toml");
     PersonalityRecord record;
-    if (!load_either(args[0], record, err)) return EXIT_FAILED;
+    if (!load_either(args[0], record, err)) return ExitStatus::failed;
     const std::vector<FieldProblem> problems = check_personality(record);
     std::string text;
     for (const FieldProblem& p : problems) text += p.name + ": " + p.problem + "\n";
-    if (!write_standard_output("persedit", text, out, err)) return EXIT_FAILED;
-    return problems.empty() ? EXIT_SAME : EXIT_FOUND;
+    if (!write_standard_output(INFO.name, text, out, err)) return ExitStatus::failed;
+    return problems.empty() ? ExitStatus::same : ExitStatus::differs;
 }
 
-int diff_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    if (args.size() != 2) return exit_code(usage_error(INFO, err, "diff takes two files"));
+ExitStatus diff_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    if (args.size() != 2) return usage_error(INFO, err, "diff takes two files");
     PersonalityRecord first;
     PersonalityRecord second;
-    if (!load_either(args[0], first, err) || !load_either(args[1], second, err)) return EXIT_FAILED;
+    if (!load_either(args[0], first, err) || !load_either(args[1], second, err)) return ExitStatus::failed;
     const std::vector<FieldDifference> differences = differing_fields(first, second);
     std::string text;
     for (const FieldDifference& d : differences) text += d.name + ": " + d.first + " -> " + d.second + "\n";
-    if (!write_standard_output("persedit", text, out, err)) return EXIT_FAILED;
-    return differences.empty() ? EXIT_SAME : EXIT_FOUND;
+    if (!write_standard_output(INFO.name, text, out, err)) return ExitStatus::failed;
+    return differences.empty() ? ExitStatus::same : ExitStatus::differs;
 }
 
-int template_command(const CommandLine& line, const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    if (args.size() > 1) return exit_code(usage_error(INFO, err, "template takes an optional OUT.toml"));
+ExitStatus template_command(const CommandLine& line, const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    if (args.size() > 1) return usage_error(INFO, err, "template takes an optional OUT.toml");
     // A new personality: a VHF radio with the standard oscillator and prescaler, no channels set yet.
     PersonalityRecord record;
     record.band = 1;
@@ -277,12 +288,12 @@ int run_persedit(int argc, const char* const* argv, std::FILE* out, std::FILE* e
         return exit_code(usage_error(INFO, err, "--json goes with export and template"));
     if (line.has("base") && command != "import") return exit_code(usage_error(INFO, err, "--base goes with import"));
     if (line.has("force") && command != "import") return exit_code(usage_error(INFO, err, "--force goes with import"));
-    if (command == "export") return export_command(line, args, out, err);
-    if (command == "import") return import_command(line, args, err);
-    if (command == "set") return set_command(args, err);
-    if (command == "edit") return edit_command(args, out, err);
-    if (command == "check") return check_command(args, out, err);
-    if (command == "diff") return diff_command(args, out, err);
-    if (command == "template") return template_command(line, args, out, err);
+    if (command == "export") return exit_code(export_command(line, args, out, err));
+    if (command == "import") return exit_code(import_command(line, args, err));
+    if (command == "set") return exit_code(set_command(args, err));
+    if (command == "edit") return exit_code(edit_command(args, out, err));
+    if (command == "check") return exit_code(check_command(args, out, err));
+    if (command == "diff") return exit_code(diff_command(args, out, err));
+    if (command == "template") return exit_code(template_command(line, args, out, err));
     return exit_code(usage_error(INFO, err, "no command '" + command + "'"));
 }

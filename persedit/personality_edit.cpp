@@ -11,8 +11,11 @@
 #include "common/utf8_path.h"
 #include "persedit/editor.h"
 #include "persedit/personality_toml.h"
+#include "tool/tool_message.h"
 
 namespace {
+
+constexpr const char* TOOL = "persedit";
 
 // 'e' edits again; the other choice ("(d)iscard the changes", "(g)ive up"),
 // or the end of input, does not. A signal that cuts the question short ends
@@ -44,12 +47,13 @@ EditOutcome edit_in_file(PersonalityRecord& record, std::string& path, std::FILE
     for (;;) {
         std::string reason;
         if (!run_editor(path, cleanups, &reason)) {
-            std::fprintf(err, "persedit: %s\n", reason.c_str());
+            say_problem(err, TOOL, reason);
             return EditOutcome::failed;
         }
         std::vector<std::uint8_t> content;
-        if (!read_file_prefix(path, MAX_DOCUMENT_SIZE + 1, FileOpenMode::read, content, &reason)) {
-            std::fprintf(err, "persedit: %s: %s\n", path.c_str(), reason.c_str());
+        FileError error;
+        if (!read_file_prefix(path, MAX_DOCUMENT_SIZE + 1, FileOpenMode::read, content, &error)) {
+            say_problem(err, TOOL, path, error.text);
             return EditOutcome::failed;
         }
         // Fields the document no longer holds keep the values they had.
@@ -61,7 +65,7 @@ EditOutcome edit_in_file(PersonalityRecord& record, std::string& path, std::FILE
             read_personality_toml(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()),
                                   path, edited, problems);
         if (!problems.empty()) {
-            std::fprintf(err, "persedit: %s", problems.c_str());
+            say_problem(err, TOOL, problems);
             if (!asks_to_edit_again(in, err, cleanups, "(d)iscard the changes")) return EditOutcome::discarded;
             continue;
         }
@@ -73,8 +77,7 @@ EditOutcome edit_in_file(PersonalityRecord& record, std::string& path, std::FILE
         // The edits are the technician's work: kept until they are saved or given up on.
         announced = true;
         remove_run_cleanup(cleanups, remove_document, &path);
-        std::fprintf(err, "persedit: the changes are kept in %s (persedit import --force makes a personality file of it)\n",
-                     path.c_str());
+        say_problem(err, TOOL, "the changes are kept in " + path + " (persedit import --force makes a personality file of it)");
         if (!asks_to_edit_again(in, err, cleanups, "(g)ive up")) return EditOutcome::kept;
     }
 }
@@ -86,7 +89,7 @@ EditOutcome edit_personality_text(PersonalityRecord& record, const std::string& 
     std::string path;
     std::string reason;
     if (!make_edit_file(personality_toml(record, heading), path, &reason)) {
-        std::fprintf(err, "persedit: %s\n", reason.c_str());
+        say_problem(err, TOOL, reason);
         return EditOutcome::failed;
     }
     add_run_cleanup(cleanups, remove_document, &path);
@@ -94,7 +97,7 @@ EditOutcome edit_personality_text(PersonalityRecord& record, const std::string& 
     const EditOutcome outcome = edit_in_file(record, path, in, err, cleanups, save, announced);
     remove_run_cleanup(cleanups, remove_document, &path);
     if (announced && outcome == EditOutcome::changed)
-        std::fprintf(err, "persedit: saved at last; %s is no longer needed and was removed\n", path.c_str());
+        say_problem(err, TOOL, "saved at last; " + path + " is no longer needed and was removed");
     if (!announced || outcome == EditOutcome::changed) remove_document(&path);
     return outcome == EditOutcome::failed && announced ? EditOutcome::kept : outcome;
 }

@@ -9,13 +9,12 @@
 #include "common/personality.h"
 #include "persprint/report.h"
 #include "tool/command_line.h"
+#include "tool/exit_status_help.h"
 #include "tool/standard_output.h"
+#include "tool/tool_message.h"
 
 namespace {
 
-constexpr int EXIT_REPORT_OK = 0;
-constexpr int EXIT_REPORT_FILE_ERROR = 1;
-constexpr int EXIT_OUTPUT_FAILED = 2;
 const ToolInfo INFO = {
     "persprint",
     "[OPTION]... PERSONALITY-FILE [REPORT-FILE]",
@@ -24,10 +23,7 @@ const ToolInfo INFO = {
     "A file of another length is reported as an invalid personality.\n",
     {},
     nullptr,
-    "Exit status:\n"
-    "  0  the report was written (also for an invalid personality)\n"
-    "  1  the personality file could not be read, or the report not written\n"
-    "  2  wrong command line, or standard output could not be written\n",
+    exit_status_help(ToolName::persprint),
 };
 
 // Writes the whole text and flushes; false with errno set on any failure.
@@ -37,26 +33,26 @@ bool write_text(std::FILE* stream, const std::string& text) {
     return std::fflush(stream) == 0 && written && !std::ferror(stream);
 }
 
-int write_report_file(const char* path, const std::string& text, std::FILE* err) {
+ExitStatus write_report_file(const char* path, const std::string& text, std::FILE* err) {
     // A regular file (or a new one) is replaced whole, so that a full disk
     // leaves the old report as it was; a device (a printer) is written directly.
     const FileKind kind = kind_of_file(path);
     if (kind == FileKind::missing || kind == FileKind::regular) {
-        std::string reason;
-        if (!can_replace_file(path, &reason)) {
-            std::fprintf(err, "persprint: cannot create report file %s: %s\n", path, reason.c_str());
-            return EXIT_REPORT_FILE_ERROR;
+        FileError error;
+        if (!can_replace_file(path, &error)) {
+            say_problem(err, INFO.name, std::string("cannot create report file ") + path + ": " + error.text);
+            return ExitStatus::report_failed;
         }
-        if (!replace_file_atomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), &reason)) {
-            std::fprintf(err, "persprint: cannot write report file %s: %s\n", path, reason.c_str());
-            return EXIT_REPORT_FILE_ERROR;
+        if (!replace_file_atomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), &error)) {
+            say_problem(err, INFO.name, std::string("cannot write report file ") + path + ": " + error.text);
+            return ExitStatus::report_failed;
         }
-        return EXIT_REPORT_OK;
+        return ExitStatus::done;
     }
     std::FILE* report = std::fopen(path, "wb");  // binary: the line feeds and the form feed as they are
     if (!report) {
-        std::fprintf(err, "persprint: cannot create report file %s\n", describe_file_error(path, errno).c_str());
-        return EXIT_REPORT_FILE_ERROR;
+        say_problem(err, INFO.name, "cannot create report file " + describe_file_error(path, errno));
+        return ExitStatus::report_failed;
     }
     bool ok = write_text(report, text);
     int error_number = errno;
@@ -65,10 +61,10 @@ int write_report_file(const char* path, const std::string& text, std::FILE* err)
         error_number = errno;
     }
     if (!ok) {
-        std::fprintf(err, "persprint: cannot write report file %s\n", describe_file_error(path, error_number).c_str());
-        return EXIT_REPORT_FILE_ERROR;
+        say_problem(err, INFO.name, "cannot write report file " + describe_file_error(path, error_number));
+        return ExitStatus::report_failed;
     }
-    return EXIT_REPORT_OK;
+    return ExitStatus::done;
 }
 
 }  // namespace
@@ -81,11 +77,11 @@ int run_persprint(int argc, const char* const* argv, std::FILE* out, std::FILE* 
     const char* const report_path = line.operands.size() >= 2 ? line.operands[1].c_str() : nullptr;
 
     std::vector<std::uint8_t> content;
-    std::string reason;
+    FileError error;
     // One byte more than a personality tells a longer file from an exact one.
-    if (!read_file_prefix(name, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &reason)) {
-        std::fprintf(err, "persprint: %s: %s\n", name.c_str(), reason.c_str());
-        return EXIT_REPORT_FILE_ERROR;
+    if (!read_file_prefix(name, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &error)) {
+        say_problem(err, INFO.name, name, error.text);
+        return exit_code(ExitStatus::report_failed);
     }
 
     std::string text;
@@ -99,10 +95,10 @@ int run_persprint(int argc, const char* const* argv, std::FILE* out, std::FILE* 
 
     if (report_path) {
         if (identity_of(report_path) != FileIdentity{} && identity_of(report_path) == identity_of(name)) {
-            std::fprintf(err, "persprint: %s: is the personality file; the report is not written over it\n", report_path);
-            return EXIT_REPORT_FILE_ERROR;
+            say_problem(err, INFO.name, report_path, "is the personality file; the report is not written over it");
+            return exit_code(ExitStatus::report_failed);
         }
-        return write_report_file(report_path, text, err);
+        return exit_code(write_report_file(report_path, text, err));
     }
-    return write_standard_output("persprint", text, out, err) ? EXIT_REPORT_OK : EXIT_OUTPUT_FAILED;
+    return exit_code(write_standard_output(INFO.name, text, out, err) ? ExitStatus::done : ExitStatus::failed);
 }

@@ -3,6 +3,5 @@
 
 #include <cstdio>
 
-// Exit statuses: 0 report written, 1 a file could not be read or written,
-// 2 wrong command line.
+// Ends with a status of common/exit_status.h: done, report_failed, usage or failed.
 int run_persprint(int argc, const char* const* argv, std::FILE* out, std::FILE* err);

@@ -1,5 +1,6 @@
 #include "radioprog/programming_command.h"
 
+#include "tool/exit_status_help.h"
 #include "tool/personality_checks.h"
 
 namespace {
@@ -16,24 +17,6 @@ const char* const DESCRIPTION =
     "Programs the radio on the serial port named in zel.ovr with the personality\n"
     "file, stamps the file with today's date, saves it and verifies the radio.\n";
 
-const char* const EXIT_STATUSES =
-    "Exit status:\n"
-    "  0  the radio was programmed and verified (--repeat: every radio of the series);\n"
-    "     --check: the file would be written\n"
-    "  1  a hardware question was answered N: nothing was done\n"
-    "  2  the personality file does not exist, no file name was given, or a wrong command line\n"
-    "  3  the serial port could not be opened\n"
-    "  4  the radio did not answer or is of another type; --backup: the radio could not be read\n"
-    "  5  the verification found a difference or could not read the radio\n"
-    "  6  the file is no personality, is held by another tool, or could not be opened or saved\n"
-    "     (also its folder refusing the save, said before the port); --image: the image is not\n"
-    "     256 bytes or a channel block fails its checksum; --backup: OLD-FILE exists (without\n"
-    "     --force) or could not be saved; --check: standard output could not be written\n"
-    "  7  the terminal cannot show the message boxes\n"
-    "  8  --backup: saved as read, but a channel block failed its checksum; nothing was written\n"
-    "  9  refused: a channel rule, or a value the radio would not hold as the file says\n"
-    "--repeat ends with the status of the first radio that failed, if one did.\n";
-
 ToolInfo radioprog_info(const ToolEnvironment& env) {
     return radio_tool_info(
         "radioprog", SYNOPSIS, DESCRIPTION,
@@ -45,7 +28,7 @@ ToolInfo radioprog_info(const ToolEnvironment& env) {
          {.long_name = "repeat", .help = "one radio after another until Esc; implies --no-save"},
          {.long_name = "image", .argument = "RADIO.img",
           .help = "write these 256 bytes exactly as they are, instead of a personality file"}},
-        EXIT_STATUSES, env);
+        exit_status_help(ToolName::radioprog), env);
 }
 
 // The combinations of options that make no sense; empty when there are none.

@@ -197,7 +197,7 @@ TEST_F(RadioprogOptions, YesAnswersEveryQuestionAndWaitsForNoKey) {
     line = SimLine{};
     line.radio.faults.silent = true;
     EXPECT_EQ(run(run_radioprog, {"-y", path}), exit_code(ExitStatus::radio_failed));
-    EXPECT_EQ(screen.boxes.back().mode, MB_WAIT);
+    EXPECT_EQ(screen.boxes.back().mode, BoxMode::wait);
     EXPECT_EQ(screen.acknowledgements, 0);
 
     // Without --yes, no key (the end of input) is a no.

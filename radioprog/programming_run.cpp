@@ -23,35 +23,35 @@ Outcome file_refused(const std::string& name, const std::string& reason) {
 Step load_image_file(const std::string& name, RadioImage& image) {
     if (!file_exists(name)) return Outcome{ExitStatus::no_file, name + ": does not exist", {}, {}};
     std::vector<std::uint8_t> content;
-    std::string reason;
-    if (read_file_prefix(name, image.size() + 1, FileOpenMode::read, content, &reason)) {
+    FileError error;
+    if (read_file_prefix(name, image.size() + 1, FileOpenMode::read, content, &error)) {
         if (content.size() == image.size()) std::copy(content.begin(), content.end(), image.begin());
         const int block = failed_channel_block(image);
         std::error_code unknown;
         const auto length = content.size() > image.size() ? std::filesystem::file_size(path_of_utf8(name), unknown) : content.size();
         if (content.size() != image.size())
-            reason = "is no radio image (" + (unknown ? std::string("more than 256") : std::to_string(length)) +
-                     " bytes, not 256)";
+            error.text = "is no radio image (" + (unknown ? std::string("more than 256") : std::to_string(length)) +
+                         " bytes, not 256)";
         else if (block >= 0)
-            reason = "is no image a radio held: the channel " + std::to_string(block + 1) + " block fails its checksum";
+            error.text = "is no image a radio held: the channel " + std::to_string(block + 1) + " block fails its checksum";
     }
-    if (reason.empty()) return {};
-    return file_refused(name, reason);
+    if (error.text.empty()) return {};
+    return file_refused(name, error.text);
 }
 
 // --backup's file: refused when it exists (unless forced), cannot be made, or
 // another tool holds it.
 Step check_backup_file(const std::string& backup, bool force, FileLock& lock) {
-    std::string reason;
+    FileError error;
     // A folder or a name the save cannot make is refused with or without --force.
-    if (can_replace_file(backup, &reason) && file_exists(backup)) {
+    if (can_replace_file(backup, &error) && file_exists(backup)) {
         if (!force)
-            reason = "exists (give --force to replace it)";
+            error = {FileErrorKind::exists, "exists (give --force to replace it)"};
         else
-            lock = lock_file(backup, &reason);
+            lock = lock_file(backup, &error);
     }
-    if (reason.empty()) return {};
-    return file_refused(backup, reason);
+    if (error.text.empty()) return {};
+    return file_refused(backup, error.text);
 }
 
 // What is checked before the port is touched: the image, or the personality

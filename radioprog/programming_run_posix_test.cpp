@@ -21,7 +21,7 @@ TEST_F(Radioprog, FailedSaveKeepsTheOldFileAndIsShownOnceTheRadioIsReleased) {
     EXPECT_EQ(read_bytes(path), before);
     EXPECT_EQ(box_texts(), (std::vector<std::string>{HANDSHAKE, WRITING, VERIFYING, "The personality file was not saved."}));
     EXPECT_EQ(screen.boxes[3].second_line, "File too large");
-    EXPECT_EQ(screen.boxes[3].mode, MB_WAIT);
+    EXPECT_EQ(screen.boxes[3].mode, BoxMode::wait);
     EXPECT_EQ(conversations_ended_at_box, 1);  // "G9" went before the box waits for its key
     EXPECT_EQ(line.radio.blocks_written, 8);
 }

@@ -69,7 +69,7 @@ TEST_F(Radioprog, HardwareQuestions) {
     }
     EXPECT_TRUE(screen.boxes[1].has_second_line);
     EXPECT_EQ(screen.boxes[1].second_line, "Refer to SVC-47120.");
-    EXPECT_EQ(screen.boxes[1].mode, MB_STANDBY);
+    EXPECT_EQ(screen.boxes[1].mode, BoxMode::standby);
 }
 
 TEST_F(Radioprog, ChannelRulesRefuseTheRecord) {
@@ -95,7 +95,7 @@ TEST_F(Radioprog, ChannelRulesRefuseTheRecord) {
         EXPECT_EQ(program(write_record(record)), exit_code(ExitStatus::refused));
         ASSERT_EQ(screen.boxes.size(), 1u);
         EXPECT_EQ(screen.boxes[0].text, message);
-        EXPECT_EQ(screen.boxes[0].mode, MB_WAIT);
+        EXPECT_EQ(screen.boxes[0].mode, BoxMode::wait);
         EXPECT_TRUE(line.sent.empty());
     }
 }
@@ -145,7 +145,7 @@ TEST_F(Radioprog, ValuesTheRadioWouldNotHoldAreRefused) {
         ASSERT_EQ(screen.boxes.size(), 1u) << c.what;
         EXPECT_EQ(screen.boxes[0].text, c.text) << c.what;
         EXPECT_EQ(screen.boxes[0].second_line, c.held) << c.what;
-        EXPECT_EQ(screen.boxes[0].mode, MB_WAIT) << c.what;
+        EXPECT_EQ(screen.boxes[0].mode, BoxMode::wait) << c.what;
         EXPECT_TRUE(line.sent.empty()) << c.what;  // no "G1", nothing at all
         EXPECT_NE(text_of(env.err).find(std::string(c.text) + " " + c.held + "\n"), std::string::npos) << c.what;
     }
@@ -185,7 +185,7 @@ TEST_F(Radioprog, FailuresEndWithTheirOwnStatus) {
     line.radio.faults.corrupt_write_offset = 0x40;
     EXPECT_EQ(program(path), exit_code(ExitStatus::verify_failed));
     EXPECT_EQ(box_texts().back(), "Error in verify.");
-    EXPECT_EQ(screen.boxes.back().mode, MB_WAIT);
+    EXPECT_EQ(screen.boxes.back().mode, BoxMode::wait);
 
     line = SimLine{};
     screen = RecordingScreen{};
@@ -331,7 +331,7 @@ TEST_F(Radioprog, PortThatCannotBeOpened) {
     ASSERT_EQ(screen.boxes.size(), 1u);
     EXPECT_EQ(screen.boxes[0].text, "Failed to initialize Comm Port.");
     EXPECT_EQ(screen.boxes[0].second_line, "/dev/simulated: no such device");
-    EXPECT_EQ(screen.boxes[0].mode, MB_WAIT);
+    EXPECT_EQ(screen.boxes[0].mode, BoxMode::wait);
     EXPECT_TRUE(screen.closed);
 }
 

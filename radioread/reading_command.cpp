@@ -1,5 +1,6 @@
 #include "radioread/reading_command.h"
 
+#include "tool/exit_status_help.h"
 #include "tool/personality_checks.h"
 
 namespace {
@@ -16,23 +17,6 @@ const char* const DESCRIPTION =
     "Reads the radio on the serial port named in zel.ovr and saves its\n"
     "personality into the file, asking before it overwrites one.\n";
 
-const char* const EXIT_STATUSES =
-    "Exit status:\n"
-    "  0  the personality was read and saved (--repeat: every radio of the series);\n"
-    "     --compare: the radio holds what the file gives; --identify: the radio answered\n"
-    "  1  overwriting was declined: the file is as it was\n"
-    "  2  no file name was given, a wrong command line, or (--compare) no such file\n"
-    "  3  the serial port could not be opened\n"
-    "  4  the radio did not answer, is of another type, or could not be read\n"
-    "  5  --compare: the radio differs from the file\n"
-    "  6  the personality file could not be saved (--compare: is no personality), or another tool holds it;\n"
-    "     --compare, --identify: standard output could not be written\n"
-    "  7  the terminal cannot show the message boxes\n"
-    "  8  saved, but a channel block failed the radio's checksum (line noise or damaged memory);\n"
-    "     --compare: a channel block failed it, nothing was compared\n"
-    "  9  --compare: radioprog would refuse the file\n"
-    "--repeat ends with the status of the first radio that failed, if one did.\n";
-
 ToolInfo radioread_info(const ToolEnvironment& env) {
     return radio_tool_info("radioread", SYNOPSIS, DESCRIPTION,
                            {{.long_name = "compare",
@@ -43,7 +27,7 @@ ToolInfo radioread_info(const ToolEnvironment& env) {
                              .help = "save the 256 bytes the radio holds into RADIO.img too (or alone)"},
                             {.long_name = "repeat", .argument = "FOLDER",
                              .help = "read radio after radio until Esc, each into a new file in FOLDER"}},
-                           EXIT_STATUSES, env);
+                           exit_status_help(ToolName::radioread), env);
 }
 
 // The combinations of options that make no sense; empty when there are none.

@@ -15,11 +15,11 @@ namespace {
 // Said before the radio is read: a file that cannot be written, or one another
 // tool holds (only personality files are held).
 Step check_file_to_write(const std::string& name, FileLock* lock) {
-    std::string reason;
+    FileError error;
     if (name.empty() ||
-        (can_replace_file(name, &reason) && (!lock || !file_exists(name) || (*lock = lock_file(name, &reason)).held())))
+        (can_replace_file(name, &error) && (!lock || !file_exists(name) || (*lock = lock_file(name, &error)).held())))
         return {};
-    return Outcome{ExitStatus::file_failed, name + ": " + reason, {}, {}};
+    return Outcome{ExitStatus::file_failed, name + ": " + error.text, {}, {}};
 }
 
 // The files to read into, the folder of a series, or the file to compare

@@ -33,7 +33,7 @@ TEST_F(Radioread, FailedSaveIsShownWithItsReason) {
     EXPECT_EQ(with_full_disk([&] { return run(run_radioread, {path}); }), exit_code(ExitStatus::file_failed));
     EXPECT_EQ(box_texts().back(), "Could not save record. ");
     EXPECT_EQ(screen.boxes.back().second_line, "File too large");
-    EXPECT_EQ(screen.boxes.back().mode, MB_WAIT);
+    EXPECT_EQ(screen.boxes.back().mode, BoxMode::wait);
     EXPECT_EQ(read_bytes(path), std::vector<std::uint8_t>{9});
 }
 

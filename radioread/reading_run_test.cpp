@@ -136,7 +136,7 @@ TEST_F(Radioread, AChannelBlockThatFailsItsChecksumIsSavedAndReported) {
     EXPECT_EQ(run(run_radioread, {path}), exit_code(ExitStatus::checksum_failed));
     EXPECT_EQ(read_bytes(path).size(), PERSONALITY_FILE_SIZE);  // what was read is kept
     EXPECT_EQ(box_texts().back(), "The channel data failed its checksum.");
-    EXPECT_TRUE(screen.boxes.back().mode == MB_WAIT);
+    EXPECT_TRUE(screen.boxes.back().mode == BoxMode::wait);
     EXPECT_NE(text_of(env.err).find("channel 2 block failed its checksum"), std::string::npos) << text_of(env.err);
 }
 

@@ -18,18 +18,18 @@ int main() {
         std::fprintf(stderr, "box_demo: %s\n", reason.c_str());
         return 1;
     }
-    message_box(screen, MSG_ATTR, "Beginning radio handshake sequence.", MB_STANDBY, nullptr);
-    message_box(screen, MSG_ATTR, "Error - Check Connections. Recycle power on radio.", MB_WAIT, nullptr);
-    message_box(screen, MSG_ATTR, "Failed to Restore initialized Comm Port.", MB_WAIT, "   ERROR:  Interrupts still active     ");
-    message_box(screen, MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
+    message_box(screen, "Beginning radio handshake sequence.", BoxMode::standby, nullptr);
+    message_box(screen, "Error - Check Connections. Recycle power on radio.", BoxMode::wait, nullptr);
+    message_box(screen, "Failed to Restore initialized Comm Port.", BoxMode::wait, "   ERROR:  Interrupts still active     ");
+    message_box(screen, "Writing radio personality.", BoxMode::standby, nullptr);
     show_progress(screen, 4, 8, 250);
-    message_box(screen, MSG_ATTR, "This box shows the choice footer.", MB_CHOICE, nullptr);
+    message_box(screen, "This box shows the choice footer.", BoxMode::choice, nullptr);
     read_key(screen);
-    message_box(screen, MSG_ATTR, "This box shows the confirm footer.", MB_CONFIRM, nullptr);
+    message_box(screen, "This box shows the confirm footer.", BoxMode::confirm, nullptr);
     read_key(screen);
-    message_box(screen, MSG_ATTR, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", MB_STANDBY, "Refer to SVC-47120.");
+    message_box(screen, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", BoxMode::standby, "Refer to SVC-47120.");
     const bool yes = ask_yes_no(screen);
-    message_box(screen, MSG_ATTR, yes ? "You answered yes." : "You answered no.", MB_WAIT, nullptr);
+    message_box(screen, yes ? "You answered yes." : "You answered no.", BoxMode::wait, nullptr);
     close_screen(screen);
     return 0;
 }

@@ -36,7 +36,7 @@ BoxPicture picture_of_box(const BoxContent& box) {
     picture.left = BOX_LEFT;
     const int height = box.has_second_line ? 8 : 7;
     picture.rows.assign(static_cast<std::size_t>(height),
-                        std::vector<BoxCell>(static_cast<std::size_t>(BOX_WIDTH), BoxCell{u' ', box.attribute}));
+                        std::vector<BoxCell>(static_cast<std::size_t>(BOX_WIDTH), BoxCell{u' ', MSG_ATTR}));
     auto& first = picture.rows.front();
     auto& last = picture.rows.back();
     for (int c = 1; c < BOX_WIDTH - 1; ++c) first[static_cast<std::size_t>(c)] = last[static_cast<std::size_t>(c)] = {u'\u2500', BOX_BORDER_ATTR};
@@ -49,14 +49,14 @@ BoxPicture picture_of_box(const BoxContent& box) {
     // Texts too long for the box are shortened, as on the terminal.
     const std::string text = fit_box_line(box.text, BOX_WIDTH - 2);
     const int column = CENTRE - static_cast<int>(text.size() / 2);
-    put_text(picture.rows[BOX_TEXT_ROW], column, text, box.attribute);
+    put_text(picture.rows[BOX_TEXT_ROW], column, text, MSG_ATTR);
     if (box.has_second_line)
         put_text(picture.rows[BOX_TEXT_ROW + 1], column,
-                 fit_box_line(box.second_line, static_cast<std::size_t>(BOX_WIDTH - 1 - column)), box.attribute);
+                 fit_box_line(box.second_line, static_cast<std::size_t>(BOX_WIDTH - 1 - column)), MSG_ATTR);
     const int footer_row = box.has_second_line ? 5 : 4;
     const std::string footer = box.style ? box.style->footer : "";
     const int footer_column = box.style ? box.style->footer_column : 0;
-    put_text(picture.rows[static_cast<std::size_t>(footer_row)], footer_column, footer, box.attribute);
+    put_text(picture.rows[static_cast<std::size_t>(footer_row)], footer_column, footer, MSG_ATTR);
     picture.cursor_row = footer_row;
     picture.cursor_column = footer_column + static_cast<int>(footer.size());
     return picture;

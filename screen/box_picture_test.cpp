@@ -4,14 +4,14 @@
 
 namespace {
 
-BoxContent box_of(const char* text, std::int16_t mode, const char* second_line = nullptr) {
-    return {MSG_ATTR, text, second_line != nullptr, second_line ? second_line : "", mode, &box_mode(mode)};
+BoxContent box_of(const char* text, BoxMode mode, const char* second_line = nullptr) {
+    return {text, second_line != nullptr, second_line ? second_line : "", mode, &box_style(mode)};
 }
 
 }  // namespace
 
 TEST(BoxPicture, ABoxWithoutSecondLineSitsAtTheTerminalsPlaceWithTextAndFooter) {
-    BoxPicture picture = picture_of_box(box_of("Programming radio", MB_STANDBY));
+    BoxPicture picture = picture_of_box(box_of("Programming radio", BoxMode::standby));
     EXPECT_EQ(picture.top, 10);
     EXPECT_EQ(picture.left, 10);
     put_progress(picture, 4, 8, 240);
@@ -32,7 +32,7 @@ TEST(BoxPicture, ABoxWithoutSecondLineSitsAtTheTerminalsPlaceWithTextAndFooter) 
 }
 
 TEST(BoxPicture, TheSecondLineStartsUnderTheTextAndTheBorderIsNeverDrawnOver) {
-    BoxPicture picture = picture_of_box(box_of("Failed to initialize Comm Port.", MB_WAIT,
+    BoxPicture picture = picture_of_box(box_of("Failed to initialize Comm Port.", BoxMode::wait,
                                                "COM3: in use by another program; a second line far too long to fit"));
     put_progress(picture, 1, 8, 10);  // no room under a second line: left out
     const std::vector<std::string> lines = text_of_picture(picture);

@@ -12,7 +12,6 @@
 
 namespace {
 
-CursesScreen& curses_of(void* state) { return *static_cast<CursesScreen*>(state); }
 std::FILE* out_stream(const CursesScreen& c) { return c.out ? c.out : stdout; }
 std::FILE* in_stream(const CursesScreen& c) { return c.in ? c.in : stdin; }
 
@@ -49,13 +48,14 @@ void put_text(WINDOW* w, int row, int column, const std::string& text) {
 
 bool large_enough() { return LINES >= box_screen_rows() && COLS >= box_screen_columns(); }
 
-bool curses_available(void* state) {
-    const CursesScreen& c = curses_of(state);
-    return ::isatty(fileno(in_stream(c))) && ::isatty(fileno(out_stream(c))) && curses_terminal_known(c);
+}  // namespace
+
+bool CursesScreen::available() const {
+    return ::isatty(fileno(in_stream(*this))) && ::isatty(fileno(out_stream(*this))) && curses_terminal_known(*this);
 }
 
-bool curses_start(void* state, bool, std::string* reason) {
-    CursesScreen& c = curses_of(state);
+bool CursesScreen::start(bool, std::string* reason) {
+    CursesScreen& c = *this;
     // In a UTF-8 locale the border is drawn with the terminal's own line characters.
     std::setlocale(LC_CTYPE, "");
     c.terminal = newterm(nullptr, out_stream(c), in_stream(c));
@@ -85,8 +85,8 @@ bool curses_start(void* state, bool, std::string* reason) {
     return true;
 }
 
-void curses_close(void* state) {
-    CursesScreen& c = curses_of(state);
+void CursesScreen::close() {
+    CursesScreen& c = *this;
     if (!c.terminal) return;
     if (c.box) delwin(c.box);
     c.box = nullptr;
@@ -99,10 +99,12 @@ void curses_close(void* state) {
     release_standard_error(c.held_stderr);
 }
 
-int draw_box(CursesScreen& c, const BoxContent& content, bool sound) {
+namespace {
+
+bool draw_box(CursesScreen& c, const BoxContent& content, bool sound) {
     const int rows = content.has_second_line ? 8 : 7;
     WINDOW* next = newwin(rows, BOX_WIDTH, BOX_TOP, BOX_LEFT);
-    if (!next) return 0;
+    if (!next) return false;
     if (c.box) delwin(c.box);
     c.box = next;
     WINDOW* box = next;
@@ -113,7 +115,7 @@ int draw_box(CursesScreen& c, const BoxContent& content, bool sound) {
     wnoutrefresh(stdscr);
 
     draw_border(box, rows);
-    wattrset(box, curses_attribute(content.attribute));
+    wattrset(box, curses_attribute(MSG_ATTR));
     // Nothing is drawn over the border: texts too long for the box are shortened.
     constexpr int INSIDE = BOX_WIDTH - 2;
     const std::string text = fit_box_line(content.text, INSIDE);
@@ -126,13 +128,7 @@ int draw_box(CursesScreen& c, const BoxContent& content, bool sound) {
     put_text(box, content.has_second_line ? 5 : 4, content.style->footer_column, content.style->footer);
     wnoutrefresh(box);
     doupdate();
-    return 1;
-}
-
-int curses_show_box(void* state, const BoxContent& content) {
-    CursesScreen& c = curses_of(state);
-    c.shown = content;
-    return draw_box(c, content, true);
+    return true;
 }
 
 // After a resize the current box comes back at once, silently; on a terminal
@@ -163,20 +159,27 @@ int next_key(CursesScreen& c, WINDOW* w) {
     }
 }
 
-void curses_suspend(void* state) {
-    def_prog_mode();
-    endwin();
-    release_standard_error(curses_of(state).held_stderr);
+}  // namespace
+
+bool CursesScreen::show_box(const BoxContent& content) {
+    shown = content;
+    return draw_box(*this, content, true);
 }
 
-void curses_resume(void* state) {
-    hold_standard_error(curses_of(state).held_stderr);
+void CursesScreen::suspend() {
+    def_prog_mode();
+    endwin();
+    release_standard_error(held_stderr);
+}
+
+void CursesScreen::resume() {
+    hold_standard_error(held_stderr);
     reset_prog_mode();
     refresh();
 }
 
-std::int16_t curses_read_key(void* state) {
-    CursesScreen& c = curses_of(state);
+std::int16_t CursesScreen::read_key() {
+    CursesScreen& c = *this;
     int key = next_key(c, c.box ? c.box : stdscr);
     // A resize is not a key: it neither acknowledges nor answers a box.
     while (key == KEY_RESIZE) {
@@ -196,14 +199,11 @@ std::int16_t curses_read_key(void* state) {
     return 0;  // Enter and the other control characters have no code of their own
 }
 
-void curses_acknowledge(void* state) { curses_read_key(state); }
-void curses_end_answer(void*) {}
-void curses_beep(void*) { beep(); }
+void CursesScreen::acknowledge() { read_key(); }
+void CursesScreen::beep() { ::beep(); }
 
-void curses_progress(void* state, int done, int total, std::int32_t elapsed_cs) {
-    const CursesScreen& c = curses_of(state);
-    WINDOW* box = c.box;
-    if (!box || c.box_has_second_line) return;
+void CursesScreen::show_progress(int done, int total, std::int32_t elapsed_cs) {
+    if (!box || box_has_second_line) return;
     int cursor_row = 0, cursor_column = 0;
     getyx(box, cursor_row, cursor_column);
     const std::string bar = format_progress_bar(done, total, elapsed_cs);
@@ -211,8 +211,6 @@ void curses_progress(void* state, int done, int total, std::int32_t elapsed_cs) 
     wmove(box, cursor_row, cursor_column);
     wrefresh(box);
 }
-
-}  // namespace
 
 bool curses_terminal_known(const CursesScreen& curses) {
     const char* term = std::getenv("TERM");
@@ -228,28 +226,12 @@ bool curses_terminal_known(const CursesScreen& curses) {
     return addressable;
 }
 
-const ScreenDriver curses_screen_driver = {
-    .available = curses_available,
-    .start = curses_start,
-    .close = curses_close,
-    .show_box = curses_show_box,
-    .acknowledge = curses_acknowledge,
-    .read_key = curses_read_key,
-    .end_answer = curses_end_answer,
-    .beep = curses_beep,
-    .show_progress = curses_progress,
-    .suspend = curses_suspend,
-    .resume = curses_resume,
-    .show_answer = nullptr,
-    .draws_boxes = true,
-};
-
 Screen terminal_screen(CursesScreen& curses, PlainScreen& plain, RunCleanups& cleanups) {
     curses.cleanups = &cleanups;
     plain.cleanups = &cleanups;
     Screen on_terminal;
-    on_terminal.boxes = {&curses_screen_driver, &curses};
-    on_terminal.plain = {&plain_screen_driver, &plain};
+    on_terminal.boxes = &curses;
+    on_terminal.plain = &plain;
     on_terminal.cleanups = &cleanups;
     return on_terminal;
 }

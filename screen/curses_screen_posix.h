@@ -14,7 +14,7 @@
 struct screen;
 struct _win_st;
 
-struct CursesScreen {
+struct CursesScreen final : ScreenDriver {
     RunCleanups* cleanups = nullptr;  // acted on when a signal cuts the wait for a key short
     // The streams it uses; standard input and output unless a test gives it
     // a pseudo-terminal.
@@ -25,9 +25,19 @@ struct CursesScreen {
     bool box_has_second_line = false;
     BoxContent shown{};  // the box on the screen now, drawn again after a resize
     HeldStandardError held_stderr;
-};
 
-extern const ScreenDriver curses_screen_driver;
+    bool available() const override;
+    bool start(bool quiet, std::string* reason) override;
+    void close() override;
+    bool show_box(const BoxContent& box) override;
+    void acknowledge() override;
+    std::int16_t read_key() override;
+    void beep() override;
+    void show_progress(int done, int total, std::int32_t elapsed_cs) override;
+    void suspend() override;
+    void resume() override;
+    bool draws_boxes() const override { return true; }
+};
 
 // The screen of a POSIX terminal: the ncurses boxes where they can be shown,
 // else the plain lines, the waits of both acting on those cleanups.

@@ -88,7 +88,7 @@ protected:
 
     RunCleanups cleanups_;
     ::CursesScreen curses_;
-    Screen screen_ = screen_over(curses_screen_driver, &curses_, cleanups_);
+    Screen screen_ = screen_over(curses_, cleanups_);
     int master_ = -1;
     std::FILE* out_ = nullptr;
     std::FILE* in_ = nullptr;
@@ -102,7 +102,7 @@ TEST_F(CursesScreen, OneLineBoxGeometryAndColours) {
     open_terminal("xterm-256color", 25, 80);
     ASSERT_TRUE(start_screen(screen_));
     const std::string text = "Writing radio personality.";  // 26 characters: column 30 - 13
-    message_box(screen_, MSG_ATTR, text.c_str(), MB_STANDBY, nullptr);
+    message_box(screen_, text.c_str(), BoxMode::standby, nullptr);
     EXPECT_TRUE(is(cell(10, 10), ACS_ULCORNER));
     EXPECT_TRUE(is(cell(10, 40), ACS_HLINE));
     EXPECT_TRUE(is(cell(10, 70), ACS_URCORNER));
@@ -122,19 +122,19 @@ TEST_F(CursesScreen, OneLineBoxGeometryAndColours) {
 TEST_F(CursesScreen, TwoLineBoxesAndTheShorterBoxAfterThem) {
     open_terminal("xterm-256color", 25, 80);
     ASSERT_TRUE(start_screen(screen_));
-    message_box(screen_, MSG_ATTR, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", MB_STANDBY, "Refer to SVC-47120.");
+    message_box(screen_, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", BoxMode::standby, "Refer to SVC-47120.");
     EXPECT_EQ(row_text(12, 12, 6), "Is Pre");
     EXPECT_EQ(row_text(13, 12, 19), "Refer to SVC-47120.");
     EXPECT_EQ(row_text(15, 32, 16), "Please Stand By.");
     EXPECT_TRUE(is(cell(17, 10), ACS_LLCORNER));
 
     type("k");
-    message_box(screen_, MSG_ATTR, "Failed to Restore initialized Comm Port.", MB_WAIT, "   ERROR:  Interrupts still active     ");
+    message_box(screen_, "Failed to Restore initialized Comm Port.", BoxMode::wait, "   ERROR:  Interrupts still active     ");
     EXPECT_EQ(row_text(12, 20, 40), "Failed to Restore initialized Comm Port.");
     EXPECT_EQ(row_text(13, 20, 13), "   ERROR:  In");
     EXPECT_EQ(row_text(15, 27, 24), "Press enter to continue.");
 
-    message_box(screen_, MSG_ATTR, "Reading radio personality.", MB_STANDBY, nullptr);
+    message_box(screen_, "Reading radio personality.", BoxMode::standby, nullptr);
     EXPECT_TRUE(is(cell(16, 10), ACS_LLCORNER));
     EXPECT_EQ(row_text(17, 10, 61), std::string(61, ' '));  // row 17 as before any box
 }
@@ -142,25 +142,25 @@ TEST_F(CursesScreen, TwoLineBoxesAndTheShorterBoxAfterThem) {
 TEST_F(CursesScreen, FooterOfEveryModeAndLongTexts) {
     open_terminal("xterm-256color", 25, 80);
     ASSERT_TRUE(start_screen(screen_));
-    const std::pair<std::int16_t, std::pair<int, const char*>> modes[] = {
-        {MB_CHOICE, {22, "Please enter choice."}},
-        {MB_CONFIRM, {12, "Press 'Y' to continue, 'N' to return."}},
-        {7, {22, "Please Stand By."}},
-        {-1, {22, "Please Stand By."}},
+    const std::pair<BoxMode, std::pair<int, const char*>> modes[] = {
+        {BoxMode::choice, {22, "Please enter choice."}},
+        {BoxMode::confirm, {12, "Press 'Y' to continue, 'N' to return."}},
+        {static_cast<BoxMode>(7), {22, "Please Stand By."}},
+        {static_cast<BoxMode>(-1), {22, "Please Stand By."}},
     };
     for (const auto& [mode, footer] : modes) {
-        message_box(screen_, MSG_ATTR, "x", mode, nullptr);
-        EXPECT_EQ(row_text(14, 10 + footer.first, static_cast<int>(std::strlen(footer.second))), footer.second) << mode;
+        message_box(screen_, "x", mode, nullptr);
+        EXPECT_EQ(row_text(14, 10 + footer.first, static_cast<int>(std::strlen(footer.second))), footer.second) << static_cast<int>(mode);
     }
     // A text longer than the box is shortened to fit inside its border.
-    message_box(screen_, MSG_ATTR, std::string(62, 'L').c_str(), MB_STANDBY, nullptr);
+    message_box(screen_, std::string(62, 'L').c_str(), BoxMode::standby, nullptr);
     EXPECT_TRUE(is(cell(12, 10), ACS_VLINE));
     EXPECT_TRUE(is(cell(12, 70), ACS_VLINE));
     EXPECT_EQ(row_text(12, 11, 59), std::string(56, 'L') + "...");
     EXPECT_EQ(row_text(14, 32, 16), "Please Stand By.");
     // The second line starts under the first and ends before the border too.
     type("k");
-    message_box(screen_, MSG_ATTR, "Failed to initialize Comm Port.", MB_WAIT,
+    message_box(screen_, "Failed to initialize Comm Port.", BoxMode::wait,
                 "/dev/serial/by-id/usb-0403_6001_A50285BI-if00-port0: in use by another program (a modem manager?)");
     for (int row = 11; row <= 15; ++row) {
         EXPECT_TRUE(is(cell(row, 10), ACS_VLINE)) << row;
@@ -172,14 +172,14 @@ TEST_F(CursesScreen, FooterOfEveryModeAndLongTexts) {
 TEST_F(CursesScreen, KeysAnswerQuestionsAndWaits) {
     open_terminal("xterm-256color", 25, 80);
     ASSERT_TRUE(start_screen(screen_));
-    message_box(screen_, MSG_ATTR, "Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", MB_STANDBY, nullptr);
+    message_box(screen_, "Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", BoxMode::standby, nullptr);
     type("a1\rY");
     EXPECT_TRUE(ask_yes_no(screen_));
     EXPECT_EQ(row_text(14, 10 + 22 + 16, 3), "a1Y");  // printable keys echo behind the footer
     type("xn");
     EXPECT_FALSE(ask_yes_no(screen_));
     type("\r");
-    message_box(screen_, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);  // returns once Enter is read
+    message_box(screen_, "Error in verify.", BoxMode::wait, nullptr);  // returns once Enter is read
     type("q");
     EXPECT_EQ(read_key(screen_), 'q');
     type("\r\x1b");  // the series' "press a key. Esc ends."
@@ -190,7 +190,7 @@ TEST_F(CursesScreen, KeysAnswerQuestionsAndWaits) {
 TEST_F(CursesScreen, MonochromeTerminalShowsTheBorderInReverseVideo) {
     open_terminal("vt100", 25, 80);
     ASSERT_TRUE(start_screen(screen_));
-    message_box(screen_, MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
+    message_box(screen_, "verifying the write.", BoxMode::standby, nullptr);
     EXPECT_TRUE(cell(10, 10) & A_REVERSE);
     EXPECT_FALSE(cell(12, 20) & A_REVERSE);
 }
@@ -198,7 +198,7 @@ TEST_F(CursesScreen, MonochromeTerminalShowsTheBorderInReverseVideo) {
 TEST_F(CursesScreen, ProgressBarOnTheFreeRow) {
     open_terminal("xterm-256color", 25, 80);
     ASSERT_TRUE(start_screen(screen_));
-    message_box(screen_, MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
+    message_box(screen_, "Writing radio personality.", BoxMode::standby, nullptr);
     show_progress(screen_, 4, 8, 243);
     const std::string bar = format_progress_bar(4, 8, 243);
     EXPECT_EQ(bar, "|##########          |  50%  2.4 s, 2.4 s left");
@@ -213,10 +213,10 @@ TEST_F(CursesScreen, BoxesThatAskForAttentionBeep) {
     open_terminal("xterm-256color", 25, 80);
     ASSERT_TRUE(start_screen(screen_));
     written_since();
-    message_box(screen_, MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
+    message_box(screen_, "Writing radio personality.", BoxMode::standby, nullptr);
     EXPECT_EQ(written_since().find('\a'), std::string::npos);
     type("\r");
-    message_box(screen_, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
+    message_box(screen_, "Error in verify.", BoxMode::wait, nullptr);
     EXPECT_NE(written_since().find('\a'), std::string::npos);
 }
 
@@ -238,7 +238,7 @@ TEST_F(CursesScreen, AResizeRedrawsTheBoxAndAnswersNothing) {
         EXPECT_FALSE(acknowledged);
         type("\r");
     });
-    message_box(screen_, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
+    message_box(screen_, "Error in verify.", BoxMode::wait, nullptr);
     acknowledged = true;
     world.join();
     EXPECT_TRUE(is(cell(10, 10), ACS_ULCORNER));

@@ -7,7 +7,7 @@
 
 #include "screen/screen.h"
 
-struct PlainScreen {
+struct PlainScreen final : ScreenDriver {
     RunCleanups* cleanups = nullptr;  // acted on when a signal cuts the wait for a key short
     std::size_t line_length = 0;      // of the answer line being read
     bool input_ended = false;
@@ -16,6 +16,14 @@ struct PlainScreen {
     // is asked for under it.
     bool quiet = false;
     std::string held_box_line;  // in quiet mode: the last progress box, shown if a key is asked for
-};
 
-extern const ScreenDriver plain_screen_driver;
+    bool start(bool quiet, std::string* reason) override;
+    void close() override;
+    bool show_box(const BoxContent& box) override;
+    void acknowledge() override;
+    std::int16_t read_key() override;
+    void end_answer() override;
+    void beep() override;
+    void show_progress(int done, int total, std::int32_t elapsed_cs) override;
+    void show_answer(const char* answer) override;
+};

@@ -17,7 +17,7 @@ class PlainScreen : public ::testing::Test {
 protected:
     RunCleanups cleanups_;
     ::PlainScreen plain_;
-    Screen screen_ = screen_over(plain_screen_driver, &plain_, cleanups_);
+    Screen screen_ = screen_over(plain_, cleanups_);
     void SetUp() override {
         plain_.cleanups = &cleanups_;
         saved_in_ = ::dup(STDIN_FILENO);
@@ -54,9 +54,9 @@ protected:
 
 TEST_F(PlainScreen, EachBoxIsOneLine) {
     input("");
-    message_box(screen_, MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
-    message_box(screen_, MSG_ATTR, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", MB_STANDBY, "Refer to SVC-47120.");
-    message_box(screen_, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);  // goes on at end of input
+    message_box(screen_, "Writing radio personality.", BoxMode::standby, nullptr);
+    message_box(screen_, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", BoxMode::standby, "Refer to SVC-47120.");
+    message_box(screen_, "Error in verify.", BoxMode::wait, nullptr);  // goes on at end of input
     show_progress(screen_, 3, 8, 100);
     show_progress(screen_, 8, 8, 512);
     EXPECT_EQ(errors(),
@@ -71,7 +71,7 @@ TEST_F(PlainScreen, AnswersComeOnePerLine) {
     EXPECT_TRUE(ask_yes_no(screen_));   // "maybe": m and a are ignored, y answers; the rest of the line goes
     EXPECT_TRUE(ask_yes_no(screen_));   // "x y"
     EXPECT_FALSE(ask_yes_no(screen_));  // "N"
-    message_box(screen_, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);  // the empty line
+    message_box(screen_, "Error in verify.", BoxMode::wait, nullptr);  // the empty line
     EXPECT_EQ(read_key(screen_), 'l');
 }
 
@@ -87,7 +87,7 @@ TEST_F(PlainScreen, InputThatNeverEndsALineCountsAsEnded) {
     ::dup2(zero, STDIN_FILENO);
     ::close(zero);
     EXPECT_FALSE(ask_yes_no(screen_));
-    message_box(screen_, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);  // returns: no line to skip to
+    message_box(screen_, "Error in verify.", BoxMode::wait, nullptr);  // returns: no line to skip to
     EXPECT_EQ(read_key(screen_), KEY_END_OF_INPUT);
 }
 
@@ -98,12 +98,12 @@ namespace {
 TEST_F(PlainScreen, QuietShowsOnlyQuestionsAndFailures) {
     input("y\n");
     plain_.quiet = true;
-    message_box(screen_, MSG_ATTR, "Beginning radio handshake sequence.", MB_STANDBY, nullptr);
-    message_box(screen_, MSG_ATTR, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", MB_STANDBY, nullptr);
+    message_box(screen_, "Beginning radio handshake sequence.", BoxMode::standby, nullptr);
+    message_box(screen_, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", BoxMode::standby, nullptr);
     EXPECT_TRUE(ask_yes_no(screen_));
-    message_box(screen_, MSG_ATTR, "Writing radio personality.", MB_STANDBY, nullptr);
+    message_box(screen_, "Writing radio personality.", BoxMode::standby, nullptr);
     show_progress(screen_, 8, 8, 512);
-    message_box(screen_, MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
+    message_box(screen_, "Error in verify.", BoxMode::wait, nullptr);
     EXPECT_EQ(errors(),
               "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.  [Please Stand By.]\n"
               "\aError in verify.  [Press enter to continue.]\n");

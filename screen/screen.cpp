@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "common/run_cleanup.h"
 
 namespace {
 
-const BoxMode MODES[] = {
+const BoxStyle STYLES[] = {
     {"Press enter to continue.", 17, true, true},
     {"Please Stand By.", 22, false, false},
     {"Please enter choice.", 22, true, false},
@@ -15,46 +16,40 @@ const BoxMode MODES[] = {
 };
 
 // Before a screen is up (and after it is closed) boxes go to the plain lines.
-const ScreenChoice& current(const Screen& screen) { return screen.active.driver ? screen.active : screen.plain; }
+ScreenDriver& current(const Screen& screen) { return screen.active ? *screen.active : *screen.plain; }
 
 void close_screen_on_exit(void* context) {
     Screen& screen = *static_cast<Screen*>(context);
-    if (screen.active.driver) screen.active.driver->close(screen.active.state);
-    screen.active = {};
+    if (screen.active) screen.active->close();
+    screen.active = nullptr;
 }
 
 void suspend_screen(void* context) {
-    const ScreenChoice& active = static_cast<Screen*>(context)->active;
-    if (active.driver && active.driver->suspend) active.driver->suspend(active.state);
+    if (ScreenDriver* active = static_cast<Screen*>(context)->active) active->suspend();
 }
 
 void resume_screen(void* context) {
-    const ScreenChoice& active = static_cast<Screen*>(context)->active;
-    if (active.driver && active.driver->resume) active.driver->resume(active.state);
-}
-
-bool available(const ScreenChoice& choice) {
-    return choice.driver && (!choice.driver->available || choice.driver->available(choice.state));
+    if (ScreenDriver* active = static_cast<Screen*>(context)->active) active->resume();
 }
 
 }  // namespace
 
-const BoxMode& box_mode(std::int16_t mode) {
-    if (mode >= 0 && mode <= 3) return MODES[mode];
-    return MODES[MB_STANDBY];
+const BoxStyle& box_style(BoxMode mode) {
+    const auto index = static_cast<std::size_t>(mode);
+    return index < std::size(STYLES) ? STYLES[index] : STYLES[static_cast<std::size_t>(BoxMode::standby)];
 }
 
-Screen screen_over(const ScreenDriver& driver, void* state, RunCleanups& cleanups) {
+Screen screen_over(ScreenDriver& driver, RunCleanups& cleanups) {
     Screen screen;
-    screen.plain = {&driver, state};
+    screen.plain = &driver;
     screen.cleanups = &cleanups;
     return screen;
 }
 
 bool start_screen(Screen& screen, std::string* reason) {
-    const ScreenChoice choice = !screen.quiet && available(screen.boxes) ? screen.boxes : screen.plain;
-    if (!choice.driver->start(choice.state, screen.quiet, reason)) return false;
-    screen.active = choice;
+    ScreenDriver* chosen = !screen.quiet && screen.boxes && screen.boxes->available() ? screen.boxes : screen.plain;
+    if (!chosen->start(screen.quiet, reason)) return false;
+    screen.active = chosen;
     add_run_cleanup(*screen.cleanups, close_screen_on_exit, &screen);
     set_stop_steps(*screen.cleanups, suspend_screen, resume_screen, &screen);
     return true;
@@ -66,33 +61,29 @@ void close_screen(Screen& screen) {
     close_screen_on_exit(&screen);
 }
 
-bool screen_draws_boxes(const Screen& screen) { return screen.active.driver && screen.active.driver->draws_boxes; }
+bool screen_draws_boxes(const Screen& screen) { return screen.active && screen.active->draws_boxes(); }
 
-int message_box(Screen& screen, std::uint8_t attribute, const char* text, std::int16_t mode, const char* second_line) {
-    const BoxMode& m = box_mode(mode);
-    const BoxContent box{attribute, text, second_line != nullptr, second_line ? second_line : "", mode, &m};
-    const ScreenChoice& shown = current(screen);
-    if (!shown.driver->show_box(shown.state, box)) return 0;
-    if (m.waits && !screen.answer_yes) shown.driver->acknowledge(shown.state);
+int message_box(Screen& screen, const char* text, BoxMode mode, const char* second_line) {
+    const BoxStyle& style = box_style(mode);
+    const BoxContent box{text, second_line != nullptr, second_line ? second_line : "", mode, &style};
+    ScreenDriver& shown = current(screen);
+    if (!shown.show_box(box)) return 0;
+    if (style.waits && !screen.answer_yes) shown.acknowledge();
     return 1;
 }
 
-std::int16_t read_key(Screen& screen) {
-    const ScreenChoice& shown = current(screen);
-    return shown.driver->read_key(shown.state);
-}
+std::int16_t read_key(Screen& screen) { return current(screen).read_key(); }
 
 bool ask_yes_no(Screen& screen) {
-    const ScreenChoice& shown = current(screen);
     if (screen.answer_yes) {
-        if (shown.driver->show_answer) shown.driver->show_answer(shown.state, "Y (--yes)");
+        current(screen).show_answer("Y (--yes)");
         return true;
     }
     for (;;) {
         const std::int16_t key = read_key(screen);
         if (key == KEY_END_OF_INPUT) return false;  // never a yes that nobody gave
         if (key == 'Y' || key == 'y' || key == 'N' || key == 'n') {
-            shown.driver->end_answer(shown.state);
+            current(screen).end_answer();
             return key == 'Y' || key == 'y';
         }
     }
@@ -100,19 +91,14 @@ bool ask_yes_no(Screen& screen) {
 
 std::int16_t read_answer_key(Screen& screen) {
     const std::int16_t key = read_key(screen);
-    const ScreenChoice& shown = current(screen);
-    if (key != KEY_END_OF_INPUT && key != 0) shown.driver->end_answer(shown.state);  // Enter ended its line already
+    if (key != KEY_END_OF_INPUT && key != 0) current(screen).end_answer();  // Enter ended its line already
     return key;
 }
 
-void speaker_beep(Screen& screen) {
-    const ScreenChoice& shown = current(screen);
-    shown.driver->beep(shown.state);
-}
+void speaker_beep(Screen& screen) { current(screen).beep(); }
 
 void show_progress(Screen& screen, int done, int total, std::int32_t elapsed_cs) {
-    const ScreenChoice& shown = current(screen);
-    shown.driver->show_progress(shown.state, done, total, elapsed_cs);
+    current(screen).show_progress(done, total, elapsed_cs);
 }
 
 std::string format_progress_bar(int done, int total, std::int32_t elapsed_cs) {

@@ -6,8 +6,6 @@
 
 namespace {
 
-WindowsConsoleScreen& console_of(void* state) { return *static_cast<WindowsConsoleScreen*>(state); }
-
 constexpr WORD BLANK_ATTRIBUTE = 0x07;  // light grey on black, as the boxes' background screen
 
 SMALL_RECT visible_window(HANDLE out) {
@@ -59,13 +57,15 @@ void sound_beep(WindowsConsoleScreen& c) {
     WriteConsoleW(c.out, L"\a", 1, &written, nullptr);
 }
 
-bool console_available(void*) {
+}  // namespace
+
+bool WindowsConsoleScreen::available() const {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
 }
 
-bool console_start(void* state, bool, std::string* reason) {
-    WindowsConsoleScreen& c = console_of(state);
+bool WindowsConsoleScreen::start(bool, std::string* reason) {
+    WindowsConsoleScreen& c = *this;
     c.in = GetStdHandle(STD_INPUT_HANDLE);
     c.out = GetStdHandle(STD_OUTPUT_HANDLE);
     CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -105,8 +105,8 @@ bool console_start(void* state, bool, std::string* reason) {
     return true;
 }
 
-void console_close(void* state) {
-    WindowsConsoleScreen& c = console_of(state);
+void WindowsConsoleScreen::close() {
+    WindowsConsoleScreen& c = *this;
     if (!c.up) return;
     c.up = false;
     c.has_picture = false;
@@ -121,6 +121,8 @@ void console_close(void* state) {
     release_console_output();
 }
 
+namespace {
+
 void draw_box(WindowsConsoleScreen& c, const BoxContent& box, bool sound) {
     // What lay under the previous box comes back before the new box is drawn.
     if (c.has_picture) clear_window(c.out);
@@ -130,15 +132,6 @@ void draw_box(WindowsConsoleScreen& c, const BoxContent& box, bool sound) {
     draw_picture(c);
 }
 
-int console_show_box(void* state, const BoxContent& box) {
-    WindowsConsoleScreen& c = console_of(state);
-    c.shown = box;
-    // The taskbar shows what the run is doing.
-    SetConsoleTitleW(wide_of_utf8(box.text).c_str());
-    draw_box(c, box, true);
-    return 1;
-}
-
 // After a resize the current box comes back at once, silently; in a window
 // now too small for it the screen stays empty until it is large enough again.
 void redraw_after_resize(WindowsConsoleScreen& c) {
@@ -146,11 +139,21 @@ void redraw_after_resize(WindowsConsoleScreen& c) {
     if (large_enough(c.out) && c.shown.style) draw_picture(c);
 }
 
+}  // namespace
+
+bool WindowsConsoleScreen::show_box(const BoxContent& box) {
+    shown = box;
+    // The taskbar shows what the run is doing.
+    SetConsoleTitleW(wide_of_utf8(box.text).c_str());
+    draw_box(*this, box, true);
+    return true;
+}
+
 // The next key pressed: its character, 0 for Enter and the other keys
 // without a printable one, 27 for Esc; KEY_END_OF_INPUT when the console's
 // input cannot be read any more.
-std::int16_t console_read_key(void* state) {
-    WindowsConsoleScreen& c = console_of(state);
+std::int16_t WindowsConsoleScreen::read_key() {
+    WindowsConsoleScreen& c = *this;
     for (;;) {
         wait_for_handles(*c.cleanups, &c.in, 1, -1);
         INPUT_RECORD record{};
@@ -178,31 +181,11 @@ std::int16_t console_read_key(void* state) {
     }
 }
 
-void console_acknowledge(void* state) { console_read_key(state); }
-void console_end_answer(void*) {}
-void console_beep(void* state) { sound_beep(console_of(state)); }
+void WindowsConsoleScreen::acknowledge() { read_key(); }
+void WindowsConsoleScreen::beep() { sound_beep(*this); }
 
-void console_progress(void* state, int done, int total, std::int32_t elapsed_cs) {
-    WindowsConsoleScreen& c = console_of(state);
-    if (!c.has_picture || c.shown.has_second_line) return;
-    put_progress(c.picture, done, total, elapsed_cs);
-    draw_picture(c);
+void WindowsConsoleScreen::show_progress(int done, int total, std::int32_t elapsed_cs) {
+    if (!has_picture || shown.has_second_line) return;
+    put_progress(picture, done, total, elapsed_cs);
+    draw_picture(*this);
 }
-
-}  // namespace
-
-const ScreenDriver windows_console_screen_driver = {
-    .available = console_available,
-    .start = console_start,
-    .close = console_close,
-    .show_box = console_show_box,
-    .acknowledge = console_acknowledge,
-    .read_key = console_read_key,
-    .end_answer = console_end_answer,
-    .beep = console_beep,
-    .show_progress = console_progress,
-    .suspend = nullptr,  // a Windows console has no Ctrl-Z stop
-    .resume = nullptr,
-    .show_answer = nullptr,
-    .draws_boxes = true,
-};

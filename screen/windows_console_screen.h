@@ -12,7 +12,7 @@
 #include "screen/box_picture.h"
 #include "screen/screen.h"
 
-struct WindowsConsoleScreen {
+struct WindowsConsoleScreen final : ScreenDriver {
     RunCleanups* cleanups = nullptr;  // acted on when a console stop cuts the wait for a key short
     HANDLE in = INVALID_HANDLE_VALUE;
     HANDLE out = INVALID_HANDLE_VALUE;
@@ -29,6 +29,15 @@ struct WindowsConsoleScreen {
     BoxContent shown{};
     BoxPicture picture;
     bool has_picture = false;
-};
 
-extern const ScreenDriver windows_console_screen_driver;
+    bool available() const override;
+    bool start(bool quiet, std::string* reason) override;
+    void close() override;
+    bool show_box(const BoxContent& box) override;
+    void acknowledge() override;
+    std::int16_t read_key() override;
+    void beep() override;
+    void show_progress(int done, int total, std::int32_t elapsed_cs) override;
+    // No suspend or resume: a Windows console has no Ctrl-Z stop.
+    bool draws_boxes() const override { return true; }
+};

@@ -149,10 +149,10 @@ unsigned line_baud(const SimTerminal& terminal) {
 bool load_image(const std::string& path, RadioImage& image) {
     if (path.empty()) return true;
     std::vector<std::uint8_t> bytes;
-    std::string reason;
-    if (!file_exists(path)) return replace_file_atomically(path, image.data(), image.size(), &reason);
-    if (!read_file_prefix(path, image.size() + 1, FileOpenMode::read, bytes, &reason)) {
-        std::fprintf(stderr, "radiosim: %s: %s\n", path.c_str(), reason.c_str());
+    FileError error;
+    if (!file_exists(path)) return replace_file_atomically(path, image.data(), image.size(), &error);
+    if (!read_file_prefix(path, image.size() + 1, FileOpenMode::read, bytes, &error)) {
+        std::fprintf(stderr, "radiosim: %s: %s\n", path.c_str(), error.text.c_str());
         return false;
     }
     if (bytes.size() != image.size()) {
@@ -219,9 +219,9 @@ void radio_takes(Session& s, const Pending& in, std::int64_t now) {
     if (radio.commands_taken != commands_before) s.commands.line(radio.last_command);
     const std::string& image_path = s.options.image_path;
     if (radio.blocks_written != blocks_before && !image_path.empty()) {
-        std::string reason;
-        if (!replace_file_atomically(image_path, radio.image.data(), radio.image.size(), &reason))
-            std::fprintf(stderr, "radiosim: %s not saved: %s\n", image_path.c_str(), reason.c_str());
+        FileError error;
+        if (!replace_file_atomically(image_path, radio.image.data(), radio.image.size(), &error))
+            std::fprintf(stderr, "radiosim: %s not saved: %s\n", image_path.c_str(), error.text.c_str());
     }
     if (radio.conversations_ended != ended_before && s.options.conversations > 0 &&
         radio.conversations_ended >= s.options.conversations)
@@ -277,12 +277,12 @@ void flush_and_close(Session& s) {
 int run_radiosim(int argc, char** argv) {
     Options o;
     if (auto stop = parse_options(argc, argv, o)) return exit_code(*stop);
-    if (!load_image(o.image_path, o.radio.image)) return 1;
+    if (!load_image(o.image_path, o.radio.image)) return exit_code(ExitStatus::not_started);
     SimTerminal terminal;
     std::string reason;
     if (!open_sim_terminal(terminal, o.link_path, &reason)) {
         std::fprintf(stderr, "radiosim: %s\n", reason.c_str());
-        return 1;
+        return exit_code(ExitStatus::not_started);
     }
     std::printf("%s\n", terminal.device.c_str());
     std::fflush(stdout);
@@ -290,5 +290,5 @@ int run_radiosim(int argc, char** argv) {
     while (pump_once(session)) {
     }
     flush_and_close(session);
-    return 0;
+    return exit_code(ExitStatus::done);
 }

@@ -12,8 +12,8 @@
 inline const std::vector<std::uint8_t> OLD_CONTENT = {1, 2, 3};
 inline const std::vector<std::uint8_t> NEW_CONTENT = std::vector<std::uint8_t>(872, 0x5A);
 
-inline bool replace(const std::string& path, std::string* reason = nullptr) {
-    return replace_file_atomically(path, NEW_CONTENT.data(), NEW_CONTENT.size(), reason);
+inline bool replace(const std::string& path, FileError* error = nullptr) {
+    return replace_file_atomically(path, NEW_CONTENT.data(), NEW_CONTENT.size(), error);
 }
 
 inline std::size_t entries_in(const TempDir& dir) {

@@ -22,8 +22,8 @@ protected:
         close_radio_port(link, ComPort::com1);
         close_screen(run_screen);
     }
-    std::vector<std::pair<std::string, std::int16_t>> boxes() const {
-        std::vector<std::pair<std::string, std::int16_t>> shown;
+    std::vector<std::pair<std::string, BoxMode>> boxes() const {
+        std::vector<std::pair<std::string, BoxMode>> shown;
         for (const ShownBox& b : screen.boxes) shown.emplace_back(b.text, b.mode);
         return shown;
     }
@@ -32,6 +32,6 @@ protected:
     SimLine line;
     RecordingScreen screen;
     RunCleanups cleanups;
-    Screen run_screen = screen_over(recording_screen_driver, &screen, cleanups);
+    Screen run_screen = screen_over(screen, cleanups);
     Link link = sim_link(line);
 };

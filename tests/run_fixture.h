@@ -50,6 +50,6 @@ protected:
     SimLine line;
     RecordingScreen screen;
     RunCleanups cleanups;
-    Screen run_screen = screen_over(recording_screen_driver, &screen, cleanups);
+    Screen run_screen = screen_over(screen, cleanups);
     ToolEnvironment env;
 };

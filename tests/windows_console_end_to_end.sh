@@ -48,6 +48,11 @@ wait_for() {  # wait_for TEXT FILE: the window once it shows the text (at most 3
   done
   return 1
 }
+wait_for_file() {  # wait_for_file FILE: until a run has written its status (at most 120 s: a
+  # programming run under wine on a loaded machine of two cores takes over 30 s)
+  for _ in $(seq 600); do [ -s "$1" ] && return 0; sleep 0.2; done
+  return 1
+}
 # The box of the 80 x 25 layout: rows 10 to 16 (7 rows), columns 10 to 70, the
 # text on row 12 and the footer on row 14 (or the progress bar on row 13).
 box_at_its_place() {  # box_at_its_place FILE TEXT ROW-13-PATTERN FOOTER
@@ -116,7 +121,7 @@ tmux new-session -d -s "$session" -x 80 -y 25 \
   "cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all RADIO_COM1=COM5 RADIO_TRACE='trace-folder' wine '$windows/radioprog/radioprog.exe' --repeat --no-log '$name'; echo \$? >series-status; sleep 600"
 check "the series asks for the next radio" wait_for "Connect the next radio" next.txt
 tmux send-keys -t "$session" Escape
-for _ in $(seq 150); do [ -s series-status ] && break; sleep 0.2; done
+wait_for_file series-status
 check "Esc ends the series" [ "$(cat series-status 2>/dev/null)" = 0 ]
 screen_now series.txt
 tr -d '\n' <series.txt >series-joined.txt
@@ -130,10 +135,11 @@ check "the series' line last" grep -qF "radioprog: $name: 1 radio programmed" se
 session=$socket-plain
 tmux new-session -d -s "$session" -x 80 -y 25 \
   "cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all RADIO_COM1=COM5 wine '$windows/radioprog/radioprog.exe' -q -y --no-log '$name'; echo \$? >plain-status; sleep 600"
-for _ in $(seq 150); do [ -s plain-status ] && break; sleep 0.2; done
+wait_for_file plain-status
 screen_now plain.txt
 check "a plain line names the file as typed" \
   grep -qF "radioprog: $name: programmed and verified on COM5" <(tr -d '\n' <plain.txt)
+[ "$failed" -eq 0 ] || { echo "the last window:"; cat plain.txt; echo "its status: $(cat plain-status 2>/dev/null)"; }
 
 echo "windows_console_end_to_end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

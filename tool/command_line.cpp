@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tool/tool_message.h"
+
 namespace {
 
 const OptionSpec HELP_OPTION{.long_name = "help", .short_name = 'h', .help = "show this help and exit"};
@@ -100,7 +102,7 @@ std::string CommandLine::value(const char* long_name) const {
 }
 
 ExitStatus usage_error(const ToolInfo& info, std::FILE* err, const std::string& problem) {
-    std::fprintf(err, "%s: %s\n", info.name, problem.c_str());
+    say_problem(err, info.name, problem);
     print_usage_lines(info, err);
     std::fprintf(err, "Try '%s --help' for more.\n", info.name);
     return ExitStatus::usage;

@@ -6,19 +6,19 @@
 namespace {
 
 void show_conversation_begins(void* screen) {
-    message_box(*static_cast<Screen*>(screen), MSG_ATTR, "Beginning radio handshake sequence.", MB_STANDBY, nullptr);
+    message_box(*static_cast<Screen*>(screen), "Beginning radio handshake sequence.", BoxMode::standby, nullptr);
 }
 
 void show_conversation_failed(void* screen, LinkResult why) {
-    message_box(*static_cast<Screen*>(screen), MSG_ATTR,
-                why == LinkResult::other_type ? "Incorrect radio type."
-                                              : "Error - Check Connections. Recycle power on radio.",
-                MB_WAIT, nullptr);
+    message_box(*static_cast<Screen*>(screen),
+                why == LinkResult::other_type ? "Incorrect radio type." : "Error - Check Connections. Recycle power on radio.",
+                BoxMode::wait, nullptr);
 }
 
 void show_transfer_begins(void* screen, LinkTransfer transfer) {
-    message_box(*static_cast<Screen*>(screen), MSG_ATTR, transfer == LinkTransfer::writing ? "Writing radio personality." : "Reading radio personality.",
-                MB_STANDBY, nullptr);
+    message_box(*static_cast<Screen*>(screen),
+                transfer == LinkTransfer::writing ? "Writing radio personality." : "Reading radio personality.",
+                BoxMode::standby, nullptr);
 }
 
 void show_transfer_progress(void* screen, int done, int total, std::int32_t elapsed_cs) {
@@ -26,23 +26,24 @@ void show_transfer_progress(void* screen, int done, int total, std::int32_t elap
 }
 
 void show_read_failed(void* screen) {
-    message_box(*static_cast<Screen*>(screen), MSG_ATTR, "Read failed. Check Connection.", MB_WAIT, nullptr);
+    message_box(*static_cast<Screen*>(screen), "Read failed. Check Connection.", BoxMode::wait, nullptr);
 }
 
 void show_verification_begins(void* screen) {
-    message_box(*static_cast<Screen*>(screen), MSG_ATTR, "verifying the write.", MB_STANDBY, nullptr);
+    message_box(*static_cast<Screen*>(screen), "verifying the write.", BoxMode::standby, nullptr);
 }
 
 void show_verification_failed(void* screen) {
-    message_box(*static_cast<Screen*>(screen), MSG_ATTR, "Error in verify.", MB_WAIT, nullptr);
+    message_box(*static_cast<Screen*>(screen), "Error in verify.", BoxMode::wait, nullptr);
 }
 
 void show_port_not_opened(void* screen, const std::string& problem) {
-    message_box(*static_cast<Screen*>(screen), MSG_ATTR, "Failed to initialize Comm Port.", MB_WAIT, problem.c_str());
+    message_box(*static_cast<Screen*>(screen), "Failed to initialize Comm Port.", BoxMode::wait, problem.c_str());
 }
 
 void show_port_not_restored(void* screen) {
-    message_box(*static_cast<Screen*>(screen), MSG_ATTR, "Failed to Restore initialized Comm Port.", MB_WAIT, "   ERROR:  Interrupts still active     ");
+    message_box(*static_cast<Screen*>(screen), "Failed to Restore initialized Comm Port.", BoxMode::wait,
+                "   ERROR:  Interrupts still active     ");
 }
 
 }  // namespace

@@ -23,9 +23,9 @@ Outcome file_refused(const std::string& line) { return {ExitStatus::file_failed,
 
 Step check_personality_file(const std::string& name, FileLock* lock) {
     std::vector<std::uint8_t> content;
-    std::string reason;
-    if (!read_file_prefix(name, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &reason)) {
-        if (reason == "not a regular file") return file_refused(name + ": " + reason);
+    FileError error;
+    if (!read_file_prefix(name, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &error)) {
+        if (error.kind == FileErrorKind::not_regular) return file_refused(name + ": " + error.text);
         return {};
     }
     if (content.size() != PERSONALITY_FILE_SIZE && content.size() != PERSONALITY_FILE_SIZE - 1) {
@@ -37,16 +37,16 @@ Step check_personality_file(const std::string& name, FileLock* lock) {
         return file_refused(name + ": File is not a correct Personality (" + personality_length_text(content.size()) +
                             ")");
     }
-    if (lock && !(*lock = lock_file(name, &reason)).held()) return file_refused(name + ": " + reason);
+    if (lock && !(*lock = lock_file(name, &error)).held()) return file_refused(name + ": " + error.text);
     return {};
 }
 
 Step check_personality_to_save(const std::string& name, FileLock& lock) {
     if (auto stop = check_personality_file(name, &lock)) return stop;
-    std::string reason;
-    if (can_replace_file(name, &reason)) return {};
+    FileError error;
+    if (can_replace_file(name, &error)) return {};
     lock.release();
-    return file_refused(name + ": " + reason);
+    return file_refused(name + ": " + error.text);
 }
 
 std::string one_file_in_two_roles(const std::vector<NamedFile>& files) {

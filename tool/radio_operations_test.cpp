@@ -68,7 +68,7 @@ protected:
     SimLine line;
     RecordingScreen recording;
     RunCleanups cleanups;
-    Screen screen = screen_over(recording_screen_driver, &recording, cleanups);
+    Screen screen = screen_over(recording, cleanups);
     Station station = station_over("desk", sim_link(line), screen, cleanups);
 };
 

@@ -19,7 +19,7 @@
 namespace {
 
 bool confirm(Screen& screen, const char* question, const char* second_line) {
-    message_box(screen, MSG_ATTR, question, MB_STANDBY, second_line);
+    message_box(screen, question, BoxMode::standby, second_line);
     return ask_yes_no(screen);
 }
 
@@ -48,7 +48,7 @@ Step ready_record(Station& station, const std::string& name, PersonalityRecord& 
         !confirm(*station.screen, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", "Refer to SVC-47120."))
         return declined;
     if (RecordRefusal refused; record_refused(record, refused)) {
-        message_box(*station.screen, MSG_ATTR, refused.text.c_str(), MB_WAIT,
+        message_box(*station.screen, refused.text.c_str(), BoxMode::wait,
                     refused.second_line.empty() ? nullptr : refused.second_line.c_str());
         return Outcome{ExitStatus::refused, name + ": not programmed: " + refused.reason, refused.reason, {}};
     }
@@ -89,7 +89,7 @@ Outcome program_one_radio(Station& station, const std::string& name, const Radio
                     radio_failure_outcome(station, written) + "; " + name + ": the radio was not changed", reason, {}};
         const std::string blocks = std::to_string(station.link.write_blocks_sent) + " of " +
                                    std::to_string(WRITE_BLOCK_COUNT) + " blocks written";
-        message_box(*station.screen, MSG_ATTR, "The radio now holds a partial personality.", MB_WAIT,
+        message_box(*station.screen, "The radio now holds a partial personality.", BoxMode::wait,
                     (blocks + ": program it again before use.").c_str());
         return {ExitStatus::radio_failed, name + ": " + partial_write_outcome(station, reason),
                 reason + "; " + blocks + ": a partial personality", {}};
@@ -102,7 +102,7 @@ Outcome program_one_radio(Station& station, const std::string& name, const Radio
     Outcome outcome = verify_radio(station, name, image);
     if (not_saved_reason.empty()) return outcome;
     // Said once the radio's conversation has ended: the radio does not wait for the key.
-    message_box(*station.screen, MSG_ATTR, "The personality file was not saved.", MB_WAIT, not_saved_reason.c_str());
+    message_box(*station.screen, "The personality file was not saved.", BoxMode::wait, not_saved_reason.c_str());
     if (outcome.status != ExitStatus::done) {
         outcome.line += "; not saved: " + not_saved_reason;
         return outcome;
@@ -172,7 +172,7 @@ Outcome program_personality_file(Station& station, const ProgramRequest& request
     if (!load_personality_file(name, record, request.save_lock ? PersonalityAccess::read_write : PersonalityAccess::read,
                                &reason)) {
         // Never program a radio from a record that was not read.
-        message_box(*station.screen, MSG_ATTR, "The personality file cannot be opened.", MB_WAIT, reason.c_str());
+        message_box(*station.screen, "The personality file cannot be opened.", BoxMode::wait, reason.c_str());
         return {ExitStatus::file_failed, name + ": " + reason, reason, {}};
     }
     // The digest of the file as it is on disk (an 871-byte one without the 0 it is read with).

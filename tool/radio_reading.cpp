@@ -26,7 +26,7 @@ void take_software_version(PersonalityRecord& record, std::uint8_t version) {
 
 bool may_overwrite(Screen& screen, const std::string& name) {
     if (!file_exists(name)) return true;
-    message_box(screen, MSG_ATTR, "File exists. Press 'Y' to overwrite, 'N' to quit. ", MB_STANDBY, nullptr);
+    message_box(screen, "File exists. Press 'Y' to overwrite, 'N' to quit. ", BoxMode::standby, nullptr);
     return ask_yes_no(screen);
 }
 
@@ -77,7 +77,7 @@ Step read_personality_from_radio(Station& station, RadioReading& reading) {
         return Outcome{ExitStatus::radio_failed, radio_failure_outcome(station, read), radio_failure_reason(station, read),
                        {}};
     end_radio_conversation(station.link, station.port);
-    message_box(*station.screen, MSG_ATTR, "Converting Channel Data", MB_STANDBY, nullptr);
+    message_box(*station.screen, "Converting Channel Data", BoxMode::standby, nullptr);
     decode_radio_image(reading.image, reading.record);
     return {};
 }
@@ -85,7 +85,7 @@ Step read_personality_from_radio(Station& station, RadioReading& reading) {
 std::string say_failed_checksum(Screen& screen, const RadioImage& image) {
     const int block = failed_channel_block(image);
     if (block < 0) return "";
-    message_box(screen, MSG_ATTR, "The channel data failed its checksum.", MB_WAIT,
+    message_box(screen, "The channel data failed its checksum.", BoxMode::wait,
                 "Line noise or damaged radio memory: read it again.");
     return "the channel " + std::to_string(block + 1) +
            " block failed its checksum (line noise or damaged radio memory)";
@@ -94,22 +94,22 @@ std::string say_failed_checksum(Screen& screen, const RadioImage& image) {
 Outcome save_reading(Station& station, const ReadingTargets& targets, const RadioReading& reading) {
     const std::string& first = targets.personality.empty() ? targets.image : targets.personality;
     const std::string read_from = first + ": read from the radio on " + station_device(station);
-    const auto save = [&](const std::string& path, const std::uint8_t* data, std::size_t size, std::string* reason) {
-        return targets.new_files_only ? create_file_atomically(path, data, size, reason)
-                                      : replace_file_atomically(path, data, size, reason);
+    const auto save = [&](const std::string& path, const std::uint8_t* data, std::size_t size, FileError* error) {
+        return targets.new_files_only ? create_file_atomically(path, data, size, error)
+                                      : replace_file_atomically(path, data, size, error);
     };
     const PersonalityBytes bytes = serialize_personality(reading.record);
-    std::string reason;
+    FileError error;
     std::string unsaved;
-    if (!targets.personality.empty() && !save(targets.personality, bytes.data(), bytes.size(), &reason))
+    if (!targets.personality.empty() && !save(targets.personality, bytes.data(), bytes.size(), &error))
         unsaved = targets.personality;
-    else if (!targets.image.empty() && !save(targets.image, reading.image.data(), reading.image.size(), &reason))
+    else if (!targets.image.empty() && !save(targets.image, reading.image.data(), reading.image.size(), &error))
         unsaved = targets.image;
     if (!unsaved.empty()) {
-        message_box(*station.screen, MSG_ATTR, "Could not save record. ", MB_WAIT, reason.c_str());
+        message_box(*station.screen, "Could not save record. ", BoxMode::wait, error.text.c_str());
         return {ExitStatus::file_failed,
-                read_from + ", but " + (unsaved == first ? "" : unsaved + " was ") + "not saved: " + reason, "not saved",
-                {}};
+                read_from + ", but " + (unsaved == first ? "" : unsaved + " was ") + "not saved: " + error.text,
+                "not saved", {}};
     }
     const std::string image_too =
         targets.image.empty() || targets.personality.empty() ? "" : "; the image is in " + targets.image;

@@ -31,7 +31,7 @@ Outcome run_radio_series(Station& station, const std::string& what, const char* 
         }
         activity.series_so_far = so_far();
         activity.between_radios = true;
-        message_box(*station.screen, MSG_ATTR, "Connect the next radio, then press a key. Esc ends.", MB_STANDBY,
+        message_box(*station.screen, "Connect the next radio, then press a key. Esc ends.", BoxMode::standby,
                     ("Radio " + std::to_string(number) + ": " + outcome.line).c_str());
         const std::int16_t key = read_answer_key(*station.screen);
         if (key == KEY_ESCAPE || key == KEY_END_OF_INPUT) break;  // a signal from here on comes after the last radio

@@ -88,9 +88,9 @@ Outcome read_series_radio(Station& station, const std::string& folder, int& numb
 }  // namespace
 
 Step check_series_folder(const std::string& folder) {
-    std::string reason;
-    if (can_replace_file(folder + "/000_undated.PER", &reason)) return {};
-    return Outcome{ExitStatus::file_failed, folder + ": " + reason, {}, {}};
+    FileError error;
+    if (can_replace_file(folder + "/000_undated.PER", &error)) return {};
+    return Outcome{ExitStatus::file_failed, folder + ": " + error.text, {}, {}};
 }
 
 Outcome read_radio_series(Station& station, const std::string& folder) {

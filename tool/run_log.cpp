@@ -11,6 +11,7 @@
 #include "common/utf8_path.h"
 #include "link/serial_port_list.h"
 #include "tool/station.h"
+#include "tool/tool_message.h"
 
 namespace {
 
@@ -114,11 +115,11 @@ void write_log_entry(Station& station, const std::string& outcome_line, int stat
     entry.outcome = outcome_line;
     entry.status = status;
     entry.duration_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - log.entry_started).count();
-    std::string reason;
-    if (!append_line_locked(log.path, run_log_line(entry), log.make_folders, &reason)) {
+    FileError error;
+    if (!append_line_locked(log.path, run_log_line(entry), log.make_folders, &error)) {
         log.failed = true;
-        std::fprintf(station.err, "%s: warning: the log %s cannot be written (%s); the run goes on without it\n",
-                     station.tool, log.path.c_str(), reason.c_str());
+        say_warning(station.err, station.tool,
+                    "the log " + log.path + " cannot be written (" + error.text + "); the run goes on without it");
     }
 }
 

@@ -11,6 +11,7 @@
 #include "screen/screen.h"
 #include "tool/outcome_words.h"
 #include "tool/standard_output.h"
+#include "tool/tool_message.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ void say_what_the_signal_left(void* context) {
     const std::string cause = "signal: " + station.cleanups->ending_signal_name;
     const std::string stopped = activity.personality + ": stopped (" + cause + ")";
     if (activity.between_radios) {
-        std::fprintf(station.err, "%s: %s between radios: %s\n", station.tool, stopped.c_str(),
-                     activity.series_so_far.c_str());
+        say_problem(station.err, station.tool, stopped + " between radios: " + activity.series_so_far);
         return;
     }
     std::string line;
@@ -48,16 +48,14 @@ void say_what_the_signal_left(void* context) {
     if (line.empty()) return;
     const std::string radio =
         activity.in_series ? "radio " + std::to_string(station.log.entry.series_radio.value_or(0)) + ": " : "";
-    std::fprintf(station.err, "%s: %s%s\n", station.tool, radio.c_str(), line.c_str());
-    if (activity.in_series)
-        std::fprintf(station.err, "%s: %s: before it: %s\n", station.tool, stopped.c_str(),
-                     activity.series_so_far.c_str());
+    say_problem(station.err, station.tool, radio + line);
+    if (activity.in_series) say_problem(station.err, station.tool, stopped, "before it: " + activity.series_so_far);
     // The radio a signal left half written is the one the log must hold.
     if (!station.log.entry_logged) write_log_entry(station, line, station.cleanups->ending_status);
 }
 
 // "TOOL: line", when there is a line to say.
-void say_outcome_line(const char* tool, std::FILE* err, const std::string& line, const char* after = "") {
+void say_outcome_line(const char* tool, std::FILE* err, const std::string& line, const char* after) {
     if (!line.empty()) std::fprintf(err, "%s: %s%s\n", tool, line.c_str(), after);
 }
 
@@ -72,7 +70,7 @@ Step open_frame_screen(ToolFrame& frame, const ToolEnvironment& env) {
     if (!start_screen(screen, &reason)) {
         screen.quiet = false;
         screen.answer_yes = false;
-        std::fprintf(env.err, "%s: %s\n", frame.station.tool, reason.c_str());
+        say_problem(env.err, frame.station.tool, reason);
         return ExitStatus::screen_failed;
     }
     return {};
@@ -114,7 +112,7 @@ Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char
     station.simulated = simulated;
     station.err = env.err;
     station.radio_done = [tool, err = env.err](int number, const Outcome& outcome) {
-        std::fprintf(err, "%s: radio %d: %s\n", tool, number, outcome.line.c_str());
+        say_problem(err, tool, "radio " + std::to_string(number), outcome.line);
     };
     install_cleanup_signal_handlers();
     // A dry run shows nothing of the conversation: only the questions and
@@ -164,6 +162,6 @@ ExitStatus run_in_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const
 }
 
 ExitStatus stop_before_frame(const char* tool, const ToolEnvironment& env, const std::vector<Outcome>& problems) {
-    for (const Outcome& problem : problems) say_outcome_line(tool, env.err, problem.line);
+    for (const Outcome& problem : problems) say_problem(env.err, tool, problem.line);
     return problems.front().status;
 }

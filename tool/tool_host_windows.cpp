@@ -17,8 +17,8 @@ int run_on_this_host(int argc, const char* const* argv, RadioToolRun run) {
     PlainScreen plain;
     plain.cleanups = &cleanups;
     Screen screen;
-    screen.boxes = {&windows_console_screen_driver, &console};
-    screen.plain = {&plain_screen_driver, &plain};
+    screen.boxes = &console;
+    screen.plain = &plain;
     screen.cleanups = &cleanups;
     const int status = run(argc, argv, environment_over(ports, screen, cleanups));
     act_on_pending_signal(cleanups);  // one that came after the run's last wait still ends it

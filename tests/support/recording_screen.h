@@ -12,25 +12,31 @@
 
 struct ShownBox {
     std::string text;
-    std::int16_t mode;
+    BoxMode mode;
     bool has_second_line;
     std::string second_line;
 };
 
-struct RecordingScreen {
+// A test hands in screen_over(recording, cleanups) as the run's screen.
+struct RecordingScreen final : ScreenDriver {
     std::vector<ShownBox> boxes;
     std::deque<std::int16_t> keys;
     int beeps = 0;
     int progress_updates = 0;
-    int acknowledgements = 0;          // MB_WAIT boxes that waited for a key
+    int acknowledgements = 0;          // BoxMode::wait boxes that waited for a key
     std::vector<std::string> answers;  // answers given for the technician (--yes)
     bool started = false;
     bool closed = false;
     bool refuse_start = false;
     std::function<void(const ShownBox&)> on_box;  // what the world does while a box is up
     std::function<void(int done)> on_progress;    // what the world does as the bar moves
-};
 
-// The fake's operations; a test hands in screen_over(recording_screen_driver,
-// &recording, cleanups) as the run's screen.
-extern const ScreenDriver recording_screen_driver;
+    bool start(bool quiet, std::string* reason) override;
+    void close() override;
+    bool show_box(const BoxContent& box) override;
+    void acknowledge() override;
+    std::int16_t read_key() override;
+    void beep() override;
+    void show_progress(int done, int total, std::int32_t elapsed_cs) override;
+    void show_answer(const char* answer) override;
+};

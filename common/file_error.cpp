@@ -1,0 +1,36 @@
+#include "common/file_error.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+FileErrorKind kind_of_errno(int error_number) {
+    switch (error_number) {
+    case ENOENT:
+        return FileErrorKind::missing;
+    case EISDIR:
+        return FileErrorKind::folder;
+    case EEXIST:
+        return FileErrorKind::exists;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return FileErrorKind::denied;
+    default:
+        return FileErrorKind::other;
+    }
+}
+
+}  // namespace
+
+FileError file_error_of_errno(int error_number) { return {kind_of_errno(error_number), std::strerror(error_number)}; }
+
+FileError not_a_regular_file() { return {FileErrorKind::not_regular, "not a regular file"}; }
+
+FileError in_use_by_another_program() { return {FileErrorKind::in_use, "in use by another program"}; }
+
+void set_file_error(FileError* error, FileError what) {
+    if (error) *error = std::move(what);
+}
