@@ -1,11 +1,9 @@
 #include "radioprog/programming_run.h"
 
-#include <filesystem>
 #include <vector>
 
 #include "common/exit_status.h"
 #include "common/file_io.h"
-#include "common/utf8_path.h"
 #include "link/transfer.h"
 #include "radioprog/programming_command.h"
 #include "tool/outcome_words.h"
@@ -16,27 +14,6 @@ namespace {
 
 Outcome file_refused(const std::string& name, const std::string& reason) {
     return {ExitStatus::file_failed, name + ": " + reason, {}, {}};
-}
-
-// --image: 256 bytes whose channel blocks pass their checksums, read before
-// anything is touched.
-Step load_image_file(const std::string& name, RadioImage& image) {
-    if (!file_exists(name)) return Outcome{ExitStatus::no_file, name + ": does not exist", {}, {}};
-    std::vector<std::uint8_t> content;
-    FileError error;
-    if (read_file_prefix(name, image.size() + 1, FileOpenMode::read, content, &error)) {
-        if (content.size() == image.size()) std::copy(content.begin(), content.end(), image.begin());
-        const int block = failed_channel_block(image);
-        std::error_code unknown;
-        const auto length = content.size() > image.size() ? std::filesystem::file_size(path_of_utf8(name), unknown) : content.size();
-        if (content.size() != image.size())
-            error.text = "is no radio image (" + (unknown ? std::string("more than 256") : std::to_string(length)) +
-                         " bytes, not 256)";
-        else if (block >= 0)
-            error.text = "is no image a radio held: the channel " + std::to_string(block + 1) + " block fails its checksum";
-    }
-    if (error.text.empty()) return {};
-    return file_refused(name, error.text);
 }
 
 // --backup's file: refused when it exists (unless forced), cannot be made, or

@@ -127,12 +127,21 @@ TEST_F(Operations, ProgrammingThatEndsBeforeOrDuringTheWrite) {
     }
 }
 
-TEST_F(Operations, ProgramsAnImageAsItIsAndVerifiesIt) {
+TEST_F(Operations, ProgramsAnImageFileAsItIsAndVerifiesIt) {
     const RadioImage image = unit7_image("01/02/03");
-    const Outcome outcome = program_image(station, {"RADIO.img", "", false, "", nullptr}, image);
+    const std::string path = dir.file("RADIO.img");
+    write_bytes(path, std::vector<std::uint8_t>(image.begin(), image.end()));
+    RadioImage loaded{};
+    ASSERT_FALSE(load_image_file(path, loaded));
+    const Outcome outcome = program_image(station, {path, "", false, "", nullptr}, loaded);
     EXPECT_EQ(outcome.status, ExitStatus::done);
-    EXPECT_EQ(outcome.line, "RADIO.img: programmed and verified on /dev/simulated");
+    EXPECT_EQ(outcome.line, path + ": programmed and verified on /dev/simulated");
     EXPECT_EQ(line.radio.image, image);
+
+    write_bytes(path, {1, 2, 3});
+    const Step short_file = load_image_file(path, loaded);
+    ASSERT_TRUE(short_file);
+    EXPECT_EQ(short_file.outcome().line, path + ": is no radio image (3 bytes, not 256)");
 }
 
 TEST_F(Operations, VerifiesWhatTheRadioHolds) {

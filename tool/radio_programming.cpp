@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "codec/encoder.h"
 #include "common/sha256.h"
+#include "common/utf8_path.h"
 #include "link/handshake.h"
 #include "link/primitives.h"
 #include "link/protocol.h"
@@ -129,6 +131,25 @@ Outcome program_prepared(Station& station, const ProgramRequest& request, const 
 }
 
 }  // namespace
+
+Step load_image_file(const std::string& name, RadioImage& image) {
+    if (!file_exists(name)) return Outcome{ExitStatus::no_file, name + ": does not exist", {}, {}};
+    std::vector<std::uint8_t> content;
+    FileError error;
+    if (read_file_prefix(name, image.size() + 1, FileOpenMode::read, content, &error)) {
+        if (content.size() == image.size()) std::copy(content.begin(), content.end(), image.begin());
+        const int block = failed_channel_block(image);
+        std::error_code unknown;
+        const auto length = content.size() > image.size() ? std::filesystem::file_size(path_of_utf8(name), unknown) : content.size();
+        if (content.size() != image.size())
+            error.text = "is no radio image (" + (unknown ? std::string("more than 256") : std::to_string(length)) +
+                         " bytes, not 256)";
+        else if (block >= 0)
+            error.text = "is no image a radio held: the channel " + std::to_string(block + 1) + " block fails its checksum";
+    }
+    if (error.text.empty()) return {};
+    return Outcome{ExitStatus::file_failed, name + ": " + error.text, {}, {}};
+}
 
 Outcome verify_radio(Station& station, const std::string& name, const RadioImage& image) {
     // Told as the link tells its own steps: a dry run's link tells nobody.

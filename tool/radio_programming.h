@@ -38,6 +38,11 @@ Outcome program_personality_file(Station& station, const ProgramRequest& request
 // radio written, the file saved when asked, and the radio verified.
 Outcome program_record(Station& station, const ProgramRequest& request, PersonalityRecord record);
 
+// An image to program from a file: 256 bytes whose channel blocks pass their
+// checksums, read before anything is touched. Stops with no_file, or
+// file_failed and the line that says why.
+Step load_image_file(const std::string& name, RadioImage& image);
+
 // The program operation from an image: its 256 bytes written exactly as they
 // are, and verified.
 Outcome program_image(Station& station, const ProgramRequest& request, const RadioImage& image);
