@@ -1,11 +1,14 @@
 // The exit statuses of every tool of the package (radioprog, radioread,
 // persprint, persedit, radiosim), one table: 0 is done, so that scripts,
 // `set -e` and `&&` take a success as one, and a wrong command line is 2 in
-// every tool. A number has a name for each meaning a tool gives it. Each step
-// of a run answers with a Step: go on, or the status the run stops with.
+// every tool. A number has a name for each meaning a tool gives it. What a
+// run came to is an Outcome; each step of a run answers with a Step: go on,
+// or the outcome the run stops with.
 #pragma once
 
 #include <optional>
+#include <string>
+#include <utility>
 
 enum class ExitStatus : int {
     done = 0,              // programmed and verified; read and saved; --check would write; --compare the same;
@@ -32,16 +35,33 @@ enum class ExitStatus : int {
 // The number the process ends with.
 constexpr int exit_code(ExitStatus status) { return static_cast<int>(status); }
 
-// What one step of a run came to: go on ({}), or stop with a status. Callers
-// read `if (auto stop = step(...)) return *stop;`.
+// What a run, or one radio of a series, came to: the status it ends with and
+// the words that say it. The tool's frame says the line, logs it and turns the
+// status into the process's number; nothing else keeps an outcome.
+struct [[nodiscard]] Outcome {
+    ExitStatus status = ExitStatus::done;
+    // "UNIT7.PER: programmed and verified on /dev/ttyUSB0", without the
+    // tool's name; empty: nothing to say.
+    std::string line;
+    // A failure's short reason, for a series' line ("the radio did not answer").
+    std::string reason;
+    // What goes to standard output once the screen is closed.
+    std::string report;
+};
+
+// What one step of a run came to: go on ({}), or stop with an outcome (a bare
+// status says nothing more). Callers read `if (auto stop = step(...)) return
+// *stop;` for the status, `stop.outcome()` for the words.
 class [[nodiscard]] Step {
 public:
-    constexpr Step() = default;
-    constexpr Step(ExitStatus stop) : stop_(stop) {}  // NOLINT: a status is a step that stops
+    Step() = default;
+    Step(ExitStatus stop) : stop_(Outcome{stop, {}, {}, {}}) {}  // NOLINT: a status is a step that stops
+    Step(Outcome stop) : stop_(std::move(stop)) {}               // NOLINT: so is an outcome
 
-    constexpr explicit operator bool() const { return stop_.has_value(); }
-    constexpr ExitStatus operator*() const { return *stop_; }
+    explicit operator bool() const { return stop_.has_value(); }
+    ExitStatus operator*() const { return stop_->status; }
+    const Outcome& outcome() const { return *stop_; }
 
 private:
-    std::optional<ExitStatus> stop_;
+    std::optional<Outcome> stop_;
 };

@@ -11,6 +11,8 @@
 #include "desk/http_message.h"
 #include "desk/system_random.h"
 #include "desk/web_browser.h"
+#include "tool/command_line.h"
+#include "tool/radio_command_line.h"
 
 namespace {
 

@@ -2,6 +2,6 @@
 // the browser opened on it, until Quit in the page or Ctrl-C.
 #pragma once
 
-#include "tool/tool_frame.h"
+#include "tool/tool_environment.h"
 
 int run_radiodesk(int argc, const char* const* argv, const ToolEnvironment& env);

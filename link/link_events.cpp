@@ -16,6 +16,8 @@ const LinkEvents silent_link_events = {
     .transfer_begins = tell_nothing_of_transfer,
     .transfer_progress = tell_no_progress,
     .read_failed = tell_nothing,
+    .verification_begins = tell_nothing,
+    .verification_failed = tell_nothing,
     .port_not_opened = tell_no_problem,
     .port_not_restored = tell_nothing,
 };

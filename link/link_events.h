@@ -31,6 +31,11 @@ struct LinkEvents {
     void (*transfer_progress)(void* context, int done, int total, std::int32_t elapsed_cs);
     // A character of the image did not come.
     void (*read_failed)(void* context);
+    // The image written is about to be read back and compared (told by the
+    // verifying operation around verify_radio_image).
+    void (*verification_begins)(void* context);
+    // What was read back differs from what was written, or did not come.
+    void (*verification_failed)(void* context);
     // The port could not be opened, with the device and the whole reason.
     void (*port_not_opened)(void* context, const std::string& problem);
     // The port could not be put back as it was.

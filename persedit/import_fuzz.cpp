@@ -54,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int status = run_persedit(4, argv, sink, sink);
     std::fclose(sink);
     std::vector<std::uint8_t> written;
-    std::string reason;
-    const bool exists = read_file_prefix(out, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, written, &reason);
+    const bool exists = read_file_prefix(out, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, written, nullptr);
     require(status == 0 ? exists && written.size() == PERSONALITY_FILE_SIZE : !exists);
     require((status == 0) == accepted);
     return 0;

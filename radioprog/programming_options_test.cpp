@@ -125,6 +125,21 @@ TEST_F(RadioprogOptions, CheckShowsTheBlocksThatWouldBeSentAndTouchesNothing) {
     EXPECT_NE(text_of(env.err).find("would be written as above"), std::string::npos);
 }
 
+// The dry run's conversation with the radio nobody is shown stays unseen:
+// only the questions a run would ask are asked.
+TEST_F(RadioprogOptions, CheckAsksWhatARunWouldAskAndShowsNothingOfTheConversation) {
+    PersonalityRecord asks = unit7_record();
+    asks.standard_prescaler = 0;
+    ASSERT_EQ(save_personality_file(path, asks), 1);
+    keys("Y");
+    EXPECT_EQ(run(run_radioprog, {"--check", path}), exit_code(ExitStatus::done));
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{"Is Prescaler modified? Press 'Y' if yes or 'N' to abort."}));
+    EXPECT_EQ(screen.progress_updates, 0);
+    EXPECT_EQ(line.opened_device, -1);
+    EXPECT_TRUE(line.sent.empty());
+    EXPECT_EQ(text_of(env.out).substr(0, 8), "G1200000");
+}
+
 TEST_F(RadioprogOptions, CheckStopsWhereARunWouldStop) {
     PersonalityRecord unpaired = unit7_record();
     unpaired.channels[1].tx_freq_mhz = 460.0125;

@@ -29,6 +29,14 @@ void show_read_failed(void* screen) {
     message_box(*static_cast<Screen*>(screen), "Read failed. Check Connection.", BoxMode::wait, nullptr);
 }
 
+void show_verification_begins(void* screen) {
+    message_box(*static_cast<Screen*>(screen), "verifying the write.", BoxMode::standby, nullptr);
+}
+
+void show_verification_failed(void* screen) {
+    message_box(*static_cast<Screen*>(screen), "Error in verify.", BoxMode::wait, nullptr);
+}
+
 void show_port_not_opened(void* screen, const std::string& problem) {
     message_box(*static_cast<Screen*>(screen), "Failed to initialize Comm Port.", BoxMode::wait, problem.c_str());
 }
@@ -46,6 +54,8 @@ const LinkEvents screen_link_events = {
     .transfer_begins = show_transfer_begins,
     .transfer_progress = show_transfer_progress,
     .read_failed = show_read_failed,
+    .verification_begins = show_verification_begins,
+    .verification_failed = show_verification_failed,
     .port_not_opened = show_port_not_opened,
     .port_not_restored = show_port_not_restored,
 };

@@ -2,10 +2,10 @@
 
 #include "common/exit_status.h"
 #include "screen/screen.h"
-#include "tool/tool_message.h"
+#include "tool/outcome_words.h"
 
-ExitStatus run_radio_series(ToolFrame& frame, const ToolEnvironment& env, const std::string& what, const char* done,
-                     const SeriesRadio& radio) {
+Outcome run_radio_series(Station& station, const std::string& what, const char* done, const SeriesRadio& radio) {
+    StationActivity& activity = station.activity;
     int succeeded = 0;
     int failed = 0;
     ExitStatus first_failed_status = ExitStatus::done;
@@ -15,29 +15,27 @@ ExitStatus run_radio_series(ToolFrame& frame, const ToolEnvironment& env, const 
         if (failed > 0) count += ", " + std::to_string(failed) + " failed (" + failures + ")";
         return count;
     };
-    frame.in_series = true;
-    frame.series_so_far = so_far();
+    activity.in_series = true;
+    activity.series_so_far = so_far();
     for (int number = 1;; ++number) {
-        begin_log_entry(frame);
-        frame.entry.series_radio = number;
-        std::string failure;
-        const ExitStatus status = radio(number, failure);
-        write_log_entry(frame, env, status);
-        say_problem(env.err, frame.tool, "radio " + std::to_string(number), frame.outcome);
-        if (status == ExitStatus::done) {
+        begin_log_entry(station);
+        station.log.entry.series_radio = number;
+        const Outcome outcome = radio(number);
+        write_log_entry(station, outcome);
+        if (station.radio_done) station.radio_done(number, outcome);
+        if (outcome.status == ExitStatus::done) {
             ++succeeded;
         } else {
-            if (failed++ == 0) first_failed_status = status;
-            failures += (failures.empty() ? "" : "; ") + ("radio " + std::to_string(number) + ": " + failure);
+            if (failed++ == 0) first_failed_status = outcome.status;
+            failures += (failures.empty() ? "" : "; ") + ("radio " + std::to_string(number) + ": " + outcome.reason);
         }
-        frame.series_so_far = so_far();
-        frame.between_radios = true;
-        message_box(*frame.screen, "Connect the next radio, then press a key. Esc ends.", BoxMode::standby,
-                    ("Radio " + std::to_string(number) + ": " + frame.outcome).c_str());
-        const std::int16_t key = read_answer_key(*frame.screen);
+        activity.series_so_far = so_far();
+        activity.between_radios = true;
+        message_box(*station.screen, "Connect the next radio, then press a key. Esc ends.", BoxMode::standby,
+                    ("Radio " + std::to_string(number) + ": " + outcome.line).c_str());
+        const std::int16_t key = read_answer_key(*station.screen);
         if (key == KEY_ESCAPE || key == KEY_END_OF_INPUT) break;  // a signal from here on comes after the last radio
-        frame.between_radios = false;
+        activity.between_radios = false;
     }
-    frame.outcome = what + ": " + so_far();
-    return first_failed_status;
+    return {first_failed_status, what + ": " + so_far(), {}, {}};
 }

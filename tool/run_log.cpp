@@ -2,8 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
+#include "common/exit_status.h"
+#include "common/locked_append.h"
 #include "common/sha256.h"
+#include "common/timestamp.h"
+#include "common/utf8_path.h"
+#include "link/serial_port_list.h"
+#include "tool/station.h"
+#include "tool/tool_message.h"
 
 namespace {
 
@@ -65,3 +73,60 @@ std::string run_log_line(const RunLogEntry& entry) {
 }
 
 std::string digest_of(const std::vector<std::uint8_t>& bytes) { return sha256_hex(bytes.data(), bytes.size()); }
+
+void begin_log_entry(Station& station) {
+    RunLog& log = station.log;
+    RunLogEntry next;  // a series' radios all come from (or go to) the same file
+    next.file = log.entry.file;
+    next.file_sha256 = log.entry.file_sha256;
+    log.entry = next;
+    log.entry.time = iso8601_local_time();
+    log.entry_started = std::chrono::steady_clock::now();
+    log.entry_logged = false;
+    station.link.identified = false;
+    station.link.write_blocks_sent = 0;  // the last radio's blocks are not this one's
+}
+
+void set_log_file(Station& station, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    std::error_code error;
+    const std::filesystem::path absolute = name.empty() ? "" : std::filesystem::absolute(path_of_utf8(name), error);
+    station.log.entry.file = error ? name : utf8_of_path(absolute);
+    station.log.entry.file_sha256 = bytes.empty() ? "" : digest_of(bytes);
+}
+
+void write_log_entry(Station& station, const std::string& outcome_line, int status) {
+    RunLog& log = station.log;
+    ++log.entries_logged;
+    log.entry_logged = true;
+    if (log.path.empty() || log.failed) return;
+    RunLogEntry& entry = log.entry;
+    entry.tool = station.tool;
+    entry.version = RADIO_SUITE_VERSION;
+    entry.device = station_device(station);
+    entry.device_by_id = station.simulated ? "" : stable_serial_name(entry.device);
+    entry.simulated = station.simulated;
+    if (station.link.identified) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", station.link.identification[0]);
+        entry.radio_type = digits;
+        std::snprintf(digits, sizeof digits, "%02X", station.link.identification[1]);
+        entry.software_version = digits;
+    }
+    entry.outcome = outcome_line;
+    entry.status = status;
+    entry.duration_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - log.entry_started).count();
+    FileError error;
+    if (!append_line_locked(log.path, run_log_line(entry), log.make_folders, &error)) {
+        log.failed = true;
+        say_warning(station.err, station.tool,
+                    "the log " + log.path + " cannot be written (" + error.text + "); the run goes on without it");
+    }
+}
+
+void write_log_entry(Station& station, const Outcome& outcome) {
+    write_log_entry(station, outcome.line, exit_code(outcome.status));
+}
+
+void write_run_log_entry(Station& station, const Outcome& outcome) {
+    if (station.log.entries_logged == 0) write_log_entry(station, outcome);
+}

@@ -37,12 +37,34 @@ std::string run_log_line(const RunLogEntry& entry);
 // On Windows %LOCALAPPDATA%\radioprog\log.jsonl. (run_log_path_*.cpp)
 std::string default_run_log_path();
 
-// Where a run's lines go, and whether a failure has been said already.
+// Where a run's lines go, whether a failure has been said already, and the
+// line of the radio at hand.
 struct RunLog {
     std::string path;           // empty: no log
     bool make_folders = false;  // the default log's folders are made when missing
     bool failed = false;        // said once on standard error; no further lines tried
+    RunLogEntry entry;
+    std::chrono::steady_clock::time_point entry_started;
+    int entries_logged = 0;
+    bool entry_logged = false;  // the line of the radio at hand is written
 };
+
+struct Outcome;
+struct Station;
+
+// A radio's line of the log begins: its time and the clock of its duration.
+void begin_log_entry(Station& station);
+// The file of the line: its absolute path and the SHA-256 of its bytes (none
+// when empty).
+void set_log_file(Station& station, const std::string& name, const std::vector<std::uint8_t>& bytes);
+// Ends the radio's line with the device, the radio's identification, the
+// outcome line and the status, and appends it. A log that cannot be written
+// is said once on the station's standard error and changes nothing else.
+void write_log_entry(Station& station, const std::string& outcome_line, int status);
+void write_log_entry(Station& station, const Outcome& outcome);
+// The run's one line when it ended before a radio's line was written (the
+// port could not be opened, say).
+void write_run_log_entry(Station& station, const Outcome& outcome);
 
 // The SHA-256 of those bytes as hexadecimal digits.
 std::string digest_of(const std::vector<std::uint8_t>& bytes);
