@@ -5,13 +5,19 @@
 # radiosim (the Linux build) on a pseudo-terminal that the prefix sees as
 # COM5, byte for byte against the Linux tools, then the console's boxes in
 # tmux; the zip and the installer (installed, run and uninstalled) last. No
-# display is needed.
+# display is needed. RADIO_WINDOWS_BUILT=1 runs the tests alone, on the builds,
+# the zip and the installer a run before left (to repeat the tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh build test windows
-# The Linux build: radiosim, the reference outputs, the generated records.
-RADIO_BUILD_TARGETS="radiosim radioprog radioread persprint persedit generate_records" scripts/build.sh build
-scripts/build.sh build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DRADIO_BENCHMARKS=OFF
+# shellcheck source=tests/wine_run.sh
+source tests/wine_run.sh
+built=${RADIO_WINDOWS_BUILT:-}
+if [ -z "$built" ]; then
+  scripts/install-deps.sh build test windows
+  # The Linux build: radiosim, the reference outputs, the generated records.
+  RADIO_BUILD_TARGETS="radiosim radioprog radioread persprint persedit generate_records" scripts/build.sh build
+  scripts/build.sh build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DRADIO_BENCHMARKS=OFF
+fi
 
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -43,7 +49,7 @@ bash tests/windows_console_end_to_end.sh build build-windows examples
 echo "== Windows' words in the help"
 help_has() {  # help_has TOOL TEXT: TOOL.exe --help says TEXT and names no Linux device
   local text
-  text=$(wine "build-windows/$1/$1.exe" --help 2>&1)
+  text=$(wine_run "build-windows/$1/$1.exe" --help 2>&1)
   grep -qF -- "$2" <<<"$text" && ! grep -q '/dev/' <<<"$text" || { echo "FAILED: $1 --help: not \"$2\""; exit 1; }
 }
 help_has radioprog "the devices of zel.ovr ports 1 and 2 (default COM1, COM2)"
@@ -51,7 +57,7 @@ help_has radioread "use this serial device instead of zel.ovr port 1 or 2"
 help_has persedit "in %VISUAL%, %EDITOR% or Notepad;"
 
 echo "== the zip"
-cmake --build build-windows --target windows_zip
+[ -n "$built" ] || cmake --build build-windows --target windows_zip
 zip=$(echo build-windows/radioprog-*-windows-x86_64.zip)
 unzip -l "$zip"
 # The README's folder for Path is the one the programs are in.
@@ -64,5 +70,5 @@ if unzip -p "$zip" "$programs/manual/*.html" | grep -E -n '/dev/|dialout|brltty|
 fi
 
 echo "== the installer, silently for every user and for one, then uninstalled"
-cmake --build build-windows --target windows_installer
+[ -n "$built" ] || cmake --build build-windows --target windows_installer
 bash tests/windows_installer_end_to_end.sh build-windows/radioprog-*-windows-x86_64-setup.exe

@@ -2,6 +2,7 @@
 # Hostile use of the tools as processes: two persedit set at once, standard
 # output full or closed, a trace that is a FIFO or the personality file.
 # usage: hostile_end_to_end.sh BUILD-DIR EXAMPLES-DIR
+# shellcheck source=tests/end_to_end_common.sh
 source "$(dirname "$0")/end_to_end_common.sh" "$@"
 # radioprog's and radioread's statuses: a run done, a file that failed.
 done_status=0
