@@ -13,6 +13,7 @@
 # or RTS came before the bytes sent would have left a real adapter.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/vm_common.sh
 . scripts/vm_common.sh
 vm_prepare "${1:-build}"
 modules=/lib/modules/$(vm_kernel_version)/kernel/drivers/usb

@@ -9,6 +9,7 @@
 # Runs under software emulation (about a minute).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/vm_common.sh
 . scripts/vm_common.sh
 vm_prepare "${1:-build}"
 

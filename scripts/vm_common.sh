@@ -1,8 +1,11 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034  # the statuses are those of the scripts that source this
 # vm_common.sh: what the virtual machine tests (test-vm.sh, test-vm-usb.sh)
 # share: the exit statuses they expect, the guest's root folder and initramfs,
 # the QEMU command line, radiosim on a host pseudo-terminal and the checks.
 # Sourced, not run.
 
+# shellcheck source=scripts/start_radiosim.sh
 source "$(dirname "${BASH_SOURCE[0]}")/start_radiosim.sh"
 
 # The exit statuses the guests' runs must end with, in one place.

@@ -12,7 +12,7 @@ file_status=6
 # in the file; the other is refused, never silently saved over.
 lost=0
 refused_unsaid=0
-for round in $(seq 100); do
+for _ in $(seq 100); do
   cp "$examples/UNIT7.PER" RACE.PER
   timeout 20 "$edit" set RACE.PER band=2 2>race-a.txt & a=$!
   timeout 20 "$edit" set RACE.PER options.carrier_control_timer=3 2>race-b.txt & b=$!
