@@ -24,18 +24,31 @@ export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 stop_wine() { wineserver -k 2>/dev/null || true; rm -rf "$work"; }
 trap stop_wine EXIT
-# The server stays up between the programs; its object dumps (a pseudo-terminal
-# it had open hanging up) go to a log instead of the run's output.
-mkdir -p "$WINEPREFIX"
-# What the server and the prefix's making said is shown when they fail (the
-# work folder goes).
-say_failure() {  # say_failure WHAT STATUS LOG
+# The prefix: its server, which stays up between the programs (its object
+# dumps, a pseudo-terminal it had open hanging up, go to a log instead of the
+# run's output), then wineboot. Wine's loader can fail while the prefix is
+# made (wineboot once ended with status 53 and no word: the low byte of
+# 0xC0000135, the status of a program whose DLLs could not be loaded): what
+# the server or wineboot said is shown (the work folder goes), and the prefix
+# is made once more from nothing.
+said_failure() {  # said_failure WHAT STATUS LOG
   echo "test-windows.sh: $1 failed (status $2):" >&2
   cat "$3" >&2
-  exit 1
 }
-wineserver -p 2>"$work/wineserver.log" || say_failure "wineserver -p" $? "$work/wineserver.log"
-WINEDEBUG=-all,err+all wineboot -i >"$work/wineboot.log" 2>&1 || say_failure "wineboot -i" $? "$work/wineboot.log"
+make_prefix() {
+  local status=0
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  wineserver -p 2>"$work/wineserver.log" || status=$?
+  [ "$status" -eq 0 ] || { said_failure "wineserver -p" "$status" "$work/wineserver.log"; return 1; }
+  WINEDEBUG=-all,err+all wineboot -i >"$work/wineboot.log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] && return 0
+  said_failure "wineboot -i" "$status" "$work/wineboot.log"
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  return 1
+}
+make_prefix || { echo "test-windows.sh: the prefix is made again" >&2; make_prefix; } || exit 1
 
 echo "== unit tests under wine"
 ctest --test-dir build-windows --output-on-failure -j "${RADIO_TEST_JOBS:-3}"
