@@ -158,4 +158,4 @@ check "pulled during the read: ended within a second" \
 check "pulled during the read: no file written" grep -q "^vm: pulled read wrote no file$" "$results"
 check "the adapters' control requests and bulk transfers: speed changes and modem lines" \
   python3 scripts/check_usb_trace.py "$work"/{normal,pulled_write,replug,pulled_read}.pcap
-vm_summary "virtual machine, USB adapter"
+finish "virtual machine, USB adapter"
