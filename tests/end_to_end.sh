@@ -37,7 +37,7 @@ check "missing device: reason" grep -q "Failed to initialize Comm Port.  $work/n
 start_sim "$work/radio2" --no-line-timing --hang-up-after 300
 RADIO_COM1=$work/radio2 "$bin/radioread/radioread" CUT.PER </dev/null 2>cut.txt &
 tool=$!
-check "hang-up: the run ends" ended_within 60 "$tool"
+check "hang-up: the run ends" ended_within 30 "$tool"
 wait "$tool"
 check "hang-up: status 4" [ $? -eq 4 ]
 check "hang-up: read failed shown" grep -q "Read failed. Check Connection." cut.txt
@@ -188,7 +188,9 @@ check "SIGTERM in a terminal: screen closed" grep -qF $'\e[?1049l' tty-term.txt
 check "SIGTERM in a terminal: port restored" [ "$(stty -F "$device" speed)" = 9600 ]
 
 # Every signal whose default ends a process ends the run by that signal at
-# once, wherever the run waits, with the port put back. (The tool
+# once, wherever the run waits, with the port put back: within 5 s, where the
+# handshake with this silent radio gives up by itself after about 7 s, so that
+# a signal left until then fails. (The tool
 # starts with every one at its default: a background job of a script, or a
 # script started in the background, would have SIGINT and SIGQUIT ignored.)
 set -m
@@ -199,7 +201,7 @@ for sig in QUIT HUP USR1 ALRM; do
   tool=$!
   wait_until 30 calling_radio5 "$before"
   kill -"$sig" "$tool"
-  check "SIG$sig ends the run while it waits for the radio" ended_within 10 "$tool" 2>/dev/null  # no word of the job's end
+  check "SIG$sig ends the run while it waits for the radio" ended_within 5 "$tool" 2>/dev/null  # no word of the job's end
   { wait "$tool"; } 2>/dev/null
   status=$?
   check "SIG$sig ends the run by the signal" [ "$status" -eq $((128 + $(kill -l "$sig"))) ]
