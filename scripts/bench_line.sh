@@ -8,6 +8,7 @@
 # run, radiosim on its COM5; the time includes wine starting the program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/start_radiosim.sh
 source "$root/scripts/start_radiosim.sh"
 bin=$root/build
 windows=

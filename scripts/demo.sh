@@ -4,6 +4,7 @@
 # In a terminal the message boxes show; without one they are plain lines.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/start_radiosim.sh
 source "$root/scripts/start_radiosim.sh"
 "$root/scripts/install-deps.sh" build
 echo "Building radioprog, radioread, persprint and radiosim in build/ ..."

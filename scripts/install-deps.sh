@@ -4,7 +4,7 @@
 #   build    what building and running the tools needs
 #   test     what the tests need besides (GoogleTest, MPFR for the arithmetic's
 #            differential test, the pseudo-terminal and manual page tools,
-#            python3 for the layering check)
+#            python3 for the layering check, shellcheck for the scripts)
 #   bench    Google Benchmark
 #   fuzz     clang and its runtime (large): the fuzz targets and the clang build
 #   package  what the Debian package is made and checked with
@@ -19,7 +19,7 @@ set -euo pipefail
 arch=$(dpkg --print-architecture)
 declare -A group=(
   [build]="cmake ninja-build make g++ libncurses-dev libtomlplusplus-dev"
-  [test]="libgtest-dev libgmock-dev libmpfr-dev procps bc util-linux groff-base python3"
+  [test]="libgtest-dev libgmock-dev libmpfr-dev procps bc util-linux groff-base python3 shellcheck"
   [bench]="libbenchmark-dev"
   [fuzz]="clang libclang-rt-dev"
   [package]="dpkg-dev file lintian bash-completion"

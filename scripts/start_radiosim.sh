@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034  # radiosim_pid and radiosim_device are the caller's
 # Sourced by the scripts that run the tools against a simulated radio.
 #
 # start_radiosim RADIOSIM LINK [OPTION]...: starts the radiosim program with

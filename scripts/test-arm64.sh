@@ -9,6 +9,6 @@ scripts/install-packages.sh g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc+
   libncurses-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64 libtomlplusplus-dev:arm64 cmake ninja-build
 scripts/build.sh build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
 echo "== codec tests under qemu-aarch64"
-ctest --test-dir build-arm64 --output-on-failure -R '^(TruncateToInt32|Extended|SynthWord|EncodeSynthWord|MarkedRx|EncodeChannels|EncodeRadioImage|EncodeTone|BlockChecksum|Decode|RoundTrip)'
-echo "== every test under qemu-aarch64"
-ctest --test-dir build-arm64 --output-on-failure -j "$(nproc)"
+ctest --test-dir build-arm64 --output-on-failure -L '^codec$'
+echo "== every other test under qemu-aarch64"
+ctest --test-dir build-arm64 --output-on-failure -LE '^codec$' -j "$(nproc)"

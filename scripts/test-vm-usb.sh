@@ -13,6 +13,7 @@
 # or RTS came before the bytes sent would have left a real adapter.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/vm_common.sh
 . scripts/vm_common.sh
 vm_prepare "${1:-build}"
 modules=/lib/modules/$(vm_kernel_version)/kernel/drivers/usb
@@ -157,4 +158,4 @@ check "pulled during the read: ended within a second" \
 check "pulled during the read: no file written" grep -q "^vm: pulled read wrote no file$" "$results"
 check "the adapters' control requests and bulk transfers: speed changes and modem lines" \
   python3 scripts/check_usb_trace.py "$work"/{normal,pulled_write,replug,pulled_read}.pcap
-vm_summary "virtual machine, USB adapter"
+finish "virtual machine, USB adapter"

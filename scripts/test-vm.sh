@@ -9,6 +9,7 @@
 # Runs under software emulation (about a minute).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/vm_common.sh
 . scripts/vm_common.sh
 vm_prepare "${1:-build}"
 
@@ -53,4 +54,4 @@ vm_check_runs "$work/results.txt"
 check "every conversation closed with a complete G9 (4 of 4)" [ "$(grep -c '^G9$' "$work/radio.commands")" -eq 4 ]
 check "the UART's registers: modem lines and speed changes" \
   python3 scripts/check_uart_trace.py "$work/uart-trace.txt"
-vm_summary "virtual machine"
+finish "virtual machine"

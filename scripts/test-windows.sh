@@ -5,31 +5,50 @@
 # radiosim (the Linux build) on a pseudo-terminal that the prefix sees as
 # COM5, byte for byte against the Linux tools, then the console's boxes in
 # tmux; the zip and the installer (installed, run and uninstalled) last. No
-# display is needed.
+# display is needed. RADIO_WINDOWS_BUILT=1 runs the tests alone, on the builds,
+# the zip and the installer a run before left (to repeat the tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh build desk test windows
-# The Linux build: radiosim, the reference outputs, the generated records.
-RADIO_BUILD_TARGETS="radiosim radioprog radioread persprint persedit generate_records" scripts/build.sh build
-scripts/build.sh build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DRADIO_BENCHMARKS=OFF
+# shellcheck source=tests/wine_run.sh
+source tests/wine_run.sh
+built=${RADIO_WINDOWS_BUILT:-}
+if [ -z "$built" ]; then
+  scripts/install-deps.sh build desk test windows
+  # The Linux build: radiosim, the reference outputs, the generated records.
+  RADIO_BUILD_TARGETS="radiosim radioprog radioread persprint persedit generate_records" scripts/build.sh build
+  scripts/build.sh build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DRADIO_BENCHMARKS=OFF
+fi
 
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 stop_wine() { wineserver -k 2>/dev/null || true; rm -rf "$work"; }
 trap stop_wine EXIT
-# The server stays up between the programs; its object dumps (a pseudo-terminal
-# it had open hanging up) go to a log instead of the run's output.
-mkdir -p "$WINEPREFIX"
-# What the server and the prefix's making said is shown when they fail (the
-# work folder goes).
-say_failure() {  # say_failure WHAT STATUS LOG
+# The prefix: its server, which stays up between the programs (its object
+# dumps, a pseudo-terminal it had open hanging up, go to a log instead of the
+# run's output), then wineboot. Wine's loader can fail while the prefix is
+# made (wineboot once ended with status 53 and no word: the low byte of
+# 0xC0000135, the status of a program whose DLLs could not be loaded): what
+# the server or wineboot said is shown (the work folder goes), and the prefix
+# is made once more from nothing.
+said_failure() {  # said_failure WHAT STATUS LOG
   echo "test-windows.sh: $1 failed (status $2):" >&2
   cat "$3" >&2
-  exit 1
 }
-wineserver -p 2>"$work/wineserver.log" || say_failure "wineserver -p" $? "$work/wineserver.log"
-WINEDEBUG=-all,err+all wineboot -i >"$work/wineboot.log" 2>&1 || say_failure "wineboot -i" $? "$work/wineboot.log"
+make_prefix() {
+  local status=0
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  wineserver -p 2>"$work/wineserver.log" || status=$?
+  [ "$status" -eq 0 ] || { said_failure "wineserver -p" "$status" "$work/wineserver.log"; return 1; }
+  WINEDEBUG=-all,err+all wineboot -i >"$work/wineboot.log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] && return 0
+  said_failure "wineboot -i" "$status" "$work/wineboot.log"
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  return 1
+}
+make_prefix || { echo "test-windows.sh: the prefix is made again" >&2; make_prefix; } || exit 1
 
 echo "== unit tests under wine"
 ctest --test-dir build-windows --output-on-failure -j "${RADIO_TEST_JOBS:-3}"
@@ -46,7 +65,7 @@ bash scripts/test-desk-browser.sh build "$(command -v wine64 || echo /usr/lib/wi
 echo "== Windows' words in the help"
 help_has() {  # help_has TOOL TEXT: TOOL.exe --help says TEXT and names no Linux device
   local text
-  text=$(wine "build-windows/$1/$1.exe" --help 2>&1)
+  text=$(wine_run "build-windows/$1/$1.exe" --help 2>&1)
   grep -qF -- "$2" <<<"$text" && ! grep -q '/dev/' <<<"$text" || { echo "FAILED: $1 --help: not \"$2\""; exit 1; }
 }
 help_has radioprog "the devices of zel.ovr ports 1 and 2 (default COM1, COM2)"
@@ -54,7 +73,7 @@ help_has radioread "use this serial device instead of zel.ovr port 1 or 2"
 help_has persedit "in %VISUAL%, %EDITOR% or Notepad;"
 
 echo "== the zip"
-cmake --build build-windows --target windows_zip
+[ -n "$built" ] || cmake --build build-windows --target windows_zip
 zip=$(echo build-windows/radioprog-*-windows-x86_64.zip)
 unzip -l "$zip"
 # The README's folder for Path is the one the programs are in.
@@ -67,5 +86,5 @@ if unzip -p "$zip" "$programs/manual/*.html" | grep -E -n '/dev/|dialout|brltty|
 fi
 
 echo "== the installer, silently for every user and for one, then uninstalled"
-cmake --build build-windows --target windows_installer
+[ -n "$built" ] || cmake --build build-windows --target windows_installer
 bash tests/windows_installer_end_to_end.sh build-windows/radioprog-*-windows-x86_64-setup.exe

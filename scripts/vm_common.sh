@@ -1,9 +1,15 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034  # the statuses are those of the scripts that source this
 # vm_common.sh: what the virtual machine tests (test-vm.sh, test-vm-usb.sh)
 # share: the exit statuses they expect, the guest's root folder and initramfs,
-# the QEMU command line, radiosim on a host pseudo-terminal and the checks.
+# the QEMU command line, radiosim on a host pseudo-terminal and the checks
+# (check and finish, from tests/checks.sh).
 # Sourced, not run.
 
+# shellcheck source=scripts/start_radiosim.sh
 source "$(dirname "${BASH_SOURCE[0]}")/start_radiosim.sh"
+# shellcheck source=tests/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/checks.sh"
 
 # The exit statuses the guests' runs must end with, in one place.
 STATUS_DONE=0          # programmed and verified; read and saved
@@ -75,12 +81,6 @@ vm_qemu() {
     -serial "file:$console" "$@" || true
 }
 
-vm_passed=0
-vm_failed=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then vm_passed=$((vm_passed + 1)); else vm_failed=$((vm_failed + 1)); echo "FAILED: $name"; fi
-}
 # vm_check_runs RESULTS: what vm-runs found in the guest.
 vm_check_runs() {
   local results=$1
@@ -89,8 +89,4 @@ vm_check_runs() {
   check "radioread in the VM: 872 bytes" grep -q "^vm: read file 872 bytes$" "$results"
   check "the port's settings the same after the runs" grep -q "^vm: settings kept$" "$results"
   check "a second tool on the port refused" grep -q "^vm: second tool status $STATUS_PORT_FAILED$" "$results"
-}
-vm_summary() {  # vm_summary NAME: the count, and the status of the whole test
-  echo "$1: $vm_passed passed, $vm_failed failed"
-  [ "$vm_failed" -eq 0 ]
 }

@@ -14,8 +14,11 @@ cat read.txt
 echo "vm: read file $(wc -c <READ.PER) bytes"
 after=$(stty -F "$device" -g)
 [ "$before" = "$after" ] && echo "vm: settings kept" || echo "vm: settings changed: $before -> $after"
+# The second tool once the first holds the port (at most 30 s).
+port_held() { case $(radioprog --list-ports 2>&1) in *"$device  "*"held by another program"*) return 0 ;; esac; return 1; }
 radioprog UHF460.PER </dev/null >/dev/null 2>/dev/null &
-sleep 2
+tries=0
+until port_held || [ "$tries" -ge 600 ]; do sleep 0.05; tries=$((tries + 1)); done
 radioread SECOND.PER </dev/null >/dev/null 2>second.txt
 echo "vm: second tool status $?"
 cat second.txt

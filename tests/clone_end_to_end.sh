@@ -5,6 +5,7 @@
 # alternate-format table, option bit 5 (the image holds channel 1's bsy
 # there) and the software version the radio reports of itself.
 # usage: clone_end_to_end.sh BUILD-DIR EXAMPLES-DIR
+# shellcheck source=tests/end_to_end_common.sh
 source "$(dirname "$0")/end_to_end_common.sh" "$@"
 
 not_carried='^(radio_text\.line_[1-7]|software_version|options\.option_bit5|channel\.[12]\.talk_around_tx_(freq_mhz|step_5khz)|tone_table\.[12]\.tone_d_hz):'

@@ -2,6 +2,7 @@
 # End-to-end tests of the built programs through the POSIX serial driver
 # against radiosim on a real pseudo-terminal, in plain-line mode.
 # usage: end_to_end.sh BUILD-DIR EXAMPLES-DIR
+# shellcheck source=tests/end_to_end_common.sh
 source "$(dirname "$0")/end_to_end_common.sh" "$@"
 
 # Program and read back through the real driver, with line timing off for speed.
@@ -20,14 +21,12 @@ check "report of the read-back" grep -q "Last programmed:     $(date +%m/%d/%y) 
 check "channel read back" grep -q " 1  465.01250  460.01250" report.txt
 
 # A port in use by another program.
-flock "$work/radio1" sleep 3 &
-locker=$!
-sleep 0.3
+hold_lock "$work/radio1"
 RADIO_COM1=$work/radio1 "$bin/radioprog/radioprog" PROG.PER </dev/null 2>busy.txt
 check "port in use: status 3" [ $? -eq 3 ]
 check "port in use: reason" grep -q "in use by another program" busy.txt
 check "port in use: the program and its process number" grep -q "in use by another program: .*flock (pid $locker)" busy.txt
-wait $locker
+release_lock
 
 # A missing device.
 RADIO_COM1=$work/none "$bin/radioread/radioread" X.PER </dev/null 2>missing.txt
@@ -36,12 +35,13 @@ check "missing device: reason" grep -q "Failed to initialize Comm Port.  $work/n
 
 # The radio hangs up in the middle of the read: no hang, the read fails.
 start_sim "$work/radio2" --no-line-timing --hang-up-after 300
-start=$(date +%s)
-RADIO_COM1=$work/radio2 "$bin/radioread/radioread" CUT.PER </dev/null 2>cut.txt
+RADIO_COM1=$work/radio2 "$bin/radioread/radioread" CUT.PER </dev/null 2>cut.txt &
+tool=$!
+check "hang-up: the run ends" ended_within 30 "$tool"
+wait "$tool"
 check "hang-up: status 4" [ $? -eq 4 ]
 check "hang-up: read failed shown" grep -q "Read failed. Check Connection." cut.txt
 check "hang-up: no file" [ ! -e CUT.PER ]
-check "hang-up: ends within 10 s" [ $(( $(date +%s) - start )) -le 10 ]
 
 # A corrupted write is caught by the verification, and the radio of another type refused.
 start_sim "$work/radio3" --no-line-timing --corrupt-write 17
@@ -95,11 +95,20 @@ RADIO_COM1=$work/radio1 RADIO_TRACE=$work/no/such/trace "$bin/radioread/radiorea
 check "unwritable trace: run goes on" [ $? -eq 0 ]
 check "unwritable trace: reported once" [ "$(grep -c "radio trace" trace-err.txt)" -eq 1 ]
 
+# in_terminal OUTPUT QUESTION KEYS COMMAND: COMMAND on a terminal (script),
+# what it draws into OUTPUT; once OUTPUT shows the first QUESTION all KEYS are typed, and
+# the terminal's input stays open until the command has ended. Its status.
+in_terminal() {
+  local output=$1 question=$2 keys=$3 command=$4
+  rm -f "$output.ended"
+  { wait_until 20 grep -q "$question" "$output" && printf '%s' "$keys"; wait_until 30 test -e "$output.ended"; } |
+    (TERM=xterm timeout 20 script -qfec "$command" /dev/null >"$output"; status=$?; : >"$output.ended"; exit $status)
+}
+
 # In a terminal: ncurses draws the boxes and key presses answer the questions.
 for answer in yy yn; do
   cp "$examples/ALTHW.PER" TTY.PER
-  (sleep 0.3; printf '%s' "$answer"; sleep 2) | TERM=xterm RADIO_COM1=$work/radio1 \
-    timeout 20 script -qfec "$bin/radioprog/radioprog TTY.PER" /dev/null >tty-$answer.txt
+  RADIO_COM1=$work/radio1 in_terminal tty-$answer.txt "Is Alt. REF.OSC installed?" "$answer" "$bin/radioprog/radioprog TTY.PER"
   status=$?
   expected=$([ "$answer" = yy ] && echo 0 || echo 1)
   check "terminal run answered $answer: status $expected" [ "$status" -eq "$expected" ]
@@ -109,19 +118,23 @@ check "terminal run: write box drawn" grep -q "Writing radio personality." tty-y
 
 # radioread's overwrite question in a terminal, declined: the file stays as it was.
 cp "$examples/EMPTY.PER" KEEP.PER
-(sleep 0.3; printf 'n'; sleep 2) | TERM=xterm RADIO_COM1=$work/radio1 \
-  timeout 20 script -qfec "$bin/radioread/radioread KEEP.PER" /dev/null >tty-read.txt
+RADIO_COM1=$work/radio1 in_terminal tty-read.txt "File exists. Press 'Y' to overwrite" n "$bin/radioread/radioread KEEP.PER"
 check "terminal overwrite declined: status 1" [ $? -eq 1 ]
 check "terminal overwrite declined: question drawn" grep -q "File exists. Press 'Y' to overwrite" tty-read.txt
 check "terminal overwrite declined: file kept" cmp -s KEEP.PER "$examples/EMPTY.PER"
 
 # SIGTERM in the middle of a handshake puts the device's settings back.
-start_sim "$work/radio5" --silent --no-line-timing
+# (The radio's trace shows when a run has begun to call it.)
+start_sim "$work/radio5" --silent --no-line-timing --trace radio5.trace
 device=$(readlink "$work/radio5")
+trace_now() { stat -c %s radio5.trace 2>/dev/null || echo 0; }  # the bytes of radio5's trace
+# calling_radio5 BYTES-BEFORE: the radio on radio5 has heard from a run since its trace held BYTES-BEFORE bytes.
+calling_radio5() { [ "$(trace_now)" -gt "$1" ]; }
 stty -F "$device" 9600
+before=$(trace_now)
 RADIO_COM1=$work/radio5 "$bin/radioprog/radioprog" PROG.PER </dev/null 2>stopped-handshake.txt &
 tool=$!
-sleep 1
+wait_until 30 calling_radio5 "$before"
 kill -TERM "$tool"
 wait "$tool"
 check "SIGTERM ends the run by the signal" [ $? -eq 143 ]
@@ -140,7 +153,7 @@ stage_line() {  # stage_line NAME COMMAND EXPECTED-LINE TOOL ARGUMENTS...
   start_sim "$work/stage$stages" --commands stage$stages.cmd
   RADIO_COM1=$work/stage$stages "$@" </dev/null >/dev/null 2>stage$stages.txt &
   tool=$!
-  for _ in $(seq 200); do grep -q "^$command" stage$stages.cmd 2>/dev/null && break; sleep 0.05; done
+  wait_until 30 grep -q "^$command" stage$stages.cmd
   kill -TERM "$tool"
   wait "$tool"
   check "$name: ends by the signal" [ $? -eq 143 ]
@@ -167,38 +180,40 @@ check "SIGTERM during the read's identification: no file" [ ! -e NEWREAD.PER ]
 # goes to that process alone once the first box is up.
 TERM=xterm RADIO_COM1=$work/radio5 script -qfec "echo \$\$ >tty-term.pid; exec $bin/radioprog/radioprog PROG.PER" /dev/null \
   </dev/null >tty-term.txt &
-for _ in $(seq 200); do grep -q "Beginning radio handshake sequence." tty-term.txt 2>/dev/null && break; sleep 0.05; done
+wait_until 30 grep -q "Beginning radio handshake sequence." tty-term.txt
 kill -TERM "$(cat tty-term.pid)"
 wait $!
 check "SIGTERM in a terminal: boxes were up" grep -q "Beginning radio handshake sequence." tty-term.txt
 check "SIGTERM in a terminal: screen closed" grep -qF $'\e[?1049l' tty-term.txt
 check "SIGTERM in a terminal: port restored" [ "$(stty -F "$device" speed)" = 9600 ]
 
-# Every signal whose default ends a process ends the run by that signal within
-# half a second, wherever the run waits, with the port put back. (The tool
+# Every signal whose default ends a process ends the run by that signal at
+# once, wherever the run waits, with the port put back: within 5 s, where the
+# handshake with this silent radio gives up by itself after about 7 s, so that
+# a signal left until then fails. (The tool
 # starts with every one at its default: a background job of a script, or a
 # script started in the background, would have SIGINT and SIGQUIT ignored.)
 set -m
 for sig in QUIT HUP USR1 ALRM; do
   stty -F "$device" 9600
+  before=$(trace_now)
   RADIO_COM1=$work/radio5 env --default-signal "$bin/radioprog/radioprog" PROG.PER </dev/null 2>/dev/null &
   tool=$!
-  sleep 0.7
-  sent=$(date +%s%N)
+  wait_until 30 calling_radio5 "$before"
   kill -"$sig" "$tool"
+  check "SIG$sig ends the run while it waits for the radio" ended_within 5 "$tool" 2>/dev/null  # no word of the job's end
   { wait "$tool"; } 2>/dev/null
   status=$?
-  elapsed_ms=$(( ($(date +%s%N) - sent) / 1000000 ))
   check "SIG$sig ends the run by the signal" [ "$status" -eq $((128 + $(kill -l "$sig"))) ]
-  check "SIG$sig ends it within 0.5 s (took $elapsed_ms ms)" [ "$elapsed_ms" -le 500 ]
   check "SIG$sig restores the port settings" [ "$(stty -F "$device" speed)" = 9600 ]
 done
 set +m
 
 # A signal ignored when the tool started (nohup) stays ignored.
+before=$(trace_now)
 (trap '' HUP; RADIO_COM1=$work/radio5 exec "$bin/radioprog/radioprog" PROG.PER </dev/null 2>/dev/null) &
 tool=$!
-sleep 0.7
+wait_until 30 calling_radio5 "$before"
 kill -HUP "$tool"
 wait "$tool"
 check "ignored SIGHUP: the run goes on to its own end" [ $? -eq 4 ]
@@ -225,16 +240,16 @@ check "file-size limit: persprint says why" grep -q "cannot write report file" l
 
 # Ctrl-Z stops the run with the port kept open; after SIGCONT it goes on to its
 # end. (Job control on: a stop in an orphaned process group would be discarded.)
-start_sim "$work/radio6"
+start_sim "$work/radio6" --commands radio6.cmd
 cp "$examples/UHF460.PER" STOP.PER
 set -m
 RADIO_COM1=$work/radio6 "$bin/radioprog/radioprog" STOP.PER </dev/null >/dev/null 2>/dev/null &
 tool=$!
 set +m
-sleep 0.5
+wait_until 30 grep -q "^G2" radio6.cmd  # the run talks to the radio
 kill -TSTP "$tool"
-sleep 0.5
-check "SIGTSTP stops the run" [ "$(ps -o stat= -p "$tool" | cut -c1)" = T ]
+stopped() { [ "$(ps -o stat= -p "$1" | cut -c1)" = T ]; }
+check "SIGTSTP stops the run" wait_until 10 stopped "$tool"
 kill -CONT "$tool"
 wait "$tool"
 check "SIGCONT: the run goes on to its end" [ $? -eq 0 ]

@@ -1,20 +1,35 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034  # bin, examples, prog, read and edit are the sourcing script's
 # What the end-to-end scripts share, sourced with BUILD-DIR EXAMPLES-DIR: a
 # work folder, the programs (through the emulator of a cross build, with $prog,
-# $read and $edit naming three of them), check and start_sim, and the
-# radiosims stopped at the end.
+# $read and $edit naming three of them), the checks, start_sim, and at the end
+# the radiosims stopped and the work folder removed, or kept when a check failed.
 set -uo pipefail
+# shellcheck source=scripts/start_radiosim.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/start_radiosim.sh"
+# shellcheck source=tests/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 bin=$(cd "$1" && pwd)
 examples=$(cd "$2" && pwd)
 work=$(mktemp -d)
 # Every run writes the radio log: into the work folder, never into the home.
 export XDG_STATE_HOME=$work/state
 sims=()
-passed=0
-failed=0
-cleanup() { for p in "${sims[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"; }
+# Steps of the sourcing script's own for the end, each called with the
+# script's status before the work folder goes: at_exit+=(FUNCTION).
+at_exit=()
+cleanup() {
+  local status=$? p step
+  for p in "${sims[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+  for step in "${at_exit[@]}"; do "$step" "$status"; done
+  if [ "$status" -ne 0 ] || [ "$failed" -ne 0 ]; then
+    echo "$(basename "$0"): the work folder is kept: $work"
+  elif [ -z "${KEEP_WORK:-}" ]; then
+    rm -rf "$work"
+  fi
+}
 trap cleanup EXIT
-cd "$work"
+cd "$work" || exit 1
 
 # A cross build's programs run through its emulator (RADIO_TEST_EMULATOR): the
 # tests call them through small launchers with the same paths under $bin.
@@ -57,20 +72,31 @@ prog=$bin/radioprog/radioprog
 read=$bin/radioread/radioread
 edit=$bin/persedit/persedit
 
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name"; fi
-}
-
+# The simulated radios run at a higher priority than the tools: a radio on
+# the bench answers in its own time whatever the PC does, while radiosim on a
+# loaded machine can wait for the processor longer than the tools wait for an
+# answer (40 cs for each character of the identification). A tool that waits
+# for the processor finds the bytes when it wakes. Without the right to raise
+# it (not root), as it is.
 start_sim() {  # start_sim LINK OPTIONS...: a radiosim, stopped at the end; fails when it does not start
   local status=0
   start_radiosim "$bin/sim/radiosim" "$@" || status=$?
   sims+=("$radiosim_pid")
+  renice -n -10 -p "$radiosim_pid" >/dev/null 2>&1
   return $status
 }
 
+# commanded FILE COMMAND: the radio has taken COMMAND (a line of its --commands FILE).
+commanded() { grep -qx "$2" "$1" 2>/dev/null; }
 
-finish() {  # finish NAME: the summary, and the status of the whole script
-  echo "$1: $passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
+# hold_lock FILE: another program, flock (its process $locker), holds FILE's
+# lock from now until release_lock.
+hold_lock() {
+  rm -f "$work/release.fifo"
+  mkfifo "$work/release.fifo"
+  flock "$1" head -c 1 "$work/release.fifo" >/dev/null &
+  locker=$!
+  wait_until 10 locked "$1"
 }
+locked() { ! flock -n "$1" true; }  # locked FILE: another process holds FILE's lock
+release_lock() { echo >"$work/release.fifo"; wait "$locker"; }

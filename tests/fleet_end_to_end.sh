@@ -4,6 +4,7 @@
 # series on two ports into one log, an exact copy through an image, and
 # persedit edit with editor scripts.
 # usage: fleet_end_to_end.sh BUILD-DIR EXAMPLES-DIR
+# shellcheck source=tests/end_to_end_common.sh
 source "$(dirname "$0")/end_to_end_common.sh" "$@"
 # The tools' exit statuses, by name.
 DONE=0
@@ -141,18 +142,6 @@ check "edit discarded: status 1" [ $? -eq 1 ]
 check "edit discarded: the file as it was" cmp -s EDIT.PER EDIT.before
 
 # --- Under faults: a held log, signals in a series, persedit edit stopped or unsaved. ---
-# wait_until SECONDS COMMAND...: true once the command succeeds, false after that bound.
-wait_until() {
-  local end=$((SECONDS + $1)); shift
-  until "$@"; do [ "$SECONDS" -lt "$end" ] || return 1; sleep 0.05; done
-}
-running() { ps -o stat= -p "$1" 2>/dev/null | grep -qv Z; }
-# ended_within SECONDS PID: the process ended by then; else it is killed and the check fails.
-ended_within() {
-  if wait_until "$1" eval "! running $2"; then return 0; fi
-  kill -KILL "$2" 2>/dev/null
-  return 1
-}
 
 # A log another program holds locked: a second's wait, a warning, the run as it would be.
 cp MASTER.orig HELD.PER

@@ -2,6 +2,7 @@
 # Hostile use of the tools as processes: two persedit set at once, standard
 # output full or closed, a trace that is a FIFO or the personality file.
 # usage: hostile_end_to_end.sh BUILD-DIR EXAMPLES-DIR
+# shellcheck source=tests/end_to_end_common.sh
 source "$(dirname "$0")/end_to_end_common.sh" "$@"
 # radioprog's and radioread's statuses: a run done, a file that failed.
 done_status=0
@@ -11,7 +12,7 @@ file_status=6
 # in the file; the other is refused, never silently saved over.
 lost=0
 refused_unsaid=0
-for round in $(seq 100); do
+for _ in $(seq 100); do
   cp "$examples/UNIT7.PER" RACE.PER
   timeout 20 "$edit" set RACE.PER band=2 2>race-a.txt & a=$!
   timeout 20 "$edit" set RACE.PER options.carrier_control_timer=3 2>race-b.txt & b=$!

@@ -2,6 +2,7 @@
 # End-to-end tests of the tools' options through the POSIX serial driver
 # against radiosims on pseudo-terminals, in plain-line mode.
 # usage: options_end_to_end.sh BUILD-DIR EXAMPLES-DIR
+# shellcheck source=tests/end_to_end_common.sh
 source "$(dirname "$0")/end_to_end_common.sh" "$@"
 
 start_sim "$work/radioA" --no-line-timing --image A.img --commands A.cmd
@@ -103,12 +104,10 @@ pts_b=$(readlink -f "$work/radioB")
 check "--list-ports: status 0" [ $? -eq 0 ]
 check "--list-ports: port 1" grep -q "^$pts_a  pseudo-terminal  may be opened  free.*  zel.ovr port 1 (the tools' port now)$" ports.txt
 check "--list-ports: port 2" grep -q "^$pts_b  pseudo-terminal  may be opened  free.*  zel.ovr port 2$" ports.txt
-flock "$pts_b" sleep 3 &
-locker=$!
-sleep 0.3
+hold_lock "$pts_b"
 "$read" --list-ports >held.txt 2>&1
 check "--list-ports: held" grep -q "^$pts_b  pseudo-terminal  may be opened  held by another program" held.txt
-wait $locker
+release_lock
 if [ "$(id -u)" -eq 0 ]; then
   chmod 620 "$pts_a"
   RADIO_COM1=$pts_a setpriv --reuid=nobody --regid=nogroup --clear-groups \

@@ -3,6 +3,7 @@
 # a new personality is made from the template, edited, checked, programmed
 # into radiosim and read back, and the difference is only what a read changes.
 # usage: persedit_end_to_end.sh BUILD-DIR EXAMPLES-DIR
+# shellcheck source=tests/end_to_end_common.sh
 source "$(dirname "$0")/end_to_end_common.sh" "$@"
 
 for per in "$examples"/*.PER; do

@@ -4,55 +4,27 @@
 # against radiosim on COM5: the overwrite question's box and the reading box
 # with its progress bar at their places, a key answering the question, and
 # the window as it was once the boxes are gone.
-set -uo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../scripts/start_radiosim.sh"
-linux=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
-examples=$(cd "$3" && pwd)
+# shellcheck source=tests/end_to_end_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/end_to_end_common.sh" "$1" "$3"
+linux=$bin
 : "${WINEPREFIX:?the wine prefix}"
-work=$(mktemp -d)
 session=radio-console-${work##*.}  # no dot: tmux reads one as window.pane
 # A tmux server of this test's own, which starts the session with the environment given here.
 socket=$session
 tmux() { command tmux -L "$socket" "$@"; }
-sim=
-cleanup() {
-  tmux kill-server 2>/dev/null
-  [ -n "$sim" ] && kill "$sim" 2>/dev/null && wait "$sim" 2>/dev/null
-  rm -f "$WINEPREFIX/dosdevices/com5"
-  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
-passed=0
-failed=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name"; fi
-}
+console_stopped() { tmux kill-server 2>/dev/null; rm -f "$WINEPREFIX/dosdevices/com5"; }
+at_exit+=(console_stopped)
 
 cp "$examples/UNIT7.PER" radio.img.PER
-start_radiosim "$linux/sim/radiosim" "$WINEPREFIX/dosdevices/com5" --image radio.img
-sim=$radiosim_pid
-[ -e "$WINEPREFIX/dosdevices/com5" ] || exit 1
+start_sim "$WINEPREFIX/dosdevices/com5" --image radio.img || exit 1
 cp "$examples/UNIT7.PER" exists.PER
 tmux new-session -d -s "$session" -x 80 -y 25 \
   "cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all RADIO_COM1=COM5 wine '$windows/radioread/radioread.exe' --no-log exists.PER; echo \$? >status; sleep 600"
 
 screen_now() { tmux capture-pane -p -J -t "$session" >"$1"; }  # the window of the session in $session, wrapped lines joined
-wait_for() {  # wait_for TEXT FILE: the window once it shows the text (at most 30 s)
-  for _ in $(seq 150); do
-    screen_now "$2"
-    grep -qF "$1" "$2" && return 0
-    sleep 0.2
-  done
-  return 1
-}
-wait_for_file() {  # wait_for_file FILE: until a run has written its status (at most 120 s: a
-  # programming run under wine on a loaded machine of two cores takes over 30 s)
-  for _ in $(seq 600); do [ -s "$1" ] && return 0; sleep 0.2; done
-  return 1
-}
+shows() { screen_now "$2" && grep -qF "$1" "$2"; }  # shows TEXT FILE: the window, in FILE, shows the text
+wait_for() { wait_until 30 shows "$@"; }  # wait_for TEXT FILE: the window once it shows the text
 # The box of the 80 x 25 layout: rows 10 to 16 (7 rows), columns 10 to 70, the
 # text on row 12 and the footer on row 14 (or the progress bar on row 13).
 box_at_its_place() {  # box_at_its_place FILE TEXT ROW-13-PATTERN FOOTER
@@ -80,7 +52,7 @@ check "the reading box comes after the key" wait_for "Reading radio personality.
 check "and its progress bar" wait_for "%  " reading.txt
 check "at its place, with the progress bar" box_at_its_place reading.txt "Reading radio personality." \
   '\|#* *\| +[0-9]+%  [0-9.]+ s(, [0-9.]+ s left)?' "Please Stand By."
-for _ in $(seq 150); do [ -s status ] && break; sleep 0.2; done
+wait_until 30 test -s status
 check "radioread ended with status 0" [ "$(cat status 2>/dev/null)" = 0 ]
 screen_now after.txt
 check "the boxes are gone and the last line said" grep -q "^radioread: exists.PER: read from the radio on COM5 and saved" after.txt
@@ -99,7 +71,7 @@ tmux new-session -d -s "$session" -x 80 -y 25 \
 check "the write's box comes" wait_for "Writing radio personality." writing.txt
 check "and the first block is written" wait_for "|##" writing.txt
 tmux send-keys -t "$session" C-c
-for _ in $(seq 150); do [ -s stop-status ] && break; sleep 0.2; done
+wait_until 30 test -s stop-status
 check "Ctrl-C ends radioprog as Windows ends a program by it" [ "$(cat stop-status 2>/dev/null)" = $((0xC000013A & 0xFF)) ]
 screen_now stopped.txt
 # wine's console breaks the long line at the window's edge itself: read as one.
@@ -121,7 +93,7 @@ tmux new-session -d -s "$session" -x 80 -y 25 \
   "cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all RADIO_COM1=COM5 RADIO_TRACE='trace-folder' wine '$windows/radioprog/radioprog.exe' --repeat --no-log '$name'; echo \$? >series-status; sleep 600"
 check "the series asks for the next radio" wait_for "Connect the next radio" next.txt
 tmux send-keys -t "$session" Escape
-wait_for_file series-status
+wait_until 120 test -s series-status
 check "Esc ends the series" [ "$(cat series-status 2>/dev/null)" = 0 ]
 screen_now series.txt
 tr -d '\n' <series.txt >series-joined.txt
@@ -135,11 +107,9 @@ check "the series' line last" grep -qF "radioprog: $name: 1 radio programmed" se
 session=$socket-plain
 tmux new-session -d -s "$session" -x 80 -y 25 \
   "cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all RADIO_COM1=COM5 wine '$windows/radioprog/radioprog.exe' -q -y --no-log '$name'; echo \$? >plain-status; sleep 600"
-wait_for_file plain-status
+wait_until 120 test -s plain-status
 screen_now plain.txt
 check "a plain line names the file as typed" \
   grep -qF "radioprog: $name: programmed and verified on COM5" <(tr -d '\n' <plain.txt)
-[ "$failed" -eq 0 ] || { echo "the last window:"; cat plain.txt; echo "its status: $(cat plain-status 2>/dev/null)"; }
 
-echo "windows_console_end_to_end: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish windows_console_end_to_end

@@ -6,77 +6,32 @@
 # with what the Linux tools give for the same inputs. When a check fails, the
 # work folder stays, with every tool's standard error and radiosim's, and the
 # script names it.
-set -uo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../scripts/start_radiosim.sh"
-linux=$(cd "$1" && pwd)
+# shellcheck source=tests/wine_run.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine_run.sh"
 windows=$(cd "$2" && pwd)
-examples=$(cd "$3" && pwd)
+# shellcheck source=tests/end_to_end_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/end_to_end_common.sh" "$1" "$3"
+linux=$bin
 : "${WINEPREFIX:?the wine prefix}"
 records=${RADIO_WINDOWS_RECORDS:-200}       # generated records, printed and converted
 programmed=${RADIO_WINDOWS_PROGRAMMED:-200}  # of those, programmed and read back
-work=$(mktemp -d)
-export XDG_STATE_HOME=$work/state LOCALAPPDATA=
-sims=()
-passed=0
-failed=0
-cleanup() {
-  local status=$?
-  for p in "${sims[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
-  rm -f "$WINEPREFIX/dosdevices/com5"
-  if [ "$status" -eq 0 ] && [ "$failed" -eq 0 ]; then
-    rm -rf "$work"
-  else
-    # radiosim's standard error sits beside its link in the prefix, which goes away.
+export LOCALAPPDATA=
+# The radiosims' links in the prefix go at the end; their standard error,
+# which sits beside them, stays with a kept work folder.
+windows_links_removed() {
+  if [ "$1" -ne 0 ] || [ "$failed" -ne 0 ]; then
     mkdir -p "$work/radiosim"
     cp "$WINEPREFIX"/dosdevices/com*.err "$work/radiosim/" 2>/dev/null
-    echo "windows_end_to_end: the work folder is kept: $work (each tool's standard error beside its output, the Windows tools' statuses other than 0 in wine-statuses.txt)"
+    echo "windows_end_to_end: each tool's standard error is beside its output, radiosim's in radiosim/, the Windows tools' statuses other than 0 in wine-statuses.txt"
   fi
+  rm -f "$WINEPREFIX/dosdevices/com5"
 }
-trap cleanup EXIT
-cd "$work" || exit 1
+at_exit+=(windows_links_removed)
 mkdir -p lin win in
 
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name"; fi
-}
 same() { cmp -s "$1" "$2"; }
-# Every Windows tool's status that is not 0 is noted in wine-statuses.txt, and
-# Wine's own errors go to the tool's standard error, so that a run that ended
-# without a word of the tool's (no file, nothing said) says why. About one
-# start in a few thousand, Wine 8's loader finds the place of the shared user
-# data taken ("failed to map the shared user data: c0000018", status 1) and
-# the program never runs: that start alone is tried again, at most twice, and
-# noted.
-wine_tool() {
-  local tool=$1 status attempt said
-  shift
-  said=$(mktemp "$work/wine-stderr.XXXXXX")
-  for attempt in 1 2 3; do
-    status=0
-    WINEDEBUG=-all,err+all wine "$windows/$tool/$tool.exe" "$@" 2>"$said" || status=$?
-    grep -q "wine: failed to map the shared user data" "$said" || break
-    echo "$tool $*: Wine did not start it (try $attempt): $(cat "$said")" >>"$work/wine-statuses.txt"
-  done
-  cat "$said" >&2
-  rm -f "$said"
-  [ "$status" -eq 0 ] || echo "$tool $*: status $status" >>"$work/wine-statuses.txt"
-  return "$status"
-}
-
-# The simulated radios run at a higher priority than the tools: a radio on
-# the bench answers in its own time whatever the PC does, while radiosim on a
-# loaded machine can wait for the processor longer than the tools wait for an
-# answer (40 cs for each character of the identification). A tool that waits
-# for the processor finds the bytes when it wakes, so both builds are compared
-# on the same answers. Without the right to raise it (not root), as it is.
-start_sim() {  # start_sim LINK OPTIONS...
-  local status=0
-  start_radiosim "$linux/sim/radiosim" "$@" || status=$?
-  sims+=("$radiosim_pid")
-  renice -n -10 -p "$radiosim_pid" >/dev/null 2>&1
-  return "$status"
-}
+wine_notes=$work/wine-statuses.txt
+wine_tool() { local tool=$1; shift; wine_run "$windows/$tool/$tool.exe" "$@"; }  # wine_tool TOOL ARG...
 
 cp "$examples"/*.PER in/
 "$linux/tests/generate_records" "$records" 20 in || exit 1
@@ -201,11 +156,6 @@ RADIO_COM1=$work/linux-silent "$linux/radioprog/radioprog" -q -y --no-log lin/si
 check "no answer on COM3: status 4 as on Linux" [ "$win_status/$?" = 4/4 ]
 check "and said so" grep -q "^radioprog: COM3: the radio did not answer; win/silent.PER: the radio was not changed$" win/silent.err
 check "the file as it was" same in/UNIT7.PER win/silent.PER
-# The radio has taken that command (radiosim's --commands file), at most 30 s.
-wait_for_command() {  # wait_for_command FILE COMMAND
-  for _ in $(seq 300); do grep -qx "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
-  return 1
-}
 lose_line() {  # lose_line LINK TOOL-COMMAND...: the line's radiosim killed during the read; the status
   local link=$1; shift
   rm -f "$link.cmd"
@@ -213,12 +163,12 @@ lose_line() {  # lose_line LINK TOOL-COMMAND...: the line's radiosim killed duri
   local sim=$radiosim_pid
   "$@" &
   local tool=$!
-  wait_for_command "$link.cmd" G7
+  wait_until 30 commanded "$link.cmd" G7
   kill -KILL "$sim"
   wait "$sim" 2>/dev/null
   wait "$tool"
 }
-RADIO_COM1=COM2 lose_line "$WINEPREFIX/dosdevices/com2" wine "$windows/radioread/radioread.exe" -q -y --no-log \
+RADIO_COM1=COM2 lose_line "$WINEPREFIX/dosdevices/com2" wine_tool radioread -q -y --no-log \
   win/lost.PER >/dev/null 2>win/lost.err
 win_status=$?
 RADIO_COM1=$work/linux-lost lose_line "$work/linux-lost" "$linux/radioread/radioread" -q -y --no-log lin/lost.PER \
@@ -238,10 +188,10 @@ check "and a COM port that is not there" grep -q "^COM99  cannot be a port: does
 # same port meanwhile is refused.
 start_sim "$WINEPREFIX/dosdevices/com4" --image win/timed.img --commands win/timed.cmd || exit 1
 cp in/UNIT7.PER win/timed.PER
-RADIO_COM1=COM4 /usr/bin/time -f "%e s, CPU %U s user + %S s system (%P)" -o win/timed.time \
-  wine "$windows/radioprog/radioprog.exe" -q -y --no-log win/timed.PER >/dev/null 2>win/timed.err &
+( TIMEFORMAT="%R s, CPU %U s user + %S s system (%P%%)"
+  time RADIO_COM1=COM4 wine_tool radioprog -q -y --no-log win/timed.PER >/dev/null 2>win/timed.err ) 2>win/timed.time &
 timed=$!
-wait_for_command win/timed.cmd G2  # the first has the port and talks to the radio
+wait_until 30 commanded win/timed.cmd G2  # the first has the port and talks to the radio
 RADIO_COM1=COM4 wine_tool radioread -q -y --no-log win/second.PER >/dev/null 2>win/second.err
 second=$?
 check "a second tool on COM4 is refused (status 3)" [ "$second" = 3 ]
@@ -252,5 +202,4 @@ echo "a programming run at 1200 baud under wine: $(cat win/timed.time)"
 
 # A start tried again is said even when everything passed.
 grep "Wine did not start it" wine-statuses.txt 2>/dev/null
-echo "windows_end_to_end: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish windows_end_to_end

@@ -6,27 +6,21 @@
 # by name; then the silent uninstall, after which none of it is left and Path
 # is as it was.
 set -uo pipefail
+# shellcheck source=tests/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+# shellcheck source=tests/wine_run.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine_run.sh"
 setup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 : "${WINEPREFIX:?the wine prefix}"
 version=$(basename "$setup" | sed -n 's/^radioprog-\([0-9.]*\)-windows-.*-setup\.exe$/\1/p')
-passed=0
-failed=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name"; fi
-}
 # A registry value as reg prints it ("NAME  TYPE  DATA"), empty when not there.
-registry_value() { wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
-registry_key_gone() { ! wine reg query "$1" >/dev/null 2>&1; }
+registry_value() { wine_run reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
+registry_key_gone() { ! wine_run reg query "$1" >/dev/null 2>&1; }
 # The uninstaller runs from a copy of itself in the temporary folder, so that
 # it can delete itself: the program started returns before the copy is done,
 # which is waited for (at most 60 s) until its last step, Path, is as it was.
-wait_until_uninstalled() {  # wait_until_uninstalled FOLDER START-MENU ROOT-KEY ENVIRONMENT PATH-BEFORE
-  for _ in $(seq 300); do
-    [ ! -e "$1" ] && [ ! -e "$2" ] && registry_key_gone "$3" && [ "$(registry_value "$4" Path)" = "$5" ] && return 0
-    sleep 0.2
-  done
-  return 1
+uninstalled() {  # uninstalled FOLDER START-MENU ROOT-KEY ENVIRONMENT PATH-BEFORE
+  [ ! -e "$1" ] && [ ! -e "$2" ] && registry_key_gone "$3" && [ "$(registry_value "$4" Path)" = "$5" ]
 }
 drive_c=$WINEPREFIX/drive_c
 users=$drive_c/users/$(whoami)
@@ -39,7 +33,7 @@ try_installer() {  # try_installer WHO FOLDER START-MENU ROOT ENVIRONMENT SETUP-
   shift 5
   local path_before windows_folder
   path_before=$(registry_value "$environment" Path)
-  wine "$setup" /S "$@"
+  wine_run "$setup" /S "$@"
   check "$who: the silent install ends well" [ $? = 0 ]
   for f in radioprog.exe radioread.exe persprint.exe persedit.exe README.txt uninstall.exe \
     manual/radioprog.html manual/radioread.html manual/persprint.html manual/persedit.html examples/UNIT7.PER; do
@@ -55,11 +49,11 @@ try_installer() {  # try_installer WHO FOLDER START-MENU ROOT ENVIRONMENT SETUP-
   # A new console, in a folder that holds no program, finds every tool through Path.
   for tool in radioprog radioread persprint persedit; do
     check "$who: a new console runs $tool by name" \
-      grep -q "^$tool $version" <(cd "$drive_c" && wine cmd /c "$tool --version" 2>&1 | tr -d '\r')
+      grep -q "^$tool $version" <(cd "$drive_c" && wine_run cmd /c "$tool --version" 2>&1 | tr -d '\r')
   done
-  wine "$windows_folder\\uninstall.exe" /S
+  wine_run "$windows_folder\\uninstall.exe" /S
   check "$who: the silent uninstall ends well" [ $? = 0 ]
-  wait_until_uninstalled "$folder" "$start_menu" "$root\\$uninstall_key" "$environment" "$path_before"
+  wait_until 60 uninstalled "$folder" "$start_menu" "$root\\$uninstall_key" "$environment" "$path_before"
   check "$who: the program folder is gone" [ ! -e "$folder" ]
   check "$who: the Start menu's folder is gone" [ ! -e "$start_menu" ]
   check "$who: Apps and features lists it no more" registry_key_gone "$root\\$uninstall_key"
@@ -72,5 +66,4 @@ try_installer "for this user" "$users/AppData/Local/Programs/radioprog" \
   "$users/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Radio programming package" HKCU "$user_environment" \
   /CurrentUser
 
-echo "windows_installer_end_to_end: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish windows_installer_end_to_end
