@@ -228,6 +228,36 @@ def run(build, examples, axe_js, artifacts, command):
         page.screenshot("report-print")
         driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
 
+        # The Radio view on the desk's simulated radio: program the open file,
+        # read it back into a new file, compare: the same.
+        page.tab_to("Radio", lambda e: e.get_attribute("data-view") == "radio")
+        page.keys(Keys.ENTER)
+        page.until("the Radio view", lambda: driver.find_element(By.ID, "view-radio").is_displayed())
+        page.until("the simulated port", lambda: driver.find_element(By.ID, "radio-port").get_attribute("value") ==
+                   "simulated")
+
+        def radio_run(label, outcome_says, file_name=None):
+            page.tab_to_label(label)
+            page.keys(Keys.ENTER)
+            if file_name:
+                page.until("the file's name asked", page.dialog_open)
+                page.chord(Keys.CONTROL, "a")
+                page.keys(file_name, Keys.ENTER)
+
+            def ended():
+                if page.dialog_open():  # a question of the run, or the file's name: the focused answer, by Enter
+                    page.keys(Keys.ENTER)
+                return outcome_says in driver.find_element(By.ID, "radio-outcome").text
+            page.until(label + ": " + outcome_says, ended)
+
+        radio_run("Program the open file", "UNIT7.PER: programmed and verified on")
+        page.until("the backup listed", lambda: len(driver.find_elements(By.CSS_SELECTOR, "#backup-list li")) == 1)
+        page.screenshot("radio-programmed")
+        page.axe(axe_source, "the Radio view")
+        radio_run("Read into a file…", "and saved", "BACK.PER")
+        expect(os.path.getsize(os.path.join(folder, "BACK.PER")) == 872, "BACK.PER is no personality")
+        radio_run("Compare the open file with the radio", "holds what the file gives")
+
         for label, view in (("Run log", "runs"), ("Ports", "ports")):
             page.tab_to(label, lambda e: e.get_attribute("data-view") == view)
             page.keys(Keys.ENTER)
