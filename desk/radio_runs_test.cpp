@@ -225,4 +225,28 @@ TEST_F(RadioDesk, ARadioThatStopsAnsweringAfterTheWriteFailsItsVerificationAndTh
     EXPECT_EQ(acknowledged, 2) << events.dump();
 }
 
+// The desk ending (Quit, Ctrl-C) while a run waits at a question: the
+// question is answered as closed input answers it, and the run ends with its
+// own words, said where the desk was started.
+TEST_F(RadioDesk, TheDeskEndingDuringARunAnswersItsQuestionAsClosedInputAndSaysTheOutcome) {
+    const std::vector<std::uint8_t> before = read_bytes(file("UHF460.PER"));
+    ASSERT_EQ(order({{"operation", "read"}, {"port", SIM}, {"file", "UHF460.PER"}}).result(), http::status::ok);
+    std::size_t seen = 0;
+    for (bool asked = false; !asked;) {
+        ASSERT_TRUE(wait_for_radio_events(desk, SIM, seen, BOUND));
+        const json now = json_of(get("/api/radio/events?port=simulated&after=" + std::to_string(seen)));
+        for (const json& event : now["events"]) asked |= event["kind"] == "question";
+        seen = now["next"].get<std::size_t>();
+    }
+    std::FILE* err = dir.stream("desk-err");
+    finish_radio_runs(desk, err);
+    EXPECT_NE(read_stream(err).find("radiodesk: "), std::string::npos);
+    std::fclose(err);
+    const json runs = json_of(get("/api/radio/runs"))["runs"];
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0]["ended"].get<bool>());
+    EXPECT_EQ(runs[0]["outcome"]["status"], 1) << runs.dump();
+    EXPECT_EQ(read_bytes(file("UHF460.PER")), before);
+}
+
 }  // namespace

@@ -546,6 +546,13 @@ async function choosePort(path) {
 }
 
 async function quit() {
+  const { ok, data } = await api("GET", "/api/radio/runs");
+  const going = ok ? data.runs.filter((r) => !r.ended) : [];
+  if (going.length) {
+    const answer = await ask({ title: "Quit while a run goes on?", lines: going.map((r) => r.what + " on " + r.device),
+      text: "The desk ends once the run has: a question it waits at is answered No, a write under way is finished.", yes: "Quit", no: "Keep the desk" });
+    if (!answer.yes) return;
+  }
   await api("POST", "/api/quit", {});
   showEnded();
 }
