@@ -31,15 +31,20 @@ std::string backup_folder(const Desk& desk) {
     return utf8_of_path(path_of_utf8(desk.run_log_path).parent_path());
 }
 
-// "backup-20261225-234501-ttyUSB0.img": when, and the port's device as a name.
-std::string backup_name(const std::string& device) {
+// "backup-20261225-234501-ttyUSB0.img": when, and the port's device as a
+// name; "-2" and on after it when a backup of that second is there already.
+std::string backup_path(const std::string& folder, const std::string& device) {
     const std::time_t now = std::time(nullptr);
     char when[32] = "";
     std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", std::localtime(&now));
     std::string port = device.starts_with("/dev/") ? device.substr(5) : device;
     for (char& c : port)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') c = '_';
-    return std::string(BACKUP_PREFIX) + when + "-" + port + ".img";
+    const std::string stem = std::string(BACKUP_PREFIX) + when + "-" + port;
+    std::string path = utf8_of_path(path_of_utf8(folder) / (stem + ".img"));
+    for (int n = 2; file_exists(path); ++n)
+        path = utf8_of_path(path_of_utf8(folder) / (stem + "-" + std::to_string(n) + ".img"));
+    return path;
 }
 
 // A stop found before the port, as the page is answered: 404 for a missing
@@ -87,7 +92,7 @@ bool backup_for(const Desk& desk, const RadioOrderRequest& request, std::string&
     }
     std::error_code ignored;
     std::filesystem::create_directories(path_of_utf8(folder), ignored);
-    path = utf8_of_path(path_of_utf8(folder) / backup_name(request.port));
+    path = backup_path(folder, request.port);
     return true;
 }
 

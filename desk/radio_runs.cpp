@@ -124,6 +124,9 @@ void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_pat
         outcome.line = problem;
         outcome.reason = problem;
     }
+    // What the operation held (the personality file's lock) is let go with it,
+    // not when the next run on the port replaces this one.
+    run.order.operation = nullptr;
     close_screen(screen);
     if (simulated && !outcome.line.empty()) outcome.line += "; no real radio was touched";
     write_run_log_entry(station, outcome);

@@ -100,9 +100,9 @@ TEST_F(RadioDesk, ProgramsTheFileSavesItStampedBacksUpFirstAndReadsAndComparesTh
     EXPECT_EQ(radio_holds(), expected);
 
     // The backup: what the radio held before, kept in the log's folder and listed.
-    const json backups = json_of(get("/api/radio/backups"))["backups"];
-    ASSERT_EQ(backups.size(), 1u) << backups.dump();
-    EXPECT_EQ(read_bytes(dir.file(backups[0].get<std::string>())),
+    const json first_backups = json_of(get("/api/radio/backups"))["backups"];
+    ASSERT_EQ(first_backups.size(), 1u) << first_backups.dump();
+    EXPECT_EQ(read_bytes(dir.file(first_backups[0].get<std::string>())),
               std::vector<std::uint8_t>(held_before.begin(), held_before.end()));
 
     ASSERT_EQ(order({{"operation", "read"}, {"port", SIM}, {"file", "BACK.PER"}}).result(), http::status::ok);
@@ -116,8 +116,15 @@ TEST_F(RadioDesk, ProgramsTheFileSavesItStampedBacksUpFirstAndReadsAndComparesTh
     EXPECT_EQ(identified["status"], 0);
     EXPECT_NE(identified["report"].get<std::string>().find("radio type"), std::string::npos) << identified.dump();
 
+    // The file's lock went with the first run: it is programmed again.
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}}).result(), http::status::ok)
+        << "the file is still held";
+    EXPECT_EQ(outcome_in(follow())["status"], 0);
+
     // The backup programmed back: the radio holds what it held before.
-    ASSERT_EQ(order({{"operation", "program_backup"}, {"port", SIM}, {"file", backups[0]}, {"backup", false}}).result(),
+    // Each write has a backup of its own, also within the same second.
+    EXPECT_EQ(json_of(get("/api/radio/backups"))["backups"].size(), 2u);
+    ASSERT_EQ(order({{"operation", "program_backup"}, {"port", SIM}, {"file", first_backups[0]}, {"backup", false}}).result(),
               http::status::ok);
     EXPECT_EQ(outcome_in(follow())["status"], 0);
     EXPECT_EQ(radio_holds(), held_before);
