@@ -232,6 +232,26 @@ TEST_F(RadioDesk, ARadioThatStopsAnsweringAfterTheWriteFailsItsVerificationAndTh
     EXPECT_EQ(acknowledged, 2) << events.dump();
 }
 
+TEST_F(RadioDesk, ADeviceLostPartWayThroughTheWriteSaysWhatTheRadioNowHolds) {
+    // Lost as the radio takes its third block, before it answers: two went out whole.
+    simulated_radio_line(desk).lost_after_blocks = 3;
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}, {"backup", false}}).result(),
+              http::status::ok);
+    const json events = follow([](const json&) { return "Enter"; });
+    const json outcome = outcome_in(events);
+    EXPECT_EQ(outcome["status"], 4) << outcome.dump();
+    EXPECT_NE(outcome["line"].get<std::string>().find(
+                  "UNIT7.PER: stopped on /dev/simulated with 2 of 8 blocks written (the device was lost: unplugged or "
+                  "reset (Input/output error)): the radio now holds a partial personality; program it again before use"),
+              std::string::npos)
+        << outcome.dump();
+    bool boxed = false;
+    for (const json& event : events)
+        boxed |= event["kind"] == "box" && event["text"] == "The radio now holds a partial personality." &&
+                 event["second_line"] == "2 of 8 blocks written: program it again before use.";
+    EXPECT_TRUE(boxed) << events.dump();
+}
+
 // The desk ending (Quit, Ctrl-C) while a run waits at a question: the
 // question is answered as closed input answers it, and the run ends with its
 // own words, said where the desk was started.
