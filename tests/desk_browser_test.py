@@ -252,8 +252,11 @@ def run(build, examples, axe_js, artifacts, command):
                 return outcome_says in driver.find_element(By.ID, "radio-outcome").text
             page.until(label + ": " + outcome_says, ended)
 
+        # The log's folder may hold backups of earlier runs (under Wine it is the prefix's own).
+        page.until("the backups listed", lambda: driver.find_element(By.ID, "backup-folder").text != "")
+        backups = len(driver.find_elements(By.CSS_SELECTOR, "#backup-list li"))
         radio_run("Program the open file", "UNIT7.PER: programmed and verified on")
-        page.until("the backup listed", lambda: len(driver.find_elements(By.CSS_SELECTOR, "#backup-list li")) == 1)
+        page.until("the backup listed", lambda: len(driver.find_elements(By.CSS_SELECTOR, "#backup-list li")) == backups + 1)
         page.screenshot("radio-programmed")
         page.axe(axe_source, "the Radio view")
         radio_run("Read into a file…", "and saved", "BACK.PER")
