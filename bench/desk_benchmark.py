@@ -1,8 +1,12 @@
 #!/usr/bin/python3
 """The radio desk's figures: the time from its start to a page the browser has
 drawn, the round trip of checking a changed field, its resident memory and its
-CPU while nothing happens (the page open, polling as it does). A benchmark,
-not a test: it reports and fails only when the desk cannot be measured.
+CPU while nothing happens (the page open, polling as it does), and the wall
+time of a programming run asked as the page asks it, against radiosim with
+line timing on a pseudo-terminal, as a ratio of the line's limit (the limits
+of scripts/bench_line.sh): without the backup read, and with it (the limit
+then also holds the read's own line time). A benchmark, not a test: it
+reports and fails only when the desk cannot be measured.
 
     desk_benchmark.py BUILD_DIR EXAMPLES_DIR [IDLE_SECONDS]
 """
@@ -16,6 +20,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -23,6 +28,14 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 CHECKS = 200
+POLL_SECONDS = 0.02  # how often the run's events are asked for while it goes on
+
+CHAR = 10 / 1200   # one character at 1200 baud
+PULSE = 10 / 300   # the null pulse at 300 baud
+# radioprog: U, G2, 8 blocks of 72, G7, G9 sent; >, 4 digits, 512 digits and one more received.
+PROGRAM_LIMIT = (1 + 2 + 576 + 2 + 2 + 1 + 4 + 513) * CHAR + PULSE + 0.50 + 8 * 0.02 + 0.30
+# The read before the write, as radioread reads: two conversations, the second with G7 and 513 back.
+READ_LIMIT = 2 * (1 + 1 + 2 + 4 + 2) * CHAR + (2 + 513) * CHAR + 2 * (PULSE + 0.50)
 
 
 def browser():
@@ -45,6 +58,36 @@ def resident_kib(pid):
             if line.startswith("VmRSS:"):
                 return int(line.split()[1])
     return 0
+
+
+def start_radiosim(build, link):
+    """radiosim with line timing, its link made: it says its device once the link is there."""
+    sim = subprocess.Popen([os.path.join(build, "sim", "radiosim"), "--link", link], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL)
+    if not select.select([sim.stdout], [], [], 15)[0] or not sim.stdout.readline():
+        sim.terminate()
+        sys.exit("radiosim made no link within 15 s")
+    return sim
+
+
+def program_run(connection, headers, device, backup):
+    """The wall time of one programming run from its request to its outcome, the outcome's status."""
+    body = json.dumps({"operation": "program", "port": device, "file": "UNIT7.PER", "backup": backup})
+    started = time.monotonic()
+    connection.request("POST", "/api/radio", body=body, headers=headers)
+    reply = connection.getresponse()
+    answer = json.loads(reply.read())
+    if reply.status != 200:
+        sys.exit("the program request answered %d: %s" % (reply.status, answer))
+    cursor = 0
+    while True:
+        connection.request("GET", "/api/radio/events?port=%s&after=%d" % (urllib.parse.quote(device), cursor),
+                           headers=headers)
+        events = json.loads(connection.getresponse().read())
+        cursor = events["next"]
+        if events["ended"]:
+            return time.monotonic() - started, events["outcome"]["status"]
+        time.sleep(POLL_SECONDS)
 
 
 def main():
@@ -86,6 +129,14 @@ def main():
             if reply.status != 200:
                 sys.exit("the check answered %d" % reply.status)
 
+        sim = start_radiosim(build, os.path.join(work, "radio"))
+        try:
+            runs = [(backup, program_run(connection, headers, os.path.join(work, "radio"), backup))
+                    for backup in (False, True)]
+        finally:
+            sim.terminate()
+            sim.wait(timeout=15)
+
         cpu_before = cpu_seconds(desk.pid)
         time.sleep(idle_seconds)  # nothing happens: that is what is measured
         idle_cpu = (cpu_seconds(desk.pid) - cpu_before) / idle_seconds
@@ -93,6 +144,10 @@ def main():
         print("check of a changed field:   median %.2f ms, 95th percentile %.2f ms (%d round trips, one connection)"
               % (statistics.median(round_trips) * 1000, sorted(round_trips)[int(CHECKS * 0.95)] * 1000, CHECKS))
         print("resident memory:            %d KiB" % resident_kib(desk.pid))
+        for backup, (wall, status) in runs:
+            limit = PROGRAM_LIMIT + (READ_LIMIT if backup else 0)
+            print("programming run%s wall %.3f s, line limit %.3f s, ratio %.3f (status %d)"
+                  % (", backup read:" if backup else ":            ", wall, limit, wall / limit, status))
         print("CPU while idle:             %.3f %% over %.0f s (the page asks for its status every 5 s)"
               % (idle_cpu * 100, idle_seconds))
     finally:

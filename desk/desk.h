@@ -5,10 +5,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "link/port.h"
 #include "link/serial_port_list.h"
+
+struct DeskRadios;  // the radio runs (desk/radio_runs.h)
+struct RunCleanups;
 
 struct Desk {
     std::string folder;         // the personality files and images it works on
@@ -19,5 +24,11 @@ struct Desk {
     std::string run_log_path;   // the tools' run log it shows; empty: none
     // The ports of zel.ovr and RADIO_COM1/RADIO_COM2, as --list-ports marks them.
     std::function<std::vector<NamedPort>()> configured_ports;
+    // The host's serial driver for one run, over that run's cleanups; unset:
+    // only the simulated radio is reached.
+    std::function<std::unique_ptr<PortDriver>(RunCleanups&)> host_ports;
+    // The date stamp a programmed personality is given (MM/DD/YY); unset: today's.
+    std::function<std::string()> today;
+    std::shared_ptr<DeskRadios> radios;  // made with the first run
     bool quit = false;          // Quit was asked in the page: the server stops after answering
 };

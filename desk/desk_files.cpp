@@ -50,7 +50,8 @@ json listing_of(const std::string& name, const std::string& path) {
     return entry;
 }
 
-// The path of a name the page gave, or the refusal that names the field.
+}  // namespace
+
 bool resolve(const std::string& folder, const std::string& name, const char* field, std::string& path,
              DeskAnswer& refusal) {
     std::string reason;
@@ -66,6 +67,8 @@ bool resolve_personality(const std::string& folder, const std::string& name, con
     refusal = refused(http::status::bad_request, name + ": a personality file's name ends in .PER", field);
     return false;
 }
+
+namespace {
 
 bool read_record(const std::string& path, const std::string& name, PersonalityRecord& record, DeskAnswer& refusal) {
     std::vector<std::uint8_t> content;

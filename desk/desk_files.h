@@ -11,6 +11,14 @@
 
 #include "desk/desk_answer.h"
 
+// The path inside the folder of a name the page gave, or false with the
+// refusal that names the field; resolve_personality also refuses a name
+// that does not end in .PER.
+bool resolve(const std::string& folder, const std::string& name, const char* field, std::string& path,
+             DeskAnswer& refusal);
+bool resolve_personality(const std::string& folder, const std::string& name, const char* field, std::string& path,
+                         DeskAnswer& refusal);
+
 // {"files": [{"name", "kind" ("personality" or "image"), "band", "date",
 // "text"}]}, by name; a file that is neither 872 nor 256 bytes long is listed
 // with its reason instead.

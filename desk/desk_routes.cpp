@@ -9,6 +9,8 @@
 #include "desk/desk_files.h"
 #include "desk/page_assets.h"
 #include "desk/port_picker.h"
+#include "desk/radio_orders.h"
+#include "desk/radio_runs.h"
 #include "desk/request_guard.h"
 #include "desk/run_log_table.h"
 #include "rules/digital_codes.h"
@@ -208,6 +210,19 @@ HttpResponse post(Desk& desk, const HttpRequest& request, const std::string& pat
             return json_response(request, refused(http::status::conflict, desk.settings_path + ": " + reason));
         return json_response(request, {http::status::ok, {{"chosen", device}}});
     }
+    if (path == "/api/radio") {
+        RadioOrderRequest order;
+        order.operation = body.text("operation");
+        order.port = body.text("port");
+        order.file = body.text("file", false);
+        order.backup = !body.value.contains("backup") || body.flag("backup");
+        return json_response(request, body.ok ? start_radio_order(desk, order) : body.refusal);
+    }
+    if (path == "/api/radio/answer") {
+        const std::string port = body.text("port");
+        const std::string key = body.text("key");
+        return json_response(request, body.ok ? answer_radio_run(desk, port, key) : body.refusal);
+    }
     if (path == "/api/quit") {
         desk.quit = true;
         return json_response(request, {http::status::ok, {{"ended", true}}});
@@ -224,6 +239,14 @@ HttpResponse get(Desk& desk, const HttpRequest& request, const Target& target) {
     if (target.path == "/api/download") return download(desk, request, target);
     if (target.path == "/api/runs") return runs(desk, request, target, false);
     if (target.path == "/api/runs.csv") return runs(desk, request, target, true);
+    if (target.path == "/api/radio/events") {
+        const std::string after = query("after");
+        if (!after.empty() && (after.size() > 9 || after.find_first_not_of("0123456789") != std::string::npos))
+            return json_response(request, refused(http::status::bad_request, "after must be a number", "after"));
+        return json_response(request, radio_run_events(desk, query("port"), after.empty() ? 0 : std::stoul(after)));
+    }
+    if (target.path == "/api/radio/runs") return json_response(request, radio_runs_now(desk));
+    if (target.path == "/api/radio/backups") return json_response(request, list_backups(desk));
     if (target.path == "/api/digital-codes") {
         // The squelch values of the digital codes, offered beside those fields.
         json codes = json::array();

@@ -8,7 +8,9 @@
 #include "common/file_system.h"
 #include "common/utf8_path.h"
 #include "desk/desk_server.h"
+#include "desk/host_ports.h"
 #include "desk/http_message.h"
+#include "desk/radio_runs.h"
 #include "desk/system_random.h"
 #include "desk/web_browser.h"
 #include "tool/command_line.h"
@@ -79,6 +81,8 @@ int run_radiodesk(int argc, const char* const* argv, const ToolEnvironment& env)
     desk.run_log_path = env.run_log_path;
     desk.settings_path = settings_path_beside(desk.run_log_path);
     desk.configured_ports = [&env] { return configured_ports(env); };
+    desk.host_ports = host_port_driver;
+    desk.today = [&env] { return date_stamp_of(env); };
 
     boost::asio::io_context context;
     boost::asio::ip::tcp::acceptor acceptor(context);
@@ -96,6 +100,9 @@ int run_radiodesk(int argc, const char* const* argv, const ToolEnvironment& env)
     endings.async_wait([&context](const boost::system::error_code&, int) { context.stop(); });
     start_serving(context, acceptor, desk, std::chrono::seconds(REQUEST_SECONDS));
     context.run();
+    // A run in progress is not cut short: its questions are answered as
+    // closed input answers them and it ends with its own cleanups and words.
+    finish_radio_runs(desk, env.err);
     std::fprintf(env.err, "radiodesk: the desk has ended\n");
     return ENDED;
 }

@@ -22,7 +22,11 @@ bool DeskScreen::show_box(const BoxContent& box) {
     return true;
 }
 
-void DeskScreen::acknowledge() { wait_for_answer(); }
+// The page shows a box that waits with its OK: any key acknowledges it.
+void DeskScreen::acknowledge() {
+    send({.kind = DeskScreenEvent::Kind::question, .waits = true});
+    wait_for_answer();
+}
 
 std::int16_t DeskScreen::read_key() {
     send({.kind = DeskScreenEvent::Kind::question});

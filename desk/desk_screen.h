@@ -22,7 +22,7 @@ struct DeskScreenEvent {
     Kind kind = Kind::box;
     std::string text{};       // the box's text
     std::string second_line{};  // its second line, when it has one
-    bool waits = false;       // a box the technician must acknowledge
+    bool waits = false;       // a box the technician must acknowledge; a question: only its acknowledgement
     int done = 0;             // progress: done of total, after elapsed_cs
     int total = 0;
     std::int32_t elapsed_cs = 0;

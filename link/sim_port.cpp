@@ -42,6 +42,7 @@ void SimLine::put(ComPort, std::uint8_t byte) {
     sent.push_back({now_us, divisor, byte});
     std::string reply;
     sim_receive(radio, byte, divisor == DIVISOR_300_BAUD, reply);
+    if (radio.blocks_written == lost_after_blocks) gone_reason = "Input/output error";
     // The answer leaves the radio one character after another at 1200 baud.
     std::int64_t at = std::max(transmitter_free_us, last_reply_us);
     for (char c : reply) {

@@ -33,6 +33,7 @@ struct SimLine final : PortDriver {
     std::string device_path = "/dev/simulated";
     std::string open_problem = "/dev/simulated: no such device";
     std::string gone_reason;  // once set, the device is gone: what is sent goes nowhere
+    int lost_after_blocks = -1;  // the device is lost ("Input/output error") once the radio took this many blocks
     int opened_device = -1;
     std::string stray_bytes_at_open;  // already in the device when it is opened
 

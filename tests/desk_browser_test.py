@@ -4,7 +4,9 @@ keyboard alone. Opens UNIT7.PER, types a receive frequency off the raster and
 sees the message beside the field, undoes it, types a good one and saves (the
 file then holds what persedit set gives), sees a value the radio would not
 hold refused with the field marked, answers the overwrite question, views the
-report and its print form, the run log and the ports. No error in the
+report and its print form; on the desk's simulated radio programs the file,
+reads it back into a new file and compares it (the same), then runs a series
+of three radios from it as master; the run log and the ports. No error in the
 browser's console, every resource from the desk itself, and axe-core finds no
 serious or critical accessibility violation. Screenshots of the views go
 into the artifact folder.
@@ -227,6 +229,56 @@ def run(build, examples, axe_js, artifacts, command):
         expect(driver.find_element(By.ID, "report-text").is_displayed(), "the print form hides the report")
         page.screenshot("report-print")
         driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+
+        # The Radio view on the desk's simulated radio: program the open file,
+        # read it back into a new file, compare: the same.
+        page.tab_to("Radio", lambda e: e.get_attribute("data-view") == "radio")
+        page.keys(Keys.ENTER)
+        page.until("the Radio view", lambda: driver.find_element(By.ID, "view-radio").is_displayed())
+        page.until("the simulated port", lambda: driver.find_element(By.ID, "radio-port").get_attribute("value") ==
+                   "simulated")
+
+        def radio_run(label, outcome_says, file_name=None):
+            page.tab_to_label(label)
+            page.keys(Keys.ENTER)
+            if file_name:
+                page.until("the file's name asked", page.dialog_open)
+                page.chord(Keys.CONTROL, "a")
+                page.keys(file_name, Keys.ENTER)
+
+            def ended():
+                if page.dialog_open():  # a question of the run, or the file's name: the focused answer, by Enter
+                    page.keys(Keys.ENTER)
+                return outcome_says in driver.find_element(By.ID, "radio-outcome").text
+            page.until(label + ": " + outcome_says, ended)
+
+        # The log's folder may hold backups of earlier runs (under Wine it is the prefix's own).
+        page.until("the backups listed", lambda: driver.find_element(By.ID, "backup-folder").text != "")
+        backups = len(driver.find_elements(By.CSS_SELECTOR, "#backup-list li"))
+        radio_run("Program the open file", "UNIT7.PER: programmed and verified on")
+        page.until("the backup listed", lambda: len(driver.find_elements(By.CSS_SELECTOR, "#backup-list li")) == backups + 1)
+        page.screenshot("radio-programmed")
+        page.axe(axe_source, "the Radio view")
+        radio_run("Read into a file…", "and saved", "BACK.PER")
+        expect(os.path.getsize(os.path.join(folder, "BACK.PER")) == 872, "BACK.PER is no personality")
+        radio_run("Compare the open file with the radio", "holds what the file gives")
+
+        # Fleet: three radios from the master, the series ended with Esc at the next prompt.
+        master = open(os.path.join(folder, "UNIT7.PER"), "rb").read()
+        page.tab_to("Fleet", lambda e: e.get_attribute("data-view") == "fleet")
+        page.keys(Keys.ENTER)
+        page.tab_to_label("Start the series")
+        page.keys(Keys.ENTER)
+
+        def series_ended():
+            if page.dialog_open():
+                done = len(driver.find_elements(By.CSS_SELECTOR, "#fleet-table tbody tr"))
+                page.keys(Keys.ENTER if done < 3 else Keys.ESCAPE)
+            return "3 radios programmed and verified" in driver.find_element(By.ID, "fleet-outcome").text
+        page.until("the series of three", series_ended)
+        page.screenshot("fleet")
+        page.axe(axe_source, "the Fleet view")
+        expect(open(os.path.join(folder, "UNIT7.PER"), "rb").read() == master, "the series saved into the master")
 
         for label, view in (("Run log", "runs"), ("Ports", "ports")):
             page.tab_to(label, lambda e: e.get_attribute("data-view") == view)

@@ -58,13 +58,15 @@ Step ready_record(Station& station, const std::string& name, PersonalityRecord& 
     return {};
 }
 
-// The backup: the radio read into that file before anything is written.
-// Stops with nothing written when it could not be read or saved.
-Step back_up_radio(Station& station, const std::string& name, const std::string& backup) {
+// The backup: the radio read into the request's file (a personality, or
+// an image) before anything is written. Stops with nothing written when it
+// could not be read or saved.
+Step back_up_radio(Station& station, const std::string& name, const ProgramRequest& request) {
     RadioReading reading;
     Step backed_up = read_personality_from_radio(station, reading);
+    const ReadingTargets targets{request.backup, request.backup.empty() ? request.backup_image : "", false};
     if (!backed_up)
-        if (Outcome saved = save_reading(station, {backup, "", false}, reading); saved.status != ExitStatus::done)
+        if (Outcome saved = save_reading(station, targets, reading); saved.status != ExitStatus::done)
             backed_up = std::move(saved);
     if (!backed_up) return {};
     Outcome outcome = backed_up.outcome();
@@ -121,12 +123,13 @@ Outcome program_prepared(Station& station, const ProgramRequest& request, const 
     if (request.repeat)
         return run_radio_series(station, name, "programmed and verified",
                                 [&](int) { return program_one_radio(station, name, image, nullptr); });
-    if (!request.backup.empty())
-        if (auto stop = back_up_radio(station, name, request.backup)) return stop.outcome();
+    const std::string& backup = request.backup.empty() ? request.backup_image : request.backup;
+    if (!backup.empty())
+        if (auto stop = back_up_radio(station, name, request)) return stop.outcome();
     Outcome outcome = program_one_radio(station, name, image, save);
     if (outcome.status != ExitStatus::done) return outcome;
     if (file_left_as_it_was) outcome.line += "; the file was left as it was";
-    if (!request.backup.empty()) outcome.line += "; what it held is in " + request.backup;
+    if (!backup.empty()) outcome.line += "; what it held is in " + backup;
     return outcome;
 }
 

@@ -25,6 +25,9 @@ struct ProgramRequest {
     // saved into the file (null: the file is left as it was).
     std::string date_stamp;
     FileLock* save_lock = nullptr;
+    // Or, with no backup named above, the radio's 256 bytes read into this
+    // image file first, as they are.
+    std::string backup_image{};
 };
 
 // The program operation from a personality file: the file read (no_file when

@@ -81,6 +81,8 @@ function showView(view) {
   if (view === "report") loadReport();
   if (view === "runs") loadRuns();
   if (view === "ports") loadPorts();
+  if (view === "radio") loadRadio();
+  if (view === "fleet") $("fleet-master").textContent = state.file || "none (open one in Files)";
 }
 
 // ---- Files
@@ -337,6 +339,164 @@ function onFormKey(event) {
   }
 }
 
+// ---- Radio and Fleet
+
+const SIMULATED = "simulated";
+const POLL_MS = 300;  // how often a run in progress is asked for its events
+
+async function loadRadio() {
+  $("radio-file").textContent = state.file || "none (open one in Files)";
+  const ports = await api("GET", "/api/ports");
+  const select = $("radio-port");
+  const before = select.value;
+  const options = [element("option", { value: SIMULATED, textContent: "simulated (the desk's simulated radio)" })];
+  if (ports.ok) for (const port of ports.data.ports) options.push(element("option", { value: port.path, textContent: port.line }));
+  select.replaceChildren(...options);
+  select.value = before || (ports.ok && ports.data.chosen) || SIMULATED;
+  if (!select.value) select.value = SIMULATED;
+  loadBackups();
+}
+
+async function loadBackups() {
+  const { ok, data } = await api("GET", "/api/radio/backups");
+  if (!ok) return;
+  $("backup-folder").textContent = data.folder ? "Kept in " + data.folder : "This desk has no log folder to keep backups in.";
+  $("backup-list").replaceChildren(...data.backups.map((name) => element("li", {}, name + " ",
+    element("button", { type: "button", textContent: "Program it back", onclick: () => radioOrder("program_backup", name) }))));
+}
+
+// The dialog of a question the run waits at; resolves to the key the run is given.
+async function answerOf(events) {
+  const boxes = events.filter((e) => e.kind === "box");
+  const box = boxes.length ? boxes[boxes.length - 1] : { text: "The radio run asks", second_line: "" };
+  const last = events[events.length - 1];
+  const lines = box.second_line ? [box.second_line] : [];
+  if (last.acknowledge) {
+    await ask({ title: box.text, lines, yes: "OK", no: "Close" });
+    return "Enter";
+  }
+  if (box.text.includes("Esc ends")) {
+    const answer = await ask({ title: box.text, lines, yes: "Next radio", no: "End the series" });
+    return answer.yes ? "Enter" : "Esc";
+  }
+  const answer = await ask({ title: box.text, lines, yes: "Yes", no: "No" });
+  return answer.yes ? "Y" : "N";
+}
+
+function showEvent(event, seen) {
+  if (event.kind === "box") $("radio-events").append(element("li", { textContent: event.text + (event.second_line ? " " + event.second_line : "") }));
+  if (event.kind === "progress") {
+    $("radio-progress").max = event.total;
+    $("radio-progress").value = event.done;
+    $("radio-left").textContent = event.done + " of " + event.total + (event.seconds_left >= 0 ? ", about " + event.seconds_left + " s left" : "");
+  }
+  if (event.kind === "radio") {
+    $("fleet-table").tBodies[0].append(element("tr", {},
+      ...[event.number, event.line, event.status === 0 ? "done" : "failed (" + event.status + ")"].map((v) => element("td", { textContent: String(v) }))));
+  }
+  if (event.kind === "outcome") {
+    const line = event.line || (event.status === 0 ? "Done." : "Ended with status " + event.status + ".");
+    $("radio-outcome").textContent = line;
+    $("radio-outcome").classList.toggle("bad", event.status !== 0);
+    $("fleet-outcome").textContent = line;
+    $("radio-report").textContent = event.report;
+  }
+  seen.push(event);
+}
+
+// Follows the run on that port to its end, answering its questions in dialogs.
+async function followRun(port, after = 0) {
+  const seen = [];
+  let cursor = after;
+  for (;;) {
+    const { ok, data } = await api("GET", "/api/radio/events?port=" + encodeURIComponent(port) + "&after=" + cursor);
+    if (!ok) return say(data.error, true);
+    cursor = data.next;
+    for (const event of data.events) {
+      showEvent(event, seen);
+      if (event.kind === "question") {
+        const key = await answerOf(seen);
+        await api("POST", "/api/radio/answer", { port, key });
+      }
+    }
+    if (data.ended && cursor === data.next) {
+      loadBackups();
+      return data.outcome;
+    }
+    await new Promise((resolve) => setTimeout(resolve, POLL_MS));
+  }
+}
+
+function clearRun() {
+  $("radio-events").replaceChildren();
+  $("radio-outcome").textContent = "";
+  $("radio-report").textContent = "";
+  $("radio-progress").value = 0;
+  $("radio-left").textContent = "";
+}
+
+// A refusal that names a field of the form: the field is shown, highlighted.
+function showRefusedField(data) {
+  const input = data.field && inputOf(data.field);
+  if (!input) return;
+  showView("form");
+  const row = input.closest(".field");
+  row.classList.add("refused");
+  row.querySelector(".message").textContent = data.error;
+  input.setAttribute("aria-invalid", "true");
+  input.focus();
+}
+
+async function radioOrder(operation, file) {
+  const port = $("radio-port").value || SIMULATED;
+  clearRun();
+  if (operation === "fleet") $("fleet-table").tBodies[0].replaceChildren();
+  const body = { operation, port, backup: $("radio-backup").checked };
+  if (file) body.file = file;
+  const { ok, data } = await api("POST", "/api/radio", body);
+  if (!ok) {
+    $("radio-outcome").textContent = data.error;
+    $("fleet-outcome").textContent = data.error;
+    say(data.error, true);
+    return showRefusedField(data);
+  }
+  say("Running on " + port + ".");
+  const outcome = await followRun(port);
+  if (outcome) say(outcome.line || "The run ended.", outcome.status !== 0);
+}
+
+function needOpenFile() {
+  if (state.file) return true;
+  say("Open a personality in Files first.", true);
+  return false;
+}
+
+async function readInto() {
+  const answer = await ask({ title: "Read the radio into", askName: true, name: state.file || "READ.PER", yes: "Read" });
+  if (answer.yes) radioOrder("read", answer.name);
+}
+
+async function programImage() {
+  const { ok, data } = await api("GET", "/api/files");
+  const images = ok ? data.files.filter((f) => f.kind === "image" && !f.problem).map((f) => f.name) : [];
+  const answer = await ask({ title: "Program from an image", lines: images.length ? ["Images here: " + images.join(", ")] : ["No image in the folder."], askName: true, name: images[0] || "", yes: "Program" });
+  if (answer.yes) radioOrder("program_image", answer.name);
+}
+
+// A run that went on while the page was closed: its outcome, or the run followed on.
+async function resumeRuns() {
+  const { ok, data } = await api("GET", "/api/radio/runs");
+  if (!ok) return;
+  for (const run of data.runs) {
+    if (run.ended) {
+      $("radio-outcome").textContent = run.what + " on " + run.device + ": " + (run.outcome.line || "ended");
+      continue;
+    }
+    say(run.what + " goes on on " + run.device + ".");
+    followRun(run.device);
+  }
+}
+
 // ---- Report, run log, ports
 
 async function loadReport() {
@@ -386,6 +546,13 @@ async function choosePort(path) {
 }
 
 async function quit() {
+  const { ok, data } = await api("GET", "/api/radio/runs");
+  const going = ok ? data.runs.filter((r) => !r.ended) : [];
+  if (going.length) {
+    const answer = await ask({ title: "Quit while a run goes on?", lines: going.map((r) => r.what + " on " + r.device),
+      text: "The desk ends once the run has: a question it waits at is answered No, a write under way is finished.", yes: "Quit", no: "Keep the desk" });
+    if (!answer.yes) return;
+  }
   await api("POST", "/api/quit", {});
   showEnded();
 }
@@ -426,6 +593,12 @@ function start() {
   $("print").addEventListener("click", () => window.print());
   $("refresh-ports").addEventListener("click", loadPorts);
   $("quit").addEventListener("click", quit);
+  $("radio-identify").addEventListener("click", () => radioOrder("identify"));
+  $("radio-read").addEventListener("click", readInto);
+  $("radio-program").addEventListener("click", () => { if (needOpenFile()) radioOrder("program", state.file); });
+  $("radio-compare").addEventListener("click", () => { if (needOpenFile()) radioOrder("compare", state.file); });
+  $("radio-image").addEventListener("click", programImage);
+  $("fleet-start").addEventListener("click", () => { if (needOpenFile()) radioOrder("fleet", state.file); });
   for (const id of ["run-tool", "run-outcome", "run-day"]) $(id).addEventListener("change", loadRuns);
   const form = $("personality-form");
   form.addEventListener("keydown", onFormKey);
@@ -436,6 +609,7 @@ function start() {
   watchDesk();
   loadDigitalCodes();
   showView("files");
+  resumeRuns();
 }
 
 start();

@@ -1,0 +1,218 @@
+#include "desk/radio_orders.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+#include "common/file_io.h"
+#include "common/personality.h"
+#include "common/utf8_path.h"
+#include "desk/desk_files.h"
+#include "desk/folder_names.h"
+#include "desk/personality_form.h"
+#include "desk/radio_runs.h"
+#include "rules/radio_holds.h"
+#include "tool/date_stamp.h"
+#include "tool/personality_checks.h"
+#include "tool/radio_compare.h"
+#include "tool/radio_programming.h"
+#include "tool/radio_reading.h"
+
+namespace http = boost::beast::http;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* BACKUP_PREFIX = "backup-";
+
+std::string backup_folder(const Desk& desk) {
+    if (desk.run_log_path.empty()) return "";
+    return utf8_of_path(path_of_utf8(desk.run_log_path).parent_path());
+}
+
+// "backup-20261225-234501-ttyUSB0.img": when, and the port's device as a
+// name; "-2" and on after it when a backup of that second is there already.
+std::string backup_path(const std::string& folder, const std::string& device) {
+    const std::time_t now = std::time(nullptr);
+    char when[32] = "";
+    std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::string port = device.starts_with("/dev/") ? device.substr(5) : device;
+    for (char& c : port)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') c = '_';
+    const std::string stem = std::string(BACKUP_PREFIX) + when + "-" + port;
+    std::string path = utf8_of_path(path_of_utf8(folder) / (stem + ".img"));
+    for (int n = 2; file_exists(path); ++n)
+        path = utf8_of_path(path_of_utf8(folder) / (stem + "-" + std::to_string(n) + ".img"));
+    return path;
+}
+
+// A stop found before the port, as the page is answered: 404 for a missing
+// file, 422 for a channel rule or a value the radio would not hold, else 409.
+DeskAnswer refusal_of(const Outcome& stop, const char* field) {
+    const http::status status = stop.status == ExitStatus::no_file   ? http::status::not_found
+                                : stop.status == ExitStatus::refused ? http::status::unprocessable_entity
+                                                                     : http::status::conflict;
+    return refused(status, stop.line, field);
+}
+
+// radioprog's refusal (a channel rule, a value the radio would not hold),
+// with the field the form highlights: nothing reaches the port.
+bool refused_field(const std::string& name, PersonalityRecord record, DeskAnswer& refusal) {
+    RecordRefusal refusal_said;
+    if (!record_refused(record, refusal_said)) return false;
+    std::string field = "file";
+    for (const json& problem : problems_of(record))
+        if (problem["refused"].get<bool>()) {
+            field = problem["name"].get<std::string>();
+            break;
+        }
+    refusal = refused(http::status::unprocessable_entity, name + ": not programmed: " + refusal_said.reason, field);
+    return true;
+}
+
+struct Prepared {
+    RadioRunOrder order;
+    DeskAnswer refusal;
+    bool ok = true;
+    void refuse(DeskAnswer answer) {
+        refusal = std::move(answer);
+        ok = false;
+    }
+};
+
+// The backup the desk keeps before a write, or none when it is turned off.
+bool backup_for(const Desk& desk, const RadioOrderRequest& request, std::string& path, DeskAnswer& refusal) {
+    if (!request.backup) return true;
+    const std::string folder = backup_folder(desk);
+    if (folder.empty()) {
+        refusal = refused(http::status::conflict, "there is no log folder to keep the backup in; turn the backup off",
+                          "backup");
+        return false;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(path_of_utf8(folder), ignored);
+    path = backup_path(folder, request.port);
+    return true;
+}
+
+std::string desk_date_stamp(const Desk& desk) { return desk.today ? desk.today() : local_date_stamp(); }
+
+// Program a personality file of the folder, one radio or a series: the file
+// read and checked as radioprog checks it, held when it is saved (one
+// radio: the stamped record is saved into it, as radioprog does).
+void prepare_program(const Desk& desk, const RadioOrderRequest& request, bool series, Prepared& prepared) {
+    std::string path;
+    DeskAnswer refusal;
+    PersonalityRecord record;
+    std::string reason;
+    if (!resolve_personality(desk.folder, request.file, "file", path, refusal)) return prepared.refuse(refusal);
+    if (!file_exists(path)) return prepared.refuse(refused(http::status::not_found, request.file + ": does not exist", "file"));
+    auto lock = std::make_shared<FileLock>();
+    if (auto stop = series ? check_personality_file(path, nullptr) : check_personality_to_save(path, *lock))
+        return prepared.refuse(refusal_of(stop.outcome(), "file"));
+    if (!load_personality_file(path, record, PersonalityAccess::read, &reason))
+        return prepared.refuse(refused(http::status::conflict, request.file + ": " + reason, "file"));
+    if (refused_field(request.file, record, refusal)) return prepared.refuse(refusal);
+    std::string backup;
+    if (!series && !backup_for(desk, request, backup, refusal)) return prepared.refuse(refusal);
+    ProgramRequest program{path, "", series, desk_date_stamp(desk), series ? nullptr : lock.get(), backup};
+    prepared.order.work = StationWork::programming;
+    prepared.order.operation = [program, lock](Station& station) { return program_personality_file(station, program); };
+}
+
+// Program an image as it is: one of the folder's, or one of the backups.
+void prepare_image(const Desk& desk, const RadioOrderRequest& request, bool from_backups, Prepared& prepared) {
+    std::string path;
+    DeskAnswer refusal;
+    const std::string folder = from_backups ? backup_folder(desk) : desk.folder;
+    if (!resolve(folder, request.file, "file", path, refusal)) return prepared.refuse(refusal);
+    if (!is_image_name(request.file))
+        return prepared.refuse(refused(http::status::bad_request, request.file + ": an image's name ends in .img", "file"));
+    RadioImage image{};
+    if (auto stop = load_image_file(path, image)) return prepared.refuse(refusal_of(stop.outcome(), "file"));
+    std::string backup;
+    if (!backup_for(desk, request, backup, refusal)) return prepared.refuse(refusal);
+    ProgramRequest program{path, "", false, "", nullptr, backup};
+    prepared.order.work = StationWork::programming;
+    prepared.order.operation = [program, image, path](Station& station) {
+        set_log_file(station, path, std::vector<std::uint8_t>(image.begin(), image.end()));
+        return program_image(station, program, image);
+    };
+}
+
+void prepare_read(const Desk& desk, const RadioOrderRequest& request, Prepared& prepared) {
+    std::string path;
+    DeskAnswer refusal;
+    if (!resolve_personality(desk.folder, request.file, "file", path, refusal)) return prepared.refuse(refusal);
+    const ReadingTargets targets{path, "", false};
+    prepared.order.work = StationWork::reading;
+    prepared.order.operation = [targets](Station& station) {
+        set_log_file(station, targets.personality, {});
+        return read_radio_into(station, targets);
+    };
+}
+
+void prepare_compare(const Desk& desk, const RadioOrderRequest& request, Prepared& prepared) {
+    std::string path;
+    DeskAnswer refusal;
+    CompareRequest comparison;
+    if (!resolve_personality(desk.folder, request.file, "file", path, refusal)) return prepared.refuse(refusal);
+    if (auto stop = load_file_to_compare(path, comparison)) return prepared.refuse(refusal_of(stop.outcome(), "file"));
+    prepared.order.operation = [comparison](Station& station) { return compare_radio_with_file(station, comparison); };
+}
+
+const char* title_of(const std::string& operation) {
+    if (operation == "identify") return "Identify";
+    if (operation == "read") return "Read into";
+    if (operation == "compare") return "Compare with";
+    if (operation == "fleet") return "Fleet from";
+    return "Program";
+}
+
+}  // namespace
+
+DeskAnswer start_radio_order(Desk& desk, const RadioOrderRequest& request) {
+    if (request.port.empty()) return refused(http::status::bad_request, "choose the radio's port first", "port");
+    Prepared prepared;
+    const std::string& operation = request.operation;
+    if (operation == "identify")
+        prepared.order.operation = [](Station& station) { return identify_radio_on(station); };
+    else if (operation == "read")
+        prepare_read(desk, request, prepared);
+    else if (operation == "program" || operation == "fleet")
+        prepare_program(desk, request, operation == "fleet", prepared);
+    else if (operation == "program_image" || operation == "program_backup")
+        prepare_image(desk, request, operation == "program_backup", prepared);
+    else if (operation == "compare")
+        prepare_compare(desk, request, prepared);
+    else
+        return refused(http::status::bad_request,
+                       "operation must be identify, read, program, compare, program_image, program_backup or fleet",
+                       "operation");
+    if (!prepared.ok) return prepared.refusal;
+    prepared.order.device = request.port;
+    prepared.order.what = std::string(title_of(operation)) + (operation == "identify" ? "" : " " + request.file);
+    if (operation != "identify") {
+        std::string path;
+        DeskAnswer ignored;
+        const std::string folder = operation == "program_backup" ? backup_folder(desk) : desk.folder;
+        if (resolve(folder, request.file, "file", path, ignored)) prepared.order.personality = path;
+    }
+    return start_radio_run(desk, std::move(prepared.order));
+}
+
+DeskAnswer list_backups(const Desk& desk) {
+    const std::string folder = backup_folder(desk);
+    json names = json::array();
+    std::vector<std::string> found;
+    std::error_code error;
+    if (!folder.empty())
+        for (const auto& item : std::filesystem::directory_iterator(path_of_utf8(folder), error)) {
+            const std::string name = utf8_of_path(item.path().filename());
+            if (name.starts_with(BACKUP_PREFIX) && is_image_name(name)) found.push_back(name);
+        }
+    std::sort(found.rbegin(), found.rend());
+    for (const std::string& name : found) names.push_back(name);
+    return {http::status::ok, {{"folder", folder}, {"backups", names}}};
+}

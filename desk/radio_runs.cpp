@@ -1,0 +1,245 @@
+#include "desk/radio_runs.h"
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "common/file_io.h"
+#include "common/run_cleanup.h"
+#include "desk/desk_screen.h"
+#include "link/sim_port.h"
+#include "tool/radio_command_line.h"
+#include "tool/run_log.h"
+
+namespace http = boost::beast::http;
+using nlohmann::json;
+
+namespace {
+
+struct RadioRun {
+    int number = 0;
+    RadioRunOrder order;
+    std::vector<json> events;
+    bool ended = false;
+    json outcome;
+    std::string outcome_line;  // said on standard error when the desk ends during the run
+    DeskScreen screen;
+    RunCleanups cleanups;
+    std::unique_ptr<PortDriver> driver;  // the host's, for a real port
+    std::thread worker;
+};
+
+}  // namespace
+
+struct DeskRadios {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::map<std::string, std::unique_ptr<RadioRun>> runs;  // by device: the last run on each port
+    SimLine simulated;                                        // what the simulated radio holds stays between runs
+    int runs_started = 0;
+
+    ~DeskRadios() {
+        for (auto& [device, run] : runs) {
+            cancel_desk_screen(run->screen);
+            if (run->worker.joinable()) run->worker.join();
+        }
+    }
+};
+
+namespace {
+
+DeskRadios& radios_of(Desk& desk) {
+    if (!desk.radios) desk.radios = std::make_shared<DeskRadios>();
+    return *desk.radios;
+}
+
+json event_of(const DeskScreenEvent& event) {
+    switch (event.kind) {
+    case DeskScreenEvent::Kind::box:
+        return {{"kind", "box"}, {"text", event.text}, {"second_line", event.second_line}, {"waits", event.waits}};
+    case DeskScreenEvent::Kind::question:
+        return {{"kind", "question"}, {"acknowledge", event.waits}};
+    case DeskScreenEvent::Kind::answer:
+        return {{"kind", "answer"}, {"text", event.text}};
+    case DeskScreenEvent::Kind::progress: {
+        // The time left at the pace so far.
+        const double left_cs =
+            event.done > 0 ? static_cast<double>(event.elapsed_cs) * (event.total - event.done) / event.done : -1;
+        return {{"kind", "progress"},
+                {"done", event.done},
+                {"total", event.total},
+                {"seconds_left", left_cs < 0 ? -1 : static_cast<int>(left_cs / 100 + 0.5)}};
+    }
+    }
+    return {};
+}
+
+json outcome_of(const Outcome& outcome) {
+    return {{"status", static_cast<int>(outcome.status)},
+            {"line", outcome.line},
+            {"reason", outcome.reason},
+            {"report", outcome.report}};
+}
+
+void publish(DeskRadios& radios, RadioRun& run, json event) {
+    {
+        const std::lock_guard<std::mutex> held(radios.lock);
+        event["n"] = run.events.size();
+        run.events.push_back(std::move(event));
+    }
+    radios.changed.notify_all();
+}
+
+// The run itself, on its thread: the station set up as the tools' frame sets
+// it up, the port opened, the operation, the port closed, the outcome logged.
+void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_path) {
+    run.screen.publish = [&radios, &run](const DeskScreenEvent& event) { publish(radios, run, event_of(event)); };
+    Screen screen = desk_screen(run.screen, run.cleanups);
+    const bool simulated = run.order.device == SIMULATED_PORT;
+    Station station = station_over("radiodesk", simulated ? sim_link(radios.simulated) : link_over(*run.driver), screen,
+                                   run.cleanups);
+    station.simulated = simulated;
+    if (!simulated) choose_port_device(station.link, station.port, run.order.device);
+    station.radio_done = [&radios, &run](int number, const Outcome& outcome) {
+        json radio = outcome_of(outcome);
+        radio["kind"] = "radio";
+        radio["number"] = number;
+        publish(radios, run, radio);
+    };
+    station.log.path = run_log_path;
+    station.log.make_folders = true;
+    begin_log_entry(station);
+    station.activity.work = run.order.work;
+    station.activity.personality = run.order.personality;
+    station.activity.personality_before = identity_of(run.order.personality);
+    start_screen(screen);
+    std::string problem;
+    Outcome outcome{ExitStatus::port_failed, problem, {}, {}};
+    if (open_radio_port(station.link, station.port, &problem)) {
+        outcome = run.order.operation(station);
+        close_radio_port(station.link, station.port);
+    } else {
+        outcome.line = problem;
+        outcome.reason = problem;
+    }
+    // What the operation held (the personality file's lock) is let go with it,
+    // not when the next run on the port replaces this one.
+    run.order.operation = nullptr;
+    close_screen(screen);
+    if (simulated && !outcome.line.empty()) outcome.line += "; no real radio was touched";
+    write_run_log_entry(station, outcome);
+    json ended = outcome_of(outcome);
+    ended["kind"] = "outcome";
+    {
+        const std::lock_guard<std::mutex> held(radios.lock);
+        ended["n"] = run.events.size();
+        run.events.push_back(ended);
+        run.outcome = ended;
+        run.outcome_line = outcome.line;
+        run.ended = true;
+    }
+    radios.changed.notify_all();
+}
+
+json summary_of(const RadioRun& run) {
+    return {{"device", run.order.device},
+            {"run", run.number},
+            {"what", run.order.what},
+            {"ended", run.ended},
+            {"outcome", run.outcome}};
+}
+
+}  // namespace
+
+DeskAnswer start_radio_run(Desk& desk, RadioRunOrder order) {
+    DeskRadios& radios = radios_of(desk);
+    std::unique_lock<std::mutex> held(radios.lock);
+    auto found = radios.runs.find(order.device);
+    if (found != radios.runs.end()) {
+        if (!found->second->ended)
+            return refused(http::status::conflict,
+                           order.device + ": in use by this desk (" + found->second->order.what + "); wait for it to end",
+                           "port");
+        // Its thread has said its last event: it ends at once.
+        std::unique_ptr<RadioRun> finished = std::move(found->second);
+        radios.runs.erase(found);
+        held.unlock();
+        finished->worker.join();
+        held.lock();
+    }
+    auto run = std::make_unique<RadioRun>();
+    run->number = ++radios.runs_started;
+    run->order = std::move(order);
+    if (run->order.device != SIMULATED_PORT) {
+        if (!desk.host_ports)
+            return refused(http::status::conflict, run->order.device + ": this desk reaches no serial port", "port");
+        run->driver = desk.host_ports(run->cleanups);
+    }
+    RadioRun& started = *run;
+    const std::string device = run->order.device;
+    radios.runs[device] = std::move(run);
+    started.worker = std::thread(run_radio, std::ref(radios), std::ref(started), desk.run_log_path);
+    return {http::status::ok, {{"run", started.number}, {"device", device}}};
+}
+
+DeskAnswer radio_run_events(Desk& desk, const std::string& device, std::size_t after) {
+    DeskRadios& radios = radios_of(desk);
+    const std::lock_guard<std::mutex> held(radios.lock);
+    const auto found = radios.runs.find(device);
+    if (found == radios.runs.end()) return refused(http::status::not_found, device + ": no run on this port", "port");
+    const RadioRun& run = *found->second;
+    json answer = summary_of(run);
+    json events = json::array();
+    for (std::size_t i = after; i < run.events.size(); ++i) events.push_back(run.events[i]);
+    answer["events"] = events;
+    answer["next"] = run.events.size();
+    return {http::status::ok, answer};
+}
+
+DeskAnswer radio_runs_now(Desk& desk) {
+    DeskRadios& radios = radios_of(desk);
+    const std::lock_guard<std::mutex> held(radios.lock);
+    json runs = json::array();
+    for (const auto& [device, run] : radios.runs) runs.push_back(summary_of(*run));
+    return {http::status::ok, {{"runs", runs}}};
+}
+
+DeskAnswer answer_radio_run(Desk& desk, const std::string& device, const std::string& key) {
+    static const std::map<std::string, std::int16_t> keys = {{"Y", 'Y'}, {"N", 'N'}, {"Enter", 0}, {"Esc", KEY_ESCAPE}};
+    const auto given = keys.find(key);
+    if (given == keys.end()) return refused(http::status::bad_request, "key must be Y, N, Enter or Esc", "key");
+    DeskRadios& radios = radios_of(desk);
+    const std::lock_guard<std::mutex> held(radios.lock);
+    const auto found = radios.runs.find(device);
+    if (found == radios.runs.end() || found->second->ended)
+        return refused(http::status::conflict, device + ": no run waits for an answer", "port");
+    answer_desk_screen(found->second->screen, given->second);
+    return {http::status::ok, {{"answered", key}}};
+}
+
+bool wait_for_radio_events(Desk& desk, const std::string& device, std::size_t after, std::chrono::milliseconds bound) {
+    DeskRadios& radios = radios_of(desk);
+    std::unique_lock<std::mutex> held(radios.lock);
+    return radios.changed.wait_for(held, bound, [&] {
+        const auto found = radios.runs.find(device);
+        return found != radios.runs.end() && (found->second->ended || found->second->events.size() > after);
+    });
+}
+
+void finish_radio_runs(Desk& desk, std::FILE* err) {
+    if (!desk.radios) return;
+    for (auto& [device, run] : desk.radios->runs) {
+        bool in_progress = false;
+        {
+            const std::lock_guard<std::mutex> held(desk.radios->lock);
+            in_progress = !run->ended;
+        }
+        cancel_desk_screen(run->screen);
+        if (run->worker.joinable()) run->worker.join();
+        if (in_progress && !run->outcome_line.empty()) std::fprintf(err, "radiodesk: %s\n", run->outcome_line.c_str());
+    }
+}
+
+SimLine& simulated_radio_line(Desk& desk) { return radios_of(desk).simulated; }

@@ -1,0 +1,58 @@
+// The desk's radio runs: each on a worker thread of its own over a Station
+// on the port the page chose (the host's serial driver, or the desk's
+// simulated radio, kept between runs), with the desk's screen. One run at a
+// time per port; its events (boxes, questions, progress, each radio of a
+// series, the outcome) are kept in order for the page, which asks for those
+// after a cursor and answers the questions. A run goes on when the page is
+// closed: its events and outcome stay until the next run on that port.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "desk/desk.h"
+#include "desk/desk_answer.h"
+#include "tool/station.h"
+
+// What the page asked of the radio, ready to run: nothing is left to check
+// before the port.
+struct RadioRunOrder {
+    std::string device;       // the port's device, or "simulated"
+    std::string what;         // the run as the page lists it ("Program UNIT7.PER")
+    std::string personality;  // the file the run is about, as its lines name it
+    StationWork work = StationWork::none;
+    std::function<Outcome(Station& station)> operation;
+};
+
+// Starts the run on its thread: {"run", "device"}, or 409 when a run is in
+// progress on that port (the page says which).
+DeskAnswer start_radio_run(Desk& desk, RadioRunOrder order);
+
+// The events of the run on that port from the cursor on:
+// {"device", "run", "what", "events": [...], "next", "ended", "outcome"};
+// 404 when no run was started on it.
+DeskAnswer radio_run_events(Desk& desk, const std::string& device, std::size_t after);
+
+// Every port's last run: {"runs": [{"device", "run", "what", "ended", "outcome"}]}.
+DeskAnswer radio_runs_now(Desk& desk);
+
+// The page's key for the question the run on that port waits at: "Y", "N",
+// "Enter" or "Esc".
+DeskAnswer answer_radio_run(Desk& desk, const std::string& device, const std::string& key);
+
+// Waits until the run on that port has more than `after` events or has
+// ended, at most `bound`: false when neither came.
+bool wait_for_radio_events(Desk& desk, const std::string& device, std::size_t after, std::chrono::milliseconds bound);
+
+// The desk's end: every question waited at is answered as closed input
+// answers it (N, Esc), each run is waited for to its end with its cleanups,
+// and its outcome line said on err.
+void finish_radio_runs(Desk& desk, std::FILE* err);
+
+// The simulated radio that runs on "simulated" reach: what it holds stays
+// from one run to the next, as a radio on the bench does.
+struct SimLine;
+SimLine& simulated_radio_line(Desk& desk);

@@ -1,0 +1,279 @@
+// The Radio and Fleet views' operations through their endpoints, on the
+// desk's simulated radio: what the radio holds and the files saved against
+// what the operations give the command-line tools.
+#include "desk/radio_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "codec/decoder.h"
+#include "codec/encoder.h"
+#include "common/personality.h"
+#include "link/sim_port.h"
+#include "tests/desk_fixture.h"
+#include "tests/support/recording_screen.h"
+#include "tool/radio_reading.h"
+#include "tool/personality_toml.h"
+
+namespace http = boost::beast::http;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* SIM = "simulated";
+constexpr auto BOUND = std::chrono::seconds(20);
+
+class RadioDesk : public DeskTest {
+protected:
+    RadioDesk() { desk.today = [] { return std::string("12/25/26"); }; }
+
+    HttpResponse order(const json& body) { return post("/api/radio", body); }
+
+    // The run on the simulated port followed to its end, each question
+    // answered as `answer` says (by the events seen so far): its events.
+    json follow(const std::function<std::string(const json& events)>& answer = nullptr) {
+        json seen = json::array();
+        for (;;) {
+            EXPECT_TRUE(wait_for_radio_events(desk, SIM, seen.size(), BOUND)) << seen.dump();
+            const json now = json_of(get("/api/radio/events?port=simulated&after=" + std::to_string(seen.size())));
+            for (const json& event : now["events"]) {
+                seen.push_back(event);
+                if (event["kind"] == "question") {
+                    const std::string key = answer ? answer(seen) : "N";
+                    EXPECT_EQ(post("/api/radio/answer", {{"port", SIM}, {"key", key}}).result(), http::status::ok);
+                }
+            }
+            if (now["ended"].get<bool>() && now["next"] == seen.size()) return seen;
+        }
+    }
+    static json outcome_in(const json& events) { return events.back(); }
+
+    // The file radioread's operation saves of a radio holding that image.
+    std::vector<std::uint8_t> read_as_radioread_does(const RadioImage& image) {
+        SimLine line;
+        line.radio.image = image;
+        RecordingScreen recording;
+        RunCleanups cleanups;
+        Screen screen = screen_over(recording, cleanups);
+        Station station = station_over("radioread", sim_link(line), screen, cleanups);
+        station.err = dir.stream("tool-err");
+        const std::string path = dir.file("as-radioread.PER");
+        EXPECT_TRUE(open_radio_port(station.link, station.port));
+        EXPECT_EQ(read_radio_into(station, {path, "", false}).status, ExitStatus::done);
+        close_radio_port(station.link, station.port);
+        std::fclose(station.err);
+        return read_bytes(path);
+    }
+
+    RadioImage radio_holds() { return simulated_radio_line(desk).radio.image; }
+
+    PersonalityRecord record_in(const std::string& name) {
+        PersonalityRecord record;
+        std::string reason;
+        EXPECT_TRUE(load_personality_file(file(name), record, PersonalityAccess::read, &reason)) << reason;
+        return record;
+    }
+};
+
+TEST_F(RadioDesk, ProgramsTheFileSavesItStampedBacksUpFirstAndReadsAndComparesTheSame) {
+    // The radio on the bench holds another personality before.
+    RadioImage held_before{};
+    encode_radio_image(record_in("UHF460.PER"), held_before);
+    simulated_radio_line(desk).radio.image = held_before;
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}}).result(), http::status::ok);
+    const json programmed = follow([](const json&) { return "Y"; });
+    const json outcome = outcome_in(programmed);
+    EXPECT_EQ(outcome["status"], 0) << outcome.dump();
+    EXPECT_NE(outcome["line"].get<std::string>().find("UNIT7.PER: programmed and verified on"), std::string::npos);
+    // Progress with the time left, as the page shows it.
+    bool progress = false;
+    for (const json& event : programmed) progress |= event["kind"] == "progress" && event.contains("seconds_left");
+    EXPECT_TRUE(progress);
+
+    // The file was saved with the date stamp, as radioprog saves it, and the
+    // radio holds what encoding that record gives.
+    const PersonalityRecord saved = record_in("UNIT7.PER");
+    EXPECT_STREQ(saved.last_programmed.data(), "12/25/26");
+    RadioImage expected{};
+    encode_radio_image(saved, expected);
+    EXPECT_EQ(radio_holds(), expected);
+
+    // The backup: what the radio held before, kept in the log's folder and listed.
+    const json first_backups = json_of(get("/api/radio/backups"))["backups"];
+    ASSERT_EQ(first_backups.size(), 1u) << first_backups.dump();
+    EXPECT_EQ(read_bytes(dir.file(first_backups[0].get<std::string>())),
+              std::vector<std::uint8_t>(held_before.begin(), held_before.end()));
+
+    ASSERT_EQ(order({{"operation", "read"}, {"port", SIM}, {"file", "BACK.PER"}}).result(), http::status::ok);
+    EXPECT_EQ(outcome_in(follow())["status"], 0);
+    EXPECT_EQ(read_bytes(file("BACK.PER")), read_as_radioread_does(expected));
+
+    ASSERT_EQ(order({{"operation", "compare"}, {"port", SIM}, {"file", "UNIT7.PER"}}).result(), http::status::ok);
+    EXPECT_EQ(outcome_in(follow())["status"], 0);
+    ASSERT_EQ(order({{"operation", "identify"}, {"port", SIM}}).result(), http::status::ok);
+    const json identified = outcome_in(follow());
+    EXPECT_EQ(identified["status"], 0);
+    EXPECT_NE(identified["report"].get<std::string>().find("radio type"), std::string::npos) << identified.dump();
+
+    // The file's lock went with the first run: it is programmed again.
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}}).result(), http::status::ok)
+        << "the file is still held";
+    EXPECT_EQ(outcome_in(follow())["status"], 0);
+
+    // The backup programmed back: the radio holds what it held before.
+    // Each write has a backup of its own, also within the same second.
+    EXPECT_EQ(json_of(get("/api/radio/backups"))["backups"].size(), 2u);
+    ASSERT_EQ(order({{"operation", "program_backup"}, {"port", SIM}, {"file", first_backups[0]}, {"backup", false}}).result(),
+              http::status::ok);
+    EXPECT_EQ(outcome_in(follow())["status"], 0);
+    EXPECT_EQ(radio_holds(), held_before);
+}
+
+TEST_F(RadioDesk, AnExistingFileIsReadIntoOnlyWhenTheQuestionIsAnsweredYes) {
+    const std::vector<std::uint8_t> before = read_bytes(file("UHF460.PER"));
+    ASSERT_EQ(order({{"operation", "read"}, {"port", SIM}, {"file", "UHF460.PER"}}).result(), http::status::ok);
+    const json declined = follow([](const json&) { return "N"; });
+    EXPECT_EQ(outcome_in(declined)["status"], 1) << declined.dump();
+    EXPECT_EQ(read_bytes(file("UHF460.PER")), before);
+
+    ASSERT_EQ(order({{"operation", "read"}, {"port", SIM}, {"file", "UHF460.PER"}}).result(), http::status::ok);
+    EXPECT_EQ(outcome_in(follow([](const json&) { return "Y"; }))["status"], 0);
+    EXPECT_NE(read_bytes(file("UHF460.PER")), before);
+}
+
+TEST_F(RadioDesk, ARefusalComesBeforeThePortWithTheFieldNamedAndNothingRuns) {
+    PersonalityRecord record = record_in("UNIT7.PER");
+    std::string problem;
+    ASSERT_TRUE(set_personality_field(record, "channel.1.tx_freq_mhz", "462.5625", problem)) << problem;
+    ASSERT_EQ(save_personality_file(file("LOW.PER"), record), 1);
+    const std::vector<std::uint8_t> before = read_bytes(file("LOW.PER"));
+    struct Case {
+        json body;
+        http::status status;
+        const char* field;
+    };
+    const Case cases[] = {
+        {{{"operation", "program"}, {"port", SIM}, {"file", "LOW.PER"}}, http::status::unprocessable_entity,
+         "channel.1.tx_freq_mhz"},
+        {{{"operation", "program"}, {"port", SIM}, {"file", "MISSING.PER"}}, http::status::not_found, "file"},
+        {{{"operation", "program"}, {"port", SIM}, {"file", "../UNIT7.PER"}}, http::status::bad_request, "file"},
+        {{{"operation", "program_image"}, {"port", SIM}, {"file", "UNIT7.PER"}}, http::status::bad_request, "file"},
+        {{{"operation", "program"}, {"port", ""}, {"file", "UNIT7.PER"}}, http::status::bad_request, "port"},
+        {{{"operation", "erase"}, {"port", SIM}}, http::status::bad_request, "operation"},
+        {{{"operation", "program"}, {"port", SIM}, {"file", 7}}, http::status::bad_request, "file"},
+    };
+    for (const Case& c : cases) {
+        const HttpResponse response = order(c.body);
+        EXPECT_EQ(response.result(), c.status) << c.body.dump() << response.body();
+        EXPECT_EQ(json_of(response)["field"], c.field) << response.body();
+    }
+    EXPECT_EQ(read_bytes(file("LOW.PER")), before);
+    EXPECT_TRUE(json_of(get("/api/radio/runs"))["runs"].empty());
+    EXPECT_EQ(simulated_radio_line(desk).radio.conversations_ended, 0);
+}
+
+TEST_F(RadioDesk, AFleetProgramsRadioAfterRadioOneOutcomeEachAndLeavesTheMasterAsItWas) {
+    const std::vector<std::uint8_t> master = read_bytes(file("UNIT7.PER"));
+    ASSERT_EQ(order({{"operation", "fleet"}, {"port", SIM}, {"file", "UNIT7.PER"}}).result(), http::status::ok);
+    // A second run on the port is refused while this one goes on, naming it.
+    const HttpResponse second = order({{"operation", "identify"}, {"port", SIM}});
+    EXPECT_EQ(second.result(), http::status::conflict);
+    EXPECT_NE(json_of(second)["error"].get<std::string>().find("Fleet from UNIT7.PER"), std::string::npos);
+    const json events = follow([](const json& seen) {
+        int radios = 0;
+        for (const json& event : seen) radios += event["kind"] == "radio";
+        return radios < 3 ? "Enter" : "Esc";
+    });
+    json radios = json::array();
+    for (const json& event : events)
+        if (event["kind"] == "radio") radios.push_back(event);
+    ASSERT_EQ(radios.size(), 3u) << events.dump();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(radios[i]["number"], i + 1);
+        EXPECT_EQ(radios[i]["status"], 0);
+    }
+    const json outcome = outcome_in(events);
+    EXPECT_EQ(outcome["status"], 0);
+    EXPECT_NE(outcome["line"].get<std::string>().find("3 radios programmed and verified"), std::string::npos)
+        << outcome.dump();
+    EXPECT_EQ(read_bytes(file("UNIT7.PER")), master);
+}
+
+TEST_F(RadioDesk, ARadioThatDoesNotAnswerEndsTheRunWithItsReasonAndTheNextRunGoesOn) {
+    simulated_radio_line(desk).radio.faults.silent = true;
+    const std::vector<std::uint8_t> before = read_bytes(file("UNIT7.PER"));
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}, {"backup", false}}).result(),
+              http::status::ok);
+    const json outcome = outcome_in(follow([](const json&) { return "Y"; }));
+    EXPECT_EQ(outcome["status"], 4) << outcome.dump();
+    EXPECT_NE(outcome["line"].get<std::string>().find("the radio was not changed"), std::string::npos) << outcome.dump();
+    EXPECT_EQ(read_bytes(file("UNIT7.PER")), before);
+    simulated_radio_line(desk).radio.faults.silent = false;
+    ASSERT_EQ(order({{"operation", "identify"}, {"port", SIM}}).result(), http::status::ok);
+    EXPECT_EQ(outcome_in(follow())["status"], 0);
+}
+
+TEST_F(RadioDesk, ARadioThatStopsAnsweringAfterTheWriteFailsItsVerificationAndTheBoxesWaitForThePage) {
+    // It hangs up while the verification reads it back.
+    simulated_radio_line(desk).radio.faults.hang_up_after_bytes = 100;
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}, {"backup", false}}).result(),
+              http::status::ok);
+    int acknowledged = 0;
+    const json events = follow([&](const json& seen) {
+        acknowledged += seen.back()["acknowledge"].get<bool>();
+        return "Enter";
+    });
+    const json outcome = outcome_in(events);
+    EXPECT_EQ(outcome["status"], 5) << outcome.dump();
+    EXPECT_NE(outcome["line"].get<std::string>().find("written on /dev/simulated, but the verification failed"),
+              std::string::npos)
+        << outcome.dump();
+    EXPECT_EQ(acknowledged, 2) << events.dump();
+}
+
+TEST_F(RadioDesk, ADeviceLostPartWayThroughTheWriteSaysWhatTheRadioNowHolds) {
+    // Lost as the radio takes its third block, before it answers: two went out whole.
+    simulated_radio_line(desk).lost_after_blocks = 3;
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}, {"backup", false}}).result(),
+              http::status::ok);
+    const json events = follow([](const json&) { return "Enter"; });
+    const json outcome = outcome_in(events);
+    EXPECT_EQ(outcome["status"], 4) << outcome.dump();
+    EXPECT_NE(outcome["line"].get<std::string>().find(
+                  "UNIT7.PER: stopped on /dev/simulated with 2 of 8 blocks written (the device was lost: unplugged or "
+                  "reset (Input/output error)): the radio now holds a partial personality; program it again before use"),
+              std::string::npos)
+        << outcome.dump();
+    bool boxed = false;
+    for (const json& event : events)
+        boxed |= event["kind"] == "box" && event["text"] == "The radio now holds a partial personality." &&
+                 event["second_line"] == "2 of 8 blocks written: program it again before use.";
+    EXPECT_TRUE(boxed) << events.dump();
+}
+
+// The desk ending (Quit, Ctrl-C) while a run waits at a question: the
+// question is answered as closed input answers it, and the run ends with its
+// own words, said where the desk was started.
+TEST_F(RadioDesk, TheDeskEndingDuringARunAnswersItsQuestionAsClosedInputAndSaysTheOutcome) {
+    const std::vector<std::uint8_t> before = read_bytes(file("UHF460.PER"));
+    ASSERT_EQ(order({{"operation", "read"}, {"port", SIM}, {"file", "UHF460.PER"}}).result(), http::status::ok);
+    std::size_t seen = 0;
+    for (bool asked = false; !asked;) {
+        ASSERT_TRUE(wait_for_radio_events(desk, SIM, seen, BOUND));
+        const json now = json_of(get("/api/radio/events?port=simulated&after=" + std::to_string(seen)));
+        for (const json& event : now["events"]) asked |= event["kind"] == "question";
+        seen = now["next"].get<std::size_t>();
+    }
+    std::FILE* err = dir.stream("desk-err");
+    finish_radio_runs(desk, err);
+    EXPECT_NE(read_stream(err).find("radiodesk: "), std::string::npos);
+    std::fclose(err);
+    const json runs = json_of(get("/api/radio/runs"))["runs"];
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0]["ended"].get<bool>());
+    EXPECT_EQ(runs[0]["outcome"]["status"], 1) << runs.dump();
+    EXPECT_EQ(read_bytes(file("UHF460.PER")), before);
+}
+
+}  // namespace
