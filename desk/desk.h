@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,4 +32,5 @@ struct Desk {
     std::function<std::string()> today;
     std::shared_ptr<DeskRadios> radios;  // made with the first run
     bool quit = false;          // Quit was asked in the page: the server stops after answering
+    std::FILE* err = stderr;    // where the outcome of a run the desk's end stopped is said
 };

@@ -225,7 +225,8 @@ HttpResponse post(Desk& desk, const HttpRequest& request, const std::string& pat
     }
     if (path == "/api/quit") {
         desk.quit = true;
-        return json_response(request, {http::status::ok, {{"ended", true}}});
+        ask_radio_runs_to_stop(desk, "Quit in the page");
+        return json_response(request, {http::status::ok, {{"ended", true}, {"stopped", finish_radio_runs(desk, desk.err)}}});
     }
     return json_response(request, refused(http::status::not_found, "no such operation"));
 }

@@ -79,6 +79,7 @@ int run_radiodesk(int argc, const char* const* argv, const ToolEnvironment& env)
         return CANNOT_SERVE;
     }
     desk.run_log_path = env.run_log_path;
+    desk.err = env.err;
     desk.settings_path = settings_path_beside(desk.run_log_path);
     desk.configured_ports = [&env] { return configured_ports(env); };
     desk.host_ports = host_port_driver;
@@ -97,11 +98,16 @@ int run_radiodesk(int argc, const char* const* argv, const ToolEnvironment& env)
         std::fprintf(env.err, "radiodesk: no browser was opened (%s); open the address above in one\n", reason.c_str());
 
     boost::asio::signal_set endings(context, SIGINT, SIGTERM);
-    endings.async_wait([&context](const boost::system::error_code&, int) { context.stop(); });
+    std::string ending_signal;
+    endings.async_wait([&context, &ending_signal](const boost::system::error_code& cancelled, int signal_number) {
+        if (!cancelled) ending_signal = signal_number == SIGINT ? "Interrupt" : "Terminated";
+        context.stop();
+    });
     start_serving(context, acceptor, desk, std::chrono::seconds(REQUEST_SECONDS));
     context.run();
-    // A run in progress is not cut short: its questions are answered as
-    // closed input answers them and it ends with its own cleanups and words.
+    // A run in progress stops part-way and ends with its own cleanups and
+    // words (Quit in the page has stopped them already).
+    if (!ending_signal.empty()) ask_radio_runs_to_stop(desk, "signal: " + ending_signal);
     finish_radio_runs(desk, env.err);
     std::fprintf(env.err, "radiodesk: the desk has ended\n");
     return ENDED;

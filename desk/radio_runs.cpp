@@ -1,5 +1,6 @@
 #include "desk/radio_runs.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "common/run_cleanup.h"
 #include "desk/desk_screen.h"
 #include "link/sim_port.h"
+#include "tool/outcome_words.h"
 #include "tool/radio_command_line.h"
 #include "tool/run_log.h"
 
@@ -27,6 +29,8 @@ struct RadioRun {
     std::string outcome_line;  // said on standard error when the desk ends during the run
     DeskScreen screen;
     RunCleanups cleanups;
+    std::atomic<bool> stop{false};  // the desk's end asked the run to stop, for stop_cause
+    std::string stop_cause;         // written before stop is set
     std::unique_ptr<PortDriver> driver;  // the host's, for a real port
     std::thread worker;
 };
@@ -42,6 +46,8 @@ struct DeskRadios {
 
     ~DeskRadios() {
         for (auto& [device, run] : runs) {
+            if (!run->stop) run->stop_cause = "the desk ended";
+            run->stop = true;
             cancel_desk_screen(run->screen);
             if (run->worker.joinable()) run->worker.join();
         }
@@ -83,6 +89,12 @@ json outcome_of(const Outcome& outcome) {
             {"report", outcome.report}};
 }
 
+std::string joined_lines(const std::vector<std::string>& lines) {
+    std::string joined;
+    for (const std::string& line : lines) joined += (joined.empty() ? "" : "; ") + line;
+    return joined;
+}
+
 void publish(DeskRadios& radios, RadioRun& run, json event) {
     {
         const std::lock_guard<std::mutex> held(radios.lock);
@@ -101,6 +113,7 @@ void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_pat
     Station station = station_over("radiodesk", simulated ? sim_link(radios.simulated) : link_over(*run.driver), screen,
                                    run.cleanups);
     station.simulated = simulated;
+    station.link.stop = &run.stop;
     if (!simulated) choose_port_device(station.link, station.port, run.order.device);
     station.radio_done = [&radios, &run](int number, const Outcome& outcome) {
         json radio = outcome_of(outcome);
@@ -119,6 +132,10 @@ void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_pat
     Outcome outcome{ExitStatus::port_failed, problem, {}, {}};
     if (open_radio_port(station.link, station.port, &problem)) {
         outcome = run.order.operation(station);
+        // A run stopped part-way says what it left, as a tool a signal ends does.
+        if (run.stop && outcome.status != ExitStatus::done)
+            if (const StoppedRunWords words = words_of_a_stopped_run(station, run.stop_cause); !words.lines.empty())
+                outcome.line = joined_lines(words.lines);
         close_radio_port(station.link, station.port);
     } else {
         outcome.line = problem;
@@ -228,8 +245,20 @@ bool wait_for_radio_events(Desk& desk, const std::string& device, std::size_t af
     });
 }
 
-void finish_radio_runs(Desk& desk, std::FILE* err) {
+void ask_radio_runs_to_stop(Desk& desk, const std::string& cause) {
     if (!desk.radios) return;
+    const std::lock_guard<std::mutex> held(desk.radios->lock);
+    for (auto& [device, run] : desk.radios->runs) {
+        if (run->ended || run->stop) continue;
+        run->stop_cause = cause;
+        run->stop = true;
+        cancel_desk_screen(run->screen);
+    }
+}
+
+std::vector<std::string> finish_radio_runs(Desk& desk, std::FILE* err) {
+    std::vector<std::string> lines;
+    if (!desk.radios) return lines;
     for (auto& [device, run] : desk.radios->runs) {
         bool in_progress = false;
         {
@@ -238,8 +267,11 @@ void finish_radio_runs(Desk& desk, std::FILE* err) {
         }
         cancel_desk_screen(run->screen);
         if (run->worker.joinable()) run->worker.join();
-        if (in_progress && !run->outcome_line.empty()) std::fprintf(err, "radiodesk: %s\n", run->outcome_line.c_str());
+        if (!in_progress || run->outcome_line.empty()) continue;
+        std::fprintf(err, "radiodesk: %s\n", run->outcome_line.c_str());
+        lines.push_back(run->outcome_line);
     }
+    return lines;
 }
 
 SimLine& simulated_radio_line(Desk& desk) { return radios_of(desk).simulated; }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desk/desk.h"
 #include "desk/desk_answer.h"
@@ -47,10 +48,19 @@ DeskAnswer answer_radio_run(Desk& desk, const std::string& device, const std::st
 // ended, at most `bound`: false when neither came.
 bool wait_for_radio_events(Desk& desk, const std::string& device, std::size_t after, std::chrono::milliseconds bound);
 
-// The desk's end: every question waited at is answered as closed input
-// answers it (N, Esc), each run is waited for to its end with its cleanups,
-// and its outcome line said on err.
-void finish_radio_runs(Desk& desk, std::FILE* err);
+// The desk's end, first step: asks every run in progress to stop, with that
+// cause ("Quit in the page", "signal: Interrupt"). A write stops between two
+// blocks, a read or a verification before its next character, a question
+// waited at is answered as closed input answers it (N, Esc); the run then
+// ends as it does on any failure, with its cleanups, and its outcome line
+// says what it left, in a tool's words when a signal stops it ("stopped on
+// ... with 3 of 8 blocks written (...): the radio now holds a partial
+// personality; ..."). Returns at once.
+void ask_radio_runs_to_stop(Desk& desk, const std::string& cause);
+
+// The desk's end, second step: waits for each run to its end, and says the
+// outcome line of each that was still in progress on err; returns those lines.
+std::vector<std::string> finish_radio_runs(Desk& desk, std::FILE* err);
 
 // The simulated radio that runs on "simulated" reach: what it holds stays
 // from one run to the next, as a radio on the bench does.

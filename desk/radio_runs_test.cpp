@@ -31,7 +31,8 @@ protected:
     HttpResponse order(const json& body) { return post("/api/radio", body); }
 
     // The run on the simulated port followed to its end, each question
-    // answered as `answer` says (by the events seen so far): its events.
+    // answered as `answer` says (by the events seen so far; "": not
+    // answered): its events.
     json follow(const std::function<std::string(const json& events)>& answer = nullptr) {
         json seen = json::array();
         for (;;) {
@@ -41,6 +42,7 @@ protected:
                 seen.push_back(event);
                 if (event["kind"] == "question") {
                     const std::string key = answer ? answer(seen) : "N";
+                    if (key.empty()) continue;  // left to the run: the desk's end answers it
                     EXPECT_EQ(post("/api/radio/answer", {{"port", SIM}, {"key", key}}).result(), http::status::ok);
                 }
             }
@@ -252,10 +254,10 @@ TEST_F(RadioDesk, ADeviceLostPartWayThroughTheWriteSaysWhatTheRadioNowHolds) {
     EXPECT_TRUE(boxed) << events.dump();
 }
 
-// The desk ending (Quit, Ctrl-C) while a run waits at a question: the
-// question is answered as closed input answers it, and the run ends with its
-// own words, said where the desk was started.
-TEST_F(RadioDesk, TheDeskEndingDuringARunAnswersItsQuestionAsClosedInputAndSaysTheOutcome) {
+// Quit in the page while a run waits at a question: the question is
+// answered as closed input answers it, and the run ends with the words a tool
+// a signal stops says, in the answer to Quit and where the desk was started.
+TEST_F(RadioDesk, QuitDuringARunAnswersItsQuestionAsClosedInputAndSaysWhatTheRunLeft) {
     const std::vector<std::uint8_t> before = read_bytes(file("UHF460.PER"));
     ASSERT_EQ(order({{"operation", "read"}, {"port", SIM}, {"file", "UHF460.PER"}}).result(), http::status::ok);
     std::size_t seen = 0;
@@ -265,15 +267,58 @@ TEST_F(RadioDesk, TheDeskEndingDuringARunAnswersItsQuestionAsClosedInputAndSaysT
         for (const json& event : now["events"]) asked |= event["kind"] == "question";
         seen = now["next"].get<std::size_t>();
     }
-    std::FILE* err = dir.stream("desk-err");
-    finish_radio_runs(desk, err);
-    EXPECT_NE(read_stream(err).find("radiodesk: "), std::string::npos);
-    std::fclose(err);
+    desk.err = dir.stream("desk-err");
+    const json quit = json_of(post("/api/quit", json::object()));
+    const std::string line = file("UHF460.PER") + ": stopped (Quit in the page): the file was not changed; no real radio was touched";
+    EXPECT_EQ(quit["stopped"], json::array({line})) << quit.dump();
+    EXPECT_EQ(read_stream(desk.err), "radiodesk: " + line + "\n");
+    std::fclose(desk.err);
     const json runs = json_of(get("/api/radio/runs"))["runs"];
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_TRUE(runs[0]["ended"].get<bool>());
     EXPECT_EQ(runs[0]["outcome"]["status"], 1) << runs.dump();
     EXPECT_EQ(read_bytes(file("UHF460.PER")), before);
+}
+
+// The desk's end during a write stops it between two blocks: the radio holds
+// the blocks sent, and the run says so in a tool's words and logs it.
+TEST_F(RadioDesk, TheDeskEndingDuringAWriteStopsItBetweenTwoBlocksAndSaysThePartialPersonality) {
+    RadioImage held_before{};
+    encode_radio_image(record_in("UHF460.PER"), held_before);
+    SimLine& radio = simulated_radio_line(desk);
+    radio.radio.image = held_before;
+    radio.block_taken = [this](int blocks) {
+        if (blocks == 3) ask_radio_runs_to_stop(desk, "signal: Interrupt");
+    };
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}, {"backup", false}}).result(),
+              http::status::ok);
+    // The questions before the write are answered; the one after the stop is the desk's to answer.
+    const json events = follow([](const json& seen) {
+        for (const json& event : seen)
+            if (event.value("text", "") == "Writing radio personality.") return "";
+        return "Y";
+    });
+    const json outcome = outcome_in(events);
+    EXPECT_EQ(outcome["status"], 4) << outcome.dump();
+    const std::string line = file("UNIT7.PER") +
+                             ": stopped on /dev/simulated with 3 of 8 blocks written (signal: Interrupt): the radio "
+                             "now holds a partial personality; program it again before use";
+    EXPECT_EQ(outcome["line"], line + "; no real radio was touched");
+    for (const json& event : events) {
+        EXPECT_NE(event.value("text", ""), "Error - Check Connections. Recycle power on radio.") << events.dump();
+        EXPECT_NE(event.value("text", ""), "Read failed. Check Connection.") << events.dump();
+    }
+    EXPECT_NE(read_text(desk.run_log_path).find(line), std::string::npos);
+    // The first three blocks are the new personality's (as a whole write gives
+    // it), the rest what the radio held.
+    const RadioImage holds = radio_holds();
+    radio.block_taken = nullptr;
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}, {"backup", false}}).result(),
+              http::status::ok);
+    ASSERT_EQ(outcome_in(follow([](const json&) { return "Y"; }))["status"], 0);
+    const RadioImage written = radio_holds();
+    EXPECT_TRUE(std::equal(holds.begin(), holds.begin() + 96, written.begin()));
+    EXPECT_TRUE(std::equal(holds.begin() + 96, holds.end(), held_before.begin() + 96));
 }
 
 }  // namespace

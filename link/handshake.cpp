@@ -17,7 +17,7 @@ void send_null_pulse(Link& link, ComPort port) {
 bool radio_handshake(Link& link, ComPort port) {
     rx_flush(link, port);
     send_null_pulse(link, port);
-    for (int probe = 0; probe < PROBE_COUNT; ++probe) {
+    for (int probe = 0; probe < PROBE_COUNT && !link_stop_asked(link); ++probe) {
         send_byte(link, PROBE, port);
         if (receive_byte(link, port, PROBE_TIMEOUT_CS) == PROBE_ANSWER) return true;
     }
@@ -56,6 +56,8 @@ LinkResult begin_radio_conversation(Link& link, ComPort port) {
     else if (!check_radio_type(link, port))
         why = LinkResult::other_type;
     if (why == LinkResult::done) return why;
+    // A stop asked for is no failure of the radio to tell of.
+    if (link_stop_asked(link)) return LinkResult::stopped;
     link.events->conversation_failed(link.events_context, why);
     return failure_of(link, port, why);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -33,7 +34,15 @@ struct Link {
     const LinkEvents* events = &silent_link_events;
     void* events_context = nullptr;
     RunCleanups* cleanups = nullptr;  // puts the port back when a signal ends the run
+    // Set by a host that stops the run from another thread (the desk's end):
+    // the conversation stops at its next step, between two blocks of a write
+    // or before the next character is waited for, and answers stopped. The
+    // longest wait it then finishes first is one time-out (2 s).
+    const std::atomic<bool>* stop = nullptr;
 };
+
+// Whether the host has asked the run to stop.
+bool link_stop_asked(const Link& link);
 
 // A link over that driver, which the caller keeps; it tells nobody what it
 // does until events are handed in.

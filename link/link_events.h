@@ -12,6 +12,7 @@ enum class LinkResult {
     other_type,   // the radio answered with the type code of another radio
     device_lost,  // the device went away (unplugged, hung up) during the conversation
     mismatch,     // the verification read the image back and it differs
+    stopped,      // the run's host asked the conversation to stop (Link::stop), and it did
 };
 
 // Which way an image moves.

@@ -73,7 +73,10 @@ void choose_port_device(Link& link, ComPort port, const std::string& path) { lin
 
 std::string port_lost_reason(Link& link, ComPort port) { return link.driver->lost_reason(port); }
 
+bool link_stop_asked(const Link& link) { return link.stop && link.stop->load(); }
+
 LinkResult failure_of(Link& link, ComPort port, LinkResult why) {
+    if (link_stop_asked(link)) return LinkResult::stopped;
     return port_lost_reason(link, port).empty() ? why : LinkResult::device_lost;
 }
 

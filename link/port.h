@@ -78,8 +78,9 @@ bool port_device_named(Link& link, ComPort port);
 // The port's device becomes that one (a path), for the opens to come.
 void choose_port_device(Link& link, ComPort port, const std::string& path);
 std::string port_lost_reason(Link& link, ComPort port);
-// What a failed conversation comes to: device_lost once the device has gone,
-// whatever the radio seemed to answer, else why.
+// What a failed conversation comes to: stopped once the host asked for it,
+// device_lost once the device has gone, whatever the radio seemed to answer,
+// else why.
 LinkResult failure_of(Link& link, ComPort port, LinkResult why);
 
 // UART operations by port.

@@ -23,7 +23,7 @@ void delay_cs(Link& link, std::int16_t n) {
     // current centisecond, so that it lasts at least n centiseconds.
     const std::int32_t start = clock_cs(link);
     if (n > 0) link_pause_cs(link, n);
-    while (elapsed_since(link, start) < n) link_pause_cs(link, 1);
+    while (elapsed_since(link, start) < n && !link_stop_asked(link)) link_pause_cs(link, 1);
 }
 
 std::int16_t receive_byte(Link& link, ComPort port, std::int16_t timeout_cs) {
@@ -32,6 +32,7 @@ std::int16_t receive_byte(Link& link, ComPort port, std::int16_t timeout_cs) {
         if (rx_count(link, port) > 0) return rx_take(link, port);
         // A device that is gone sends nothing more: no use waiting out the time-out.
         if (!port_lost_reason(link, port).empty()) return -1;
+        if (link_stop_asked(link)) return -1;
         if (elapsed_since(link, start) >= timeout_cs) {
             trace_event(link, "time-out after %d cs", timeout_cs);
             return -1;

@@ -1,6 +1,8 @@
 // The handshake and the image transfer against the simulated radio in every
 // fault mode; times are measured on the virtual clock.
+#include <atomic>
 #include <cstring>
+#include <functional>
 
 #include "link/handshake.h"
 #include "tests/link_fixture.h"
@@ -214,6 +216,42 @@ TEST_F(Protocol, HangUpMidReadEndsInTheReadFailure) {
     RadioImage read{};
     EXPECT_EQ(read_radio_image(link, read, ComPort::com1), LinkResult::no_answer);
     EXPECT_EQ(screen.boxes.back().text, READ_FAILED_BOX.first);
+}
+
+// A stop the host asks for (the desk's end) ends the conversation at its next
+// step, with nothing told as a failure of the radio: a write between two
+// blocks, each block sent whole; a read or a verification before the next
+// character is waited for.
+TEST_F(Protocol, AStopAskedByTheHostEndsTheConversationAtItsNextStepAndTellsNoFailure) {
+    std::atomic<bool> stop{false};
+    link.stop = &stop;
+    const RadioImage image = test_image();
+    line.block_taken = [&](int blocks) { stop = blocks == 3; };
+    EXPECT_EQ(write_radio_image(link, image, ComPort::com1), LinkResult::stopped);
+    EXPECT_EQ(link.write_blocks_sent, 3);
+    EXPECT_EQ(line.radio.blocks_written, 3);
+    EXPECT_EQ(sent_text(line).size(), 4 + 3 * 72u);
+    EXPECT_EQ(boxes(), (Boxes{HANDSHAKE_BOX, WRITING_BOX}));
+
+    line.block_taken = nullptr;
+    struct Case {
+        const char* what;
+        std::function<LinkResult(RadioImage&)> conversation;
+        Boxes shown;
+    };
+    const Case cases[] = {
+        {"read", [&](RadioImage& read) { return read_radio_image(link, read, ComPort::com1); }, {HANDSHAKE_BOX}},
+        {"verification", [&](RadioImage& read) { return verify_radio_image(link, image, read, ComPort::com1); }, {}},
+    };
+    for (const Case& c : cases) {
+        screen.boxes.clear();
+        line.radio.state = SimState::asleep;
+        const std::int64_t before = line.now_us;
+        RadioImage read{};
+        EXPECT_EQ(c.conversation(read), LinkResult::stopped) << c.what;
+        EXPECT_EQ(boxes(), c.shown) << c.what;
+        EXPECT_LT(line.now_us - before, 1000000) << c.what << ": no time-out waited out";
+    }
 }
 
 }  // namespace

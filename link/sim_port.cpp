@@ -41,8 +41,10 @@ void SimLine::put(ComPort, std::uint8_t byte) {
     transmitter_free_us = start + character_time_us(divisor);
     sent.push_back({now_us, divisor, byte});
     std::string reply;
+    const int blocks_before = radio.blocks_written;
     sim_receive(radio, byte, divisor == DIVISOR_300_BAUD, reply);
     if (radio.blocks_written == lost_after_blocks) gone_reason = "Input/output error";
+    if (radio.blocks_written != blocks_before && block_taken) block_taken(radio.blocks_written);
     // The answer leaves the radio one character after another at 1200 baud.
     std::int64_t at = std::max(transmitter_free_us, last_reply_us);
     for (char c : reply) {

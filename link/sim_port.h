@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct SimLine final : PortDriver {
     std::string open_problem = "/dev/simulated: no such device";
     std::string gone_reason;  // once set, the device is gone: what is sent goes nowhere
     int lost_after_blocks = -1;  // the device is lost ("Input/output error") once the radio took this many blocks
+    // Told each time the radio has taken one more block of a write, with the
+    // count: a test's way to act at that point of the write.
+    std::function<void(int blocks_written)> block_taken;
     int opened_device = -1;
     std::string stray_bytes_at_open;  // already in the device when it is opened
 

@@ -18,6 +18,8 @@ LinkResult send_image_blocks(Link& link, const RadioImage& image, ComPort port) 
     const std::int32_t start = clock_cs(link);
     char text[WRITE_BLOCK_TEXT_SIZE];
     for (std::size_t k = 0; k < static_cast<std::size_t>(WRITE_BLOCK_COUNT); ++k) {
+        // A stop comes between two blocks: each block sent goes out whole.
+        if (link_stop_asked(link)) return LinkResult::stopped;
         const std::size_t offset = WRITE_BLOCK_SIZE * k;
         format_write_block(image.data() + offset, text, WRITE_BLOCK_SIZE, offset);
         send_text(link, text, port);
@@ -50,8 +52,9 @@ LinkResult fetch_image(Link& link, RadioImage& image, ComPort port, std::int16_t
         const std::int16_t high = receive_byte(link, port, timeout_cs);
         const std::int16_t low = high < 0 ? -1 : receive_byte(link, port, timeout_cs);
         if (low < 0) {
-            link.events->read_failed(link.events_context);
-            return failure_of(link, port, LinkResult::no_answer);
+            const LinkResult why = failure_of(link, port, LinkResult::no_answer);
+            if (why != LinkResult::stopped) link.events->read_failed(link.events_context);
+            return why;
         }
         image[i] = byte_from_hex_digits(high, low);
         link.events->transfer_progress(link.events_context, static_cast<int>(i + 1), total, clock_cs(link) - start);

@@ -7,6 +7,7 @@
 #include "link/protocol.h"
 #include "link/serial_port_list.h"
 #include "link/transfer.h"
+#include "tool/run_log.h"
 #include "tool/station.h"
 
 std::string radio_failure_reason(Station& station, LinkResult link_result) {
@@ -22,6 +23,8 @@ std::string radio_failure_reason(Station& station, LinkResult link_result) {
     }
     case LinkResult::mismatch:
         return "the verification failed";
+    case LinkResult::stopped:
+        return "stopped";
     case LinkResult::no_answer:
     case LinkResult::done:
         break;
@@ -37,6 +40,34 @@ std::string partial_write_outcome(Station& station, const std::string& cause) {
     return "stopped on " + station_device(station) + " with " + std::to_string(station.link.write_blocks_sent) +
            " of " + std::to_string(WRITE_BLOCK_COUNT) + " blocks written" + (cause.empty() ? "" : " (" + cause + ")") +
            ": the radio now holds a partial personality; program it again before use";
+}
+
+StoppedRunWords words_of_a_stopped_run(Station& station, const std::string& cause) {
+    const StationActivity& activity = station.activity;
+    const std::string stopped = activity.personality + ": stopped (" + cause + ")";
+    if (activity.between_radios) return {{stopped + " between radios: " + activity.series_so_far}, ""};
+    std::string line;
+    if (activity.work == StationWork::programming) {
+        const int blocks = station.link.write_blocks_sent;
+        if (blocks == 0)
+            line = stopped + " before the first block was written: the radio was not changed";
+        else if (blocks < WRITE_BLOCK_COUNT)
+            line = activity.personality + ": " + partial_write_outcome(station, cause);
+        else
+            line = stopped + " on " + station_device(station) +
+                   " after the write, before its verification ended: check the radio with radioread --compare";
+    } else if (activity.work == StationWork::reading) {
+        if (activity.in_series)
+            line = stopped + ": nothing was saved of this radio";
+        else
+            line = stopped + (identity_of(activity.personality) == activity.personality_before
+                                  ? ": the file was not changed"
+                                  : " after the file was saved");
+    }
+    if (line.empty()) return {};
+    if (!activity.in_series) return {{line}, line};
+    const std::string radio = "radio " + std::to_string(station.log.entry.series_radio.value_or(0)) + ": ";
+    return {{radio + line, stopped + ": before it: " + activity.series_so_far}, line};
 }
 
 std::string missing_file_outcome(const std::string& name) {

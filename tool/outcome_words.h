@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "link/link_events.h"
 
@@ -18,6 +19,17 @@ std::string radio_failure_reason(Station& station, LinkResult link_result);
 // /dev/ttyUSB0 with 3 of 8 blocks written: the radio now holds a partial
 // personality; program it again before use", the cause in parentheses when given.
 std::string partial_write_outcome(Station& station, const std::string& cause);
+
+// What a run stopped from outside (a signal; the desk's end) left, with that
+// cause ("signal: Interrupt"), from what its station was doing: the lines to
+// say, in order, and the one that names what the radio at hand came to, for
+// the log (empty between two radios of a series, and when nothing was under
+// way).
+struct StoppedRunWords {
+    std::vector<std::string> lines;
+    std::string radio_line;
+};
+StoppedRunWords words_of_a_stopped_run(Station& station, const std::string& cause);
 
 // "NAME: does not exist", with the file of that name in another letter case
 // when there is one ("; there is unit7.per").

@@ -159,8 +159,9 @@ Outcome verify_radio(Station& station, const std::string& name, const RadioImage
     const LinkEvents& events = *station.link.events;
     events.verification_begins(station.link.events_context);
     RadioImage read_back{};
-    const bool verified = verify_radio_image(station.link, image, read_back, station.port) == LinkResult::done;
-    if (!verified) events.verification_failed(station.link.events_context);
+    const LinkResult checked = verify_radio_image(station.link, image, read_back, station.port);
+    const bool verified = checked == LinkResult::done;
+    if (!verified && checked != LinkResult::stopped) events.verification_failed(station.link.events_context);
     send_closing(station);
     const std::string where = " on " + station_device(station);
     if (!verified)

@@ -20,38 +20,11 @@ namespace {
 // radio at hand logged with it.
 void say_what_the_signal_left(void* context) {
     Station& station = static_cast<ToolFrame*>(context)->station;
-    const StationActivity& activity = station.activity;
-    const std::string cause = "signal: " + station.cleanups->ending_signal_name;
-    const std::string stopped = activity.personality + ": stopped (" + cause + ")";
-    if (activity.between_radios) {
-        say_problem(station.err, station.tool, stopped + " between radios: " + activity.series_so_far);
-        return;
-    }
-    std::string line;
-    if (activity.work == StationWork::programming) {
-        const int blocks = station.link.write_blocks_sent;
-        if (blocks == 0)
-            line = stopped + " before the first block was written: the radio was not changed";
-        else if (blocks < WRITE_BLOCK_COUNT)
-            line = activity.personality + ": " + partial_write_outcome(station, cause);
-        else
-            line = stopped + " on " + station_device(station) +
-                   " after the write, before its verification ended: check the radio with radioread --compare";
-    } else if (activity.work == StationWork::reading) {
-        if (activity.in_series)
-            line = stopped + ": nothing was saved of this radio";
-        else
-            line = stopped + (identity_of(activity.personality) == activity.personality_before
-                                  ? ": the file was not changed"
-                                  : " after the file was saved");
-    }
-    if (line.empty()) return;
-    const std::string radio =
-        activity.in_series ? "radio " + std::to_string(station.log.entry.series_radio.value_or(0)) + ": " : "";
-    say_problem(station.err, station.tool, radio + line);
-    if (activity.in_series) say_problem(station.err, station.tool, stopped, "before it: " + activity.series_so_far);
+    const StoppedRunWords words = words_of_a_stopped_run(station, "signal: " + station.cleanups->ending_signal_name);
+    for (const std::string& line : words.lines) say_problem(station.err, station.tool, line);
     // The radio a signal left half written is the one the log must hold.
-    if (!station.log.entry_logged) write_log_entry(station, line, station.cleanups->ending_status);
+    if (!words.radio_line.empty() && !station.log.entry_logged)
+        write_log_entry(station, words.radio_line, station.cleanups->ending_status);
 }
 
 // "TOOL: line", when there is a line to say.

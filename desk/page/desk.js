@@ -31,8 +31,14 @@ function say(text, bad) {
   $("status").classList.toggle("bad", Boolean(bad));
 }
 
-function showEnded() {
+// The desk has ended; `stopped` holds what each run it stopped left.
+function showEnded(stopped = []) {
   state.ended = true;
+  for (const line of stopped) {
+    const said = document.createElement("p");
+    said.textContent = line;
+    $("ended").append(said);
+  }
   $("ended").hidden = false;
   document.title = "Radio desk (ended)";
 }
@@ -550,11 +556,11 @@ async function quit() {
   const going = ok ? data.runs.filter((r) => !r.ended) : [];
   if (going.length) {
     const answer = await ask({ title: "Quit while a run goes on?", lines: going.map((r) => r.what + " on " + r.device),
-      text: "The desk ends once the run has: a question it waits at is answered No, a write under way is finished.", yes: "Quit", no: "Keep the desk" });
+      text: "The run stops: a question it waits at is answered No, a write under way stops between two blocks and the radio must then be programmed again.", yes: "Quit", no: "Keep the desk" });
     if (!answer.yes) return;
   }
-  await api("POST", "/api/quit", {});
-  showEnded();
+  const ended = await api("POST", "/api/quit", {});
+  showEnded(ended.ok ? ended.data.stopped || [] : []);
 }
 
 // The desk may end from its terminal (Ctrl-C): the page says so.
