@@ -33,7 +33,9 @@ struct NamedPort {
 std::vector<SerialPortEntry> list_serial_ports(const std::vector<NamedPort>& named);
 
 // The programs other than this one that have the device open, as this
-// machine shows them: "radiosim (pid 812), flock (pid 813)"; empty if none.
+// machine shows them: "flock (pid 813), sleep (pid 814)"; empty if none. The
+// far end of a pseudo-terminal (radiosim, a terminal: the program that holds
+// its master side) is the line itself, not one of them.
 std::string programs_holding(const std::string& path);
 
 // What a person may need to know beside the list ("Note: ..." lines): on

@@ -133,6 +133,27 @@ std::vector<std::pair<std::string, std::string>> stable_names() {
     return names;
 }
 
+// The number of a pseudo-terminal's tools' side (/dev/pts/N), else empty.
+std::string pseudo_terminal_number(const std::string& device) {
+    const std::string pts = "/dev/pts/";
+    if (!device.starts_with(pts)) return "";
+    const std::string number = device.substr(pts.size());
+    return !number.empty() && number.find_first_not_of("0123456789") == std::string::npos ? number : "";
+}
+
+// Whether descriptor FD of process PID, open on OPENED, is the master side of
+// pseudo-terminal NUMBER, which Linux names in its fdinfo ("tty-index:\tN").
+bool is_master_of(const std::string& opened, const std::string& pid, const std::string& fd, const std::string& number) {
+    if (opened != "/dev/ptmx" && opened != "/dev/pts/ptmx") return false;
+    std::ifstream info("/proc/" + pid + "/fdinfo/" + fd);
+    for (std::string line; std::getline(info, line);)
+        if (line.starts_with("tty-index:")) {
+            const std::size_t at = line.find_first_not_of(" \t", std::string("tty-index:").size());
+            return at != std::string::npos && line.substr(at) == number;
+        }
+    return false;
+}
+
 }  // namespace
 
 std::string stable_serial_name(const std::string& device_path) {
@@ -144,17 +165,22 @@ std::string stable_serial_name(const std::string& device_path) {
 
 std::string programs_holding(const std::string& path) {
     const std::string device = resolved(path);
+    const std::string pty_number = pseudo_terminal_number(device);
     std::string holders;
     const std::string self = std::to_string(::getpid());
     for (const std::string& pid : folder_entries("/proc")) {
         if (pid.find_first_not_of("0123456789") != std::string::npos || pid == self) continue;
         const std::string fds = "/proc/" + pid + "/fd";
+        bool holds = false;
+        bool far_end = false;
         for (const std::string& fd : folder_entries(fds)) {
-            if (resolved(fds + "/" + fd) != device) continue;
-            if (!holders.empty()) holders += ", ";
-            holders += file_line("/proc/" + pid + "/comm") + " (pid " + pid + ")";
-            break;
+            const std::string opened = resolved(fds + "/" + fd);
+            holds = holds || opened == device;
+            far_end = far_end || (!pty_number.empty() && is_master_of(opened, pid, fd, pty_number));
         }
+        if (!holds || far_end) continue;
+        if (!holders.empty()) holders += ", ";
+        holders += file_line("/proc/" + pid + "/comm") + " (pid " + pid + ")";
     }
     return holders;
 }

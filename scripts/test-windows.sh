@@ -60,7 +60,17 @@ echo "== the console's boxes in tmux"
 bash tests/windows_console_end_to_end.sh build build-windows examples
 
 echo "== the radio desk in headless Chromium, radiodesk.exe under wine"
+# The desk keeps its run log and backups in %LOCALAPPDATA%, which the prefix
+# sets for every program it starts, over the value the environment gives. For
+# this run the prefix's value is taken away, so that the browser test's own
+# (a folder in its temporary folder) is the one the desk finds; it is put back
+# for the installer's run.
+volatile='HKCU\Volatile Environment'
+local_app_data=$(wine_run reg query "$volatile" /v LOCALAPPDATA | sed -n 's/.*REG_SZ[[:space:]]*//p' | tr -d '\r')
+[ -n "$local_app_data" ] || { echo "FAILED: the prefix names no LOCALAPPDATA"; exit 1; }
+wine_run reg delete "$volatile" /v LOCALAPPDATA /f >/dev/null
 bash scripts/test-desk-browser.sh build "$(command -v wine64 || echo /usr/lib/wine/wine64)" build-windows/desk/radiodesk.exe
+wine_run reg add "$volatile" /v LOCALAPPDATA /t REG_SZ /d "$local_app_data" /f >/dev/null
 
 echo "== Windows' words in the help"
 help_has() {  # help_has TOOL TEXT: TOOL.exe --help says TEXT and names no Linux device

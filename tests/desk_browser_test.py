@@ -5,8 +5,11 @@ sees the message beside the field, undoes it, types a good one and saves (the
 file then holds what persedit set gives), sees a value the radio would not
 hold refused with the field marked, answers the overwrite question, views the
 report and its print form; on the desk's simulated radio programs the file,
-reads it back into a new file and compares it (the same), then runs a series
-of three radios from it as master; the run log and the ports. No error in the
+reads it back into a new file and compares it (the same); programs ALTHW.PER,
+closes the tab while the run waits at its second hardware question and opens
+the page again in a new tab, which finds the run there, asks that question
+alone and shows the outcome (the radio then holds the file); then runs a series
+of three radios from UNIT7.PER as master; the run log and the ports. No error in the
 browser's console, every resource from the desk itself, and axe-core finds no
 serious or critical accessibility violation. Screenshots of the views go
 into the artifact folder.
@@ -44,8 +47,11 @@ def expect(condition, what):
 
 
 def start_desk(command, folder, state):
-    """The desk on a free port; its address from the line it prints, waited for with a bound."""
-    environment = dict(os.environ, XDG_STATE_HOME=state)
+    """The desk on a free port; its address from the line it prints, waited for with a bound.
+    Its run log and backups go into STATE: XDG_STATE_HOME on Linux, %LOCALAPPDATA% for
+    radiodesk.exe under Wine (the Unix root is Wine's drive Z:; a prefix's own value wins,
+    scripts/test-windows.sh takes it away for this run)."""
+    environment = dict(os.environ, XDG_STATE_HOME=state, LOCALAPPDATA="Z:" + state.replace("/", "\\"))
     desk = subprocess.Popen(command + ["--no-browser", folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                             env=environment)
     ready, _, _ = select.select([desk.stdout], [], [], WAIT_SECONDS)
@@ -80,12 +86,15 @@ class Page:
     def chord(self, modifier, key):
         webdriver.ActionChains(self.driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
 
-    def tab_to(self, describe, matches, limit=150):
-        """Tab (forward) until the focused element matches; the keyboard's way to a control."""
+    def tab_to(self, describe, matches, limit=150, back=False):
+        """Tab (forward, or back with Shift) until the focused element matches; the keyboard's way to a control."""
         for _ in range(limit):
             if matches(self.active()):
                 return self.active()
-            self.keys(Keys.TAB)
+            if back:
+                self.chord(Keys.SHIFT, Keys.TAB)
+            else:
+                self.keys(Keys.TAB)
         raise Failure("Tab never reached " + describe)
 
     def tab_to_label(self, label):
@@ -121,6 +130,22 @@ class Page:
     def dialog_open(self):
         return self.driver.execute_script("return document.getElementById('ask-dialog').open")
 
+    def asks(self, words):
+        """Whether the dialog is open with these words in its title."""
+        return self.dialog_open() and words in self.driver.find_element(By.ID, "ask-title").text
+
+    def show_view(self, label, view):
+        """The view's button, back up the page: the views' bar is its top."""
+        self.tab_to(label, lambda e: e.get_attribute("data-view") == view, back=True)
+        self.keys(Keys.ENTER)
+        self.until("the " + label + " view", lambda: self.driver.find_element(By.ID, "view-" + view).is_displayed())
+
+    def open_file(self, name):
+        self.show_view("Files", "files")
+        self.tab_to_label("Open " + name)
+        self.keys(Keys.ENTER)
+        self.until(name + " in the form", lambda: self.driver.find_element(By.ID, "form-name").text == name)
+
     def axe(self, axe_source, where):
         self.driver.execute_script(axe_source)
         result = self.driver.execute_async_script(
@@ -136,10 +161,12 @@ def run(build, examples, axe_js, artifacts, command):
     with open(axe_js, encoding="utf-8") as source:
         axe_source = source.read()
     os.makedirs(artifacts, exist_ok=True)
-    work = tempfile.mkdtemp(prefix="desk-browser-")
-    folder = os.path.join(work, "files")
+    # A short path and a folder named as a technician's: the screenshots show them.
+    work = tempfile.mkdtemp(prefix="desk-")
+    folder = os.path.join(work, "radios")
+    state = os.path.join(work, "state")
     os.makedirs(folder)
-    for name in ("UNIT7.PER", "UHF460.PER"):
+    for name in ("UNIT7.PER", "UHF460.PER", "ALTHW.PER"):
         shutil.copy(os.path.join(examples, name), folder)
     expected = os.path.join(work, "expected.PER")
     shutil.copy(os.path.join(examples, "UNIT7.PER"), expected)
@@ -147,8 +174,7 @@ def run(build, examples, axe_js, artifacts, command):
                    check=True)
     uhf_before = open(os.path.join(folder, "UHF460.PER"), "rb").read()
 
-    desk, address = start_desk(command or [os.path.join(build, "desk", "radiodesk")], folder,
-                               os.path.join(work, "state"))
+    desk, address = start_desk(command or [os.path.join(build, "desk", "radiodesk")], folder, state)
     driver = None
     try:
         driver = browser()
@@ -156,7 +182,7 @@ def run(build, examples, axe_js, artifacts, command):
         driver.get(address)
         origin = address.split("/?", 1)[0]
         page.until("the address without its key", lambda: driver.current_url == origin + "/")
-        page.until("the file list", lambda: len(driver.find_elements(By.CSS_SELECTOR, "#file-table tbody tr")) == 2)
+        page.until("the file list", lambda: len(driver.find_elements(By.CSS_SELECTOR, "#file-table tbody tr")) == 3)
         page.screenshot("files")
         page.axe(axe_source, "the Files view")
 
@@ -252,21 +278,53 @@ def run(build, examples, axe_js, artifacts, command):
                 return outcome_says in driver.find_element(By.ID, "radio-outcome").text
             page.until(label + ": " + outcome_says, ended)
 
-        # The log's folder may hold backups of earlier runs (under Wine it is the prefix's own).
-        page.until("the backups listed", lambda: driver.find_element(By.ID, "backup-folder").text != "")
-        backups = len(driver.find_elements(By.CSS_SELECTOR, "#backup-list li"))
         radio_run("Program the open file", "UNIT7.PER: programmed and verified on")
-        page.until("the backup listed", lambda: len(driver.find_elements(By.CSS_SELECTOR, "#backup-list li")) == backups + 1)
+        page.until("the backup listed", lambda: len(driver.find_elements(By.CSS_SELECTOR, "#backup-list li")) == 1)
+        kept = os.listdir(os.path.join(state, "radioprog"))
+        listed = driver.find_element(By.CSS_SELECTOR, "#backup-list li").text.split(" ")[0]
+        expect([n for n in kept if n.startswith("backup-")] == [listed],
+               "the backup %s is not in the test's own log folder, which holds %r" % (listed, kept))
         page.screenshot("radio-programmed")
         page.axe(axe_source, "the Radio view")
         radio_run("Read into a file…", "and saved", "BACK.PER")
         expect(os.path.getsize(os.path.join(folder, "BACK.PER")) == 872, "BACK.PER is no personality")
         radio_run("Compare the open file with the radio", "holds what the file gives")
 
-        # Fleet: three radios from the master, the series ended with Esc at the next prompt.
-        master = open(os.path.join(folder, "UNIT7.PER"), "rb").read()
-        page.tab_to("Fleet", lambda e: e.get_attribute("data-view") == "fleet")
+        # Closing the tab does not stop a run. ALTHW.PER's write asks both hardware
+        # questions: the tab is closed while the run waits at the second, and the
+        # page opened again (the session's cookie, no key) finds the run going on,
+        # asks that question alone, and says the outcome.
+        page.open_file("ALTHW.PER")
+        page.show_view("Radio", "radio")
+        page.tab_to_label("Program the open file")
         page.keys(Keys.ENTER)
+        page.until("the first hardware question", lambda: page.asks("REF.OSC"))
+        page.keys(Keys.ENTER)
+        page.until("the second hardware question", lambda: page.asks("Prescaler"))
+        closed = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        reopened = driver.current_window_handle
+        driver.switch_to.window(closed)
+        driver.close()
+        driver.switch_to.window(reopened)
+        driver.get(origin + "/")
+        page.until("the run said to go on", lambda: "Program ALTHW.PER goes on on simulated" in page.status())
+        page.until("the second question again, not the first", lambda: page.asks("Prescaler"))
+        page.keys(Keys.ENTER)
+        page.until("the run's outcome", lambda: "ALTHW.PER: programmed and verified on" in page.status())
+        page.show_view("Radio", "radio")
+        expect("ALTHW.PER: programmed and verified on" in driver.find_element(By.ID, "radio-outcome").text,
+               "the Radio view does not show the outcome of the run followed again")
+        page.screenshot("radio-reopened")
+        # The radio holds the file: the compare, after the page forgot the open file.
+        page.open_file("ALTHW.PER")
+        page.show_view("Radio", "radio")
+        radio_run("Compare the open file with the radio", "holds what the file gives")
+
+        # Fleet: three radios from the master, the series ended with Esc at the next prompt.
+        page.open_file("UNIT7.PER")
+        master = open(os.path.join(folder, "UNIT7.PER"), "rb").read()
+        page.show_view("Fleet", "fleet")
         page.tab_to_label("Start the series")
         page.keys(Keys.ENTER)
 
@@ -281,9 +339,7 @@ def run(build, examples, axe_js, artifacts, command):
         expect(open(os.path.join(folder, "UNIT7.PER"), "rb").read() == master, "the series saved into the master")
 
         for label, view in (("Run log", "runs"), ("Ports", "ports")):
-            page.tab_to(label, lambda e: e.get_attribute("data-view") == view)
-            page.keys(Keys.ENTER)
-            page.until("the " + label + " view", lambda: driver.find_element(By.ID, "view-" + view).is_displayed())
+            page.show_view(label, view)
             page.screenshot(view)
             page.axe(axe_source, "the " + label + " view")
 

@@ -418,9 +418,11 @@ async function followRun(port, after = 0) {
     const { ok, data } = await api("GET", "/api/radio/events?port=" + encodeURIComponent(port) + "&after=" + cursor);
     if (!ok) return say(data.error, true);
     cursor = data.next;
-    for (const event of data.events) {
+    for (const [index, event] of data.events.entries()) {
       showEvent(event, seen);
-      if (event.kind === "question") {
+      // The run waits at its last question only: one with events after it was
+      // answered already (by this page before it was closed and opened again).
+      if (event.kind === "question" && index === data.events.length - 1 && !data.ended) {
         const key = await answerOf(seen);
         await api("POST", "/api/radio/answer", { port, key });
       }
@@ -467,7 +469,10 @@ async function radioOrder(operation, file) {
     return showRefusedField(data);
   }
   say("Running on " + port + ".");
-  const outcome = await followRun(port);
+  sayOutcome(await followRun(port));
+}
+
+function sayOutcome(outcome) {
   if (outcome) say(outcome.line || "The run ended.", outcome.status !== 0);
 }
 
@@ -495,11 +500,13 @@ async function resumeRuns() {
   if (!ok) return;
   for (const run of data.runs) {
     if (run.ended) {
-      $("radio-outcome").textContent = run.what + " on " + run.device + ": " + (run.outcome.line || "ended");
+      const line = run.what + " on " + run.device + ": " + (run.outcome.line || "ended");
+      $("radio-outcome").textContent = line;
+      say(line, run.outcome.status !== 0);
       continue;
     }
     say(run.what + " goes on on " + run.device + ".");
-    followRun(run.device);
+    followRun(run.device).then(sayOutcome);
   }
 }
 
