@@ -5,6 +5,7 @@
 // and took the same commands, the two folders hold the same files, and the
 // desk's outcome is the tool's status and last line.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -27,6 +28,16 @@ constexpr auto START_BOUND = std::chrono::seconds(10);
 constexpr auto TOOL_BOUND = std::chrono::seconds(90);
 
 using Answer = std::function<std::string(const json& seen)>;
+
+// A program of the build with its arguments; a cross build's programs run
+// through its emulator, as this test does.
+std::vector<std::string> command(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv;
+    if (*RADIO_TEST_EMULATOR) argv.push_back(RADIO_TEST_EMULATOR);
+    argv.push_back(program);
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
 
 std::string answer_yes(const json&) { return "Y"; }
 std::string answer_no(const json&) { return "N"; }
@@ -59,6 +70,9 @@ public:
     Radiosim(const std::string& image, const std::string& commands, const std::vector<std::string>& faults,
              const std::string& error)
         : process_(start(image, commands, faults, error)) {
+        // As a radio on the bench, it answers in its own time whatever the
+        // machine does (where the test may raise its priority: as root).
+        if (process_.started()) ::setpriority(PRIO_PROCESS, static_cast<id_t>(process_.pid()), -10);
         if (!process_.read_line(device_, START_BOUND)) device_.clear();
     }
     const std::string& device() const { return device_; }
@@ -66,12 +80,9 @@ public:
 private:
     static ChildProcess::Start start(const std::string& image, const std::string& commands,
                                      const std::vector<std::string>& faults, const std::string& error) {
-        ChildProcess::Start s{.argv = {RADIOSIM, "--no-line-timing", "--image", image, "--commands", commands},
-                              .folder = "",
-                              .input = "/dev/null",
-                              .error = error};
-        s.argv.insert(s.argv.end(), faults.begin(), faults.end());
-        return s;
+        std::vector<std::string> arguments{"--no-line-timing", "--image", image, "--commands", commands};
+        arguments.insert(arguments.end(), faults.begin(), faults.end());
+        return {.argv = command(RADIOSIM, arguments), .folder = "", .input = "/dev/null", .error = error};
     }
     ChildProcess process_;
     std::string device_;
@@ -84,11 +95,10 @@ struct ToolRun {
     std::string last_line;
 };
 
-std::string last_line_of(const std::string& text) {
-    const std::size_t end = text.find_last_not_of('\n');
-    if (end == std::string::npos) return "";
-    const std::size_t start = text.rfind('\n', end);
-    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+std::string last_line_of(std::string text) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    const std::size_t newline = text.rfind('\n');
+    return newline == std::string::npos ? text : text.substr(newline + 1);
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -142,12 +152,12 @@ protected:
 
     ToolRun run_tool(const Case& c, const std::string& device) {
         write_bytes(dir.file("tool-keys"), std::vector<std::uint8_t>(c.keys.begin(), c.keys.end()));
-        ChildProcess::Start start{.argv = {c.tool, "--no-log", "-p", device},
-                                  .folder = tool_folder(),
-                                  .input = dir.file("tool-keys"),
-                                  .error = dir.file("tool-err")};
-        start.argv.insert(start.argv.end(), c.arguments.begin(), c.arguments.end());
-        ChildProcess tool(start);
+        std::vector<std::string> arguments{"--no-log", "-p", device};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        ChildProcess tool({.argv = command(c.tool, arguments),
+                           .folder = tool_folder(),
+                           .input = dir.file("tool-keys"),
+                           .error = dir.file("tool-err")});
         ToolRun run;
         run.status = tool.wait(TOOL_BOUND);
         run.out = tool.output;
@@ -162,8 +172,8 @@ TEST_P(DeskOnRadiosim, GivesWhatTheCommandLineToolGivesForTheSameRadioAndKeys) {
     const Case& c = GetParam();
     const Radiosim desk_radio = radiosim("desk", c.faults);
     const Radiosim tool_radio = radiosim("tool", c.faults);
-    ASSERT_FALSE(desk_radio.device().empty()) << read_text(dir.file("desk.radiosim-err"));
-    ASSERT_FALSE(tool_radio.device().empty()) << read_text(dir.file("tool.radiosim-err"));
+    ASSERT_FALSE(desk_radio.device().empty()) << RADIOSIM << ": " << read_text(dir.file("desk.radiosim-err"));
+    ASSERT_FALSE(tool_radio.device().empty()) << RADIOSIM << ": " << read_text(dir.file("tool.radiosim-err"));
     const std::string port = desk_radio.device();
     const std::string program = c.tool == std::string(RADIOPROG) ? "radioprog" : "radioread";
 
