@@ -59,6 +59,8 @@ struct Case {
     Answer answer;     // the page's key for each question
     ExitStatus status;
     const char* refused_field = nullptr;  // refused before the port, naming this field
+    // The desk's backup of the radio before the write; the tool reads it into this file.
+    const char* tool_backup = nullptr;
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -200,9 +202,22 @@ TEST_P(DeskOnRadiosim, GivesWhatTheCommandLineToolGivesForTheSameRadioAndKeys) {
 
     EXPECT_EQ(outcome["status"], exit_code(c.status)) << outcome.dump();
     EXPECT_EQ(by_tool.status, exit_code(c.status)) << by_tool.last_line;
-    // The tool runs in its folder on its own radio: it names the file and the port so.
+    // What the radio held before: the desk's image of it in the log's folder,
+    // the tool's personality file in its folder.
+    auto tool_files = files_in(tool_folder());
+    std::string desk_backup;
+    if (c.tool_backup) {
+        EXPECT_EQ(tool_files.erase(c.tool_backup), 1u);
+        const json backups = json_of(get("/api/radio/backups"))["backups"];
+        ASSERT_EQ(backups.size(), 1u) << backups.dump();
+        desk_backup = dir.file(backups[0].get<std::string>());
+        EXPECT_EQ(read_bytes(desk_backup), held_before);
+    }
+    // The tool runs in its folder on its own radio: it names the files and the port so.
     const auto as_tool_says = [&](const json& text) {
-        return replaced(replaced(text.get<std::string>(), folder_path() + "/", ""), port, tool_radio.device());
+        std::string said = text.get<std::string>();
+        if (c.tool_backup) said = replaced(said, desk_backup, c.tool_backup);
+        return replaced(replaced(said, folder_path() + "/", ""), port, tool_radio.device());
     };
     // Identify says its answer as the report alone.
     const std::string line = as_tool_says(outcome["line"]);
@@ -211,7 +226,7 @@ TEST_P(DeskOnRadiosim, GivesWhatTheCommandLineToolGivesForTheSameRadioAndKeys) {
 
     EXPECT_EQ(read_bytes(dir.file("desk.img")), read_bytes(dir.file("tool.img")));
     EXPECT_EQ(read_text(dir.file("desk.commands")), read_text(dir.file("tool.commands")));
-    EXPECT_EQ(folder_now(), files_in(tool_folder()));
+    EXPECT_EQ(folder_now(), tool_files);
     // Refused, or declined at the question before the port: the radio untouched.
     if (c.refused_field || c.status == ExitStatus::declined) {
         EXPECT_EQ(read_bytes(dir.file("desk.img")), held_before);
@@ -222,7 +237,10 @@ TEST_P(DeskOnRadiosim, GivesWhatTheCommandLineToolGivesForTheSameRadioAndKeys) {
 const Case CASES[] = {
     {"Program", {{"operation", "program"}, {"file", "UNIT7.PER"}, {"backup", false}}, {}, RADIOPROG, {"UNIT7.PER"},
      "", answer_yes, ExitStatus::done},
-    {"ReadIntoANewFile", {{"operation", "read"}, {"file", "NEW.PER"}}, {}, RADIOREAD, {"NEW.PER"}, "", answer_yes, ExitStatus::done},
+    {"ProgramWithTheBackupFirst", {{"operation", "program"}, {"file", "UNIT7.PER"}}, {}, RADIOPROG,
+     {"--backup", "OLD.PER", "UNIT7.PER"}, "", answer_yes, ExitStatus::done, nullptr, "OLD.PER"},
+    {"ReadIntoANewFile", {{"operation", "read"}, {"file", "NEW.PER"}}, {}, RADIOREAD, {"NEW.PER"}, "", answer_yes,
+     ExitStatus::done},
     {"CompareAFileTheRadioDiffersFrom", {{"operation", "compare"}, {"file", "UNIT7.PER"}}, {}, RADIOREAD,
      {"--compare", "UNIT7.PER"}, "", answer_yes, ExitStatus::verify_failed},
     {"Identify", {{"operation", "identify"}}, {}, RADIOREAD, {"--identify"}, "", answer_yes, ExitStatus::done},
