@@ -246,6 +246,8 @@ const Case CASES[] = {
     {"Identify", {{"operation", "identify"}}, {}, RADIOREAD, {"--identify"}, "", answer_yes, ExitStatus::done},
     {"ASeriesOfThreeRadios", {{"operation", "fleet"}, {"file", "UNIT7.PER"}}, {}, RADIOPROG,
      {"--repeat", "UNIT7.PER"}, "\n\n", three_radios, ExitStatus::done},
+    {"ARadioThatDoesNotAnswer", {{"operation", "program"}, {"file", "UNIT7.PER"}, {"backup", false}}, {"--silent"},
+     RADIOPROG, {"UNIT7.PER"}, "", answer_enter, ExitStatus::radio_failed},
     // It stops answering while the write is read back.
     {"ARadioThatStopsAnswering", {{"operation", "program"}, {"file", "UNIT7.PER"}, {"backup", false}},
      {"--read-digits", "300"}, RADIOPROG, {"UNIT7.PER"}, "", answer_enter, ExitStatus::verify_failed},
