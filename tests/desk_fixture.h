@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "desk/desk.h"
 #include "desk/desk_routes.h"
+#include "desk/radio_runs.h"
 #include "desk/request_guard.h"
 #include "tests/file_bytes.h"
 #include "tests/temp_dir.h"
@@ -77,10 +80,37 @@ protected:
     }
     static nlohmann::json json_of(const HttpResponse& response) { return nlohmann::json::parse(response.body()); }
 
+    // The run on that port followed through its events as the page follows
+    // it, to its end, each question answered with the key `answer` gives for
+    // the events seen so far (N when none is given): every event, the
+    // outcome last.
+    nlohmann::json follow_radio_run(const std::string& port,
+                                    const std::function<std::string(const nlohmann::json& seen)>& answer = nullptr) {
+        nlohmann::json seen = nlohmann::json::array();
+        for (;;) {
+            if (!wait_for_radio_events(desk, port, seen.size(), std::chrono::seconds(30))) {
+                ADD_FAILURE() << "the run on " << port << " stood still: " << seen.dump();
+                return seen;
+            }
+            const nlohmann::json now =
+                json_of(get("/api/radio/events?port=" + port + "&after=" + std::to_string(seen.size())));
+            for (const nlohmann::json& event : now["events"]) {
+                seen.push_back(event);
+                if (event["kind"] == "question") {
+                    const std::string key = answer ? answer(seen) : "N";
+                    EXPECT_EQ(post("/api/radio/answer", {{"port", port}, {"key", key}}).result(),
+                              boost::beast::http::status::ok);
+                }
+            }
+            if (now["ended"].get<bool>() && now["next"] == seen.size()) return seen;
+        }
+    }
+
     // Every file of the folder and its bytes, to show that nothing changed.
-    std::map<std::string, std::vector<std::uint8_t>> folder_now() const {
+    std::map<std::string, std::vector<std::uint8_t>> folder_now() const { return files_in(folder_path()); }
+    static std::map<std::string, std::vector<std::uint8_t>> files_in(const std::string& folder) {
         std::map<std::string, std::vector<std::uint8_t>> files;
-        for (const auto& item : std::filesystem::directory_iterator(folder_path()))
+        for (const auto& item : std::filesystem::directory_iterator(folder))
             files[item.path().filename().string()] =
                 item.is_symlink() ? std::vector<std::uint8_t>{'-', '>'} : read_bytes(item.path().string());
         return files;
