@@ -34,20 +34,7 @@ protected:
     // answered as `answer` says (by the events seen so far; "": not
     // answered): its events.
     json follow(const std::function<std::string(const json& events)>& answer = nullptr) {
-        json seen = json::array();
-        for (;;) {
-            EXPECT_TRUE(wait_for_radio_events(desk, SIM, seen.size(), BOUND)) << seen.dump();
-            const json now = json_of(get("/api/radio/events?port=simulated&after=" + std::to_string(seen.size())));
-            for (const json& event : now["events"]) {
-                seen.push_back(event);
-                if (event["kind"] == "question") {
-                    const std::string key = answer ? answer(seen) : "N";
-                    if (key.empty()) continue;  // left to the run: the desk's end answers it
-                    EXPECT_EQ(post("/api/radio/answer", {{"port", SIM}, {"key", key}}).result(), http::status::ok);
-                }
-            }
-            if (now["ended"].get<bool>() && now["next"] == seen.size()) return seen;
-        }
+        return follow_radio_run(SIM, answer);
     }
     static json outcome_in(const json& events) { return events.back(); }
 

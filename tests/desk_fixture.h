@@ -82,8 +82,8 @@ protected:
 
     // The run on that port followed through its events as the page follows
     // it, to its end, each question answered with the key `answer` gives for
-    // the events seen so far (N when none is given): every event, the
-    // outcome last.
+    // the events seen so far (N when none is given; none when it gives ""):
+    // every event, the outcome last.
     nlohmann::json follow_radio_run(const std::string& port,
                                     const std::function<std::string(const nlohmann::json& seen)>& answer = nullptr) {
         nlohmann::json seen = nlohmann::json::array();
@@ -98,6 +98,7 @@ protected:
                 seen.push_back(event);
                 if (event["kind"] == "question") {
                     const std::string key = answer ? answer(seen) : "N";
+                    if (key.empty()) continue;  // left to the run: the desk's end answers it
                     EXPECT_EQ(post("/api/radio/answer", {{"port", port}, {"key", key}}).result(),
                               boost::beast::http::status::ok);
                 }
