@@ -156,12 +156,12 @@ Step load_image_file(const std::string& name, RadioImage& image) {
 
 Outcome verify_radio(Station& station, const std::string& name, const RadioImage& image) {
     // Told as the link tells its own steps: a dry run's link tells nobody.
-    const LinkEvents& events = *station.link.events;
-    events.verification_begins(station.link.events_context);
+    LinkEvents& events = *station.link.events;
+    events.verification_begins();
     RadioImage read_back{};
     const LinkResult checked = verify_radio_image(station.link, image, read_back, station.port);
     const bool verified = checked == LinkResult::done;
-    if (!verified && checked != LinkResult::stopped) events.verification_failed(station.link.events_context);
+    if (!verified && checked != LinkResult::stopped) events.verification_failed();
     send_closing(station);
     const std::string where = " on " + station_device(station);
     if (!verified)
