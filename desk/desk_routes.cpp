@@ -81,6 +81,14 @@ struct Body {
         }
         return ok ? found->get<std::string>() : "";
     }
+    int number(const char* field) {
+        const auto found = value.find(field);
+        if (ok && (found == value.end() || !found->is_number_integer() || *found < 0 || *found > 1'000'000'000)) {
+            refusal = refused(http::status::bad_request, std::string(field) + " must be a number", field);
+            ok = false;
+        }
+        return ok ? found->get<int>() : 0;
+    }
     bool flag(const char* field) {
         const auto found = value.find(field);
         if (found == value.end()) return false;
@@ -220,8 +228,9 @@ HttpResponse post(Desk& desk, const HttpRequest& request, const std::string& pat
     }
     if (path == "/api/radio/answer") {
         const std::string port = body.text("port");
+        const int question = body.number("question");
         const std::string key = body.text("key");
-        return json_response(request, body.ok ? answer_radio_run(desk, port, key) : body.refusal);
+        return json_response(request, body.ok ? answer_radio_run(desk, port, question, key) : body.refusal);
     }
     if (path == "/api/quit") {
         desk.quit = true;

@@ -30,8 +30,8 @@ TEST(DeskScreen, BoxesQuestionsAndProgressBecomeEventsAndAQuestionWaitsForThePag
     bool yes = false;
     std::thread run([&] {
         ASSERT_TRUE(start_screen(screen));
-        message_box(screen, "Is the radio modified for the alternate oscillator?", BoxMode::standby, nullptr);
-        yes = ask_yes_no(screen);
+        yes = ask_yes_no(screen, QuestionKind::alternate_reference_oscillator,
+                         "Is the radio modified for the alternate oscillator?", nullptr);
         show_progress(screen, 3, 8, 120);
         close_screen(screen);
     });
@@ -41,7 +41,7 @@ TEST(DeskScreen, BoxesQuestionsAndProgressBecomeEventsAndAQuestionWaitsForThePag
             return !events.empty() && events.back().kind == Kind::question;
         })) << "no question was published";
     }
-    answer_desk_screen(state, 'Y');
+    EXPECT_TRUE(answer_desk_screen(state, events.back().question.id, 'Y'));
     run.join();
     EXPECT_TRUE(yes);
     ASSERT_GE(events.size(), 3u);
@@ -52,13 +52,56 @@ TEST(DeskScreen, BoxesQuestionsAndProgressBecomeEventsAndAQuestionWaitsForThePag
     EXPECT_EQ(events.back().total, 8);
 }
 
+// An answer names the question it answers: one sent before the question,
+// for another question, or a second time is refused and not kept for later.
+TEST(DeskScreen, OnlyTheQuestionWaitedAtTakesAnAnswer) {
+    DeskScreen state;
+    std::mutex events_lock;
+    std::condition_variable published;
+    std::vector<DeskScreenEvent> events;
+    state.publish = [&](const DeskScreenEvent& event) {
+        {
+            const std::lock_guard<std::mutex> held(events_lock);
+            events.push_back(event);
+        }
+        published.notify_all();
+    };
+    RunCleanups cleanups;
+    Screen screen = desk_screen(state, cleanups);
+    ASSERT_TRUE(start_screen(screen));
+    EXPECT_FALSE(answer_desk_screen(state, 1, 0));  // Enter, before anything is asked
+    std::int16_t key = 0;
+    std::thread run([&] {
+        key = ask_for_key(screen, QuestionKind::next_radio, "Connect the next radio, then press a key. Esc ends.",
+                          "Radio 1: UNIT7.PER: programmed and verified on /dev/simulated");
+    });
+    DeskScreenEvent question;
+    {
+        std::unique_lock<std::mutex> held(events_lock);
+        ASSERT_TRUE(published.wait_for(held, std::chrono::seconds(10), [&] {
+            return !events.empty() && events.back().kind == Kind::question;
+        })) << "no question was published";
+        question = events.back();
+    }
+    EXPECT_EQ(question.question.kind, QuestionKind::next_radio);
+    EXPECT_EQ(question.question.id, 1);
+    EXPECT_EQ(question.text, "Connect the next radio, then press a key. Esc ends.");
+    EXPECT_EQ(question.second_line, "Radio 1: UNIT7.PER: programmed and verified on /dev/simulated");
+    EXPECT_FALSE(answer_desk_screen(state, 2, 0));
+    EXPECT_TRUE(answer_desk_screen(state, 1, KEY_ESCAPE));
+    EXPECT_FALSE(answer_desk_screen(state, 1, 0));
+    run.join();
+    EXPECT_EQ(key, KEY_ESCAPE);  // not the Enter sent before the question
+    close_screen(screen);
+}
+
 TEST(DeskScreen, ACancelledRunAnswersNoAndWaitsNoMore) {
     DeskScreen state;
     RunCleanups cleanups;
     Screen screen = desk_screen(state, cleanups);
     ASSERT_TRUE(start_screen(screen));
     cancel_desk_screen(state);
-    EXPECT_FALSE(ask_yes_no(screen));
+    EXPECT_FALSE(ask_yes_no(screen, QuestionKind::prescaler, "Is Prescaler modified?", nullptr));
     EXPECT_EQ(read_key(screen), KEY_END_OF_INPUT);
     close_screen(screen);
 }

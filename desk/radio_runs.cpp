@@ -66,7 +66,12 @@ json event_of(const DeskScreenEvent& event) {
     case DeskScreenEvent::Kind::box:
         return {{"kind", "box"}, {"text", event.text}, {"second_line", event.second_line}, {"waits", event.waits}};
     case DeskScreenEvent::Kind::question:
-        return {{"kind", "question"}, {"acknowledge", event.waits}};
+        return {{"kind", "question"},
+                {"asks", question_kind_name(event.question.kind)},
+                {"id", event.question.id},
+                {"text", event.text},
+                {"second_line", event.second_line},
+                {"acknowledge", event.question.kind == QuestionKind::any_key}};
     case DeskScreenEvent::Kind::answer:
         return {{"kind", "answer"}, {"text", event.text}};
     case DeskScreenEvent::Kind::progress: {
@@ -223,7 +228,7 @@ DeskAnswer radio_runs_now(Desk& desk) {
     return {http::status::ok, {{"runs", runs}}};
 }
 
-DeskAnswer answer_radio_run(Desk& desk, const std::string& device, const std::string& key) {
+DeskAnswer answer_radio_run(Desk& desk, const std::string& device, int question, const std::string& key) {
     static const std::map<std::string, std::int16_t> keys = {{"Y", 'Y'}, {"N", 'N'}, {"Enter", 0}, {"Esc", KEY_ESCAPE}};
     const auto given = keys.find(key);
     if (given == keys.end()) return refused(http::status::bad_request, "key must be Y, N, Enter or Esc", "key");
@@ -232,8 +237,10 @@ DeskAnswer answer_radio_run(Desk& desk, const std::string& device, const std::st
     const auto found = radios.runs.find(device);
     if (found == radios.runs.end() || found->second->ended)
         return refused(http::status::conflict, device + ": no run waits for an answer", "port");
-    answer_desk_screen(found->second->screen, given->second);
-    return {http::status::ok, {{"answered", key}}};
+    if (!answer_desk_screen(found->second->screen, question, given->second))
+        return refused(http::status::conflict, device + ": the run does not wait at question " + std::to_string(question),
+                       "question");
+    return {http::status::ok, {{"answered", key}, {"question", question}}};
 }
 
 bool wait_for_radio_events(Desk& desk, const std::string& device, std::size_t after, std::chrono::milliseconds bound) {

@@ -178,7 +178,7 @@ void CursesScreen::resume() {
     refresh();
 }
 
-std::int16_t CursesScreen::read_key() {
+std::int16_t CursesScreen::read_key(const Question&) {
     CursesScreen& c = *this;
     int key = next_key(c, c.box ? c.box : stdscr);
     // A resize is not a key: it neither acknowledges nor answers a box.
@@ -199,7 +199,7 @@ std::int16_t CursesScreen::read_key() {
     return 0;  // Enter and the other control characters have no code of their own
 }
 
-void CursesScreen::acknowledge() { read_key(); }
+void CursesScreen::acknowledge(const Question& question) { read_key(question); }
 void CursesScreen::beep() { ::beep(); }
 
 void CursesScreen::show_progress(int done, int total, std::int32_t elapsed_cs) {

@@ -172,19 +172,20 @@ TEST_F(CursesScreen, FooterOfEveryModeAndLongTexts) {
 TEST_F(CursesScreen, KeysAnswerQuestionsAndWaits) {
     open_terminal("xterm-256color", 25, 80);
     ASSERT_TRUE(start_screen(screen_));
-    message_box(screen_, "Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", BoxMode::standby, nullptr);
+    const char* question = "Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort";
     type("a1\rY");
-    EXPECT_TRUE(ask_yes_no(screen_));
+    EXPECT_TRUE(ask_yes_no(screen_, QuestionKind::alternate_reference_oscillator, question, nullptr));
     EXPECT_EQ(row_text(14, 10 + 22 + 16, 3), "a1Y");  // printable keys echo behind the footer
     type("xn");
-    EXPECT_FALSE(ask_yes_no(screen_));
+    EXPECT_FALSE(ask_yes_no(screen_, QuestionKind::alternate_reference_oscillator, question, nullptr));
     type("\r");
     message_box(screen_, "Error in verify.", BoxMode::wait, nullptr);  // returns once Enter is read
     type("q");
     EXPECT_EQ(read_key(screen_), 'q');
     type("\r\x1b");  // the series' "press a key. Esc ends."
-    EXPECT_EQ(read_answer_key(screen_), 0);
-    EXPECT_EQ(read_answer_key(screen_), KEY_ESCAPE);
+    const char* next = "Connect the next radio, then press a key. Esc ends.";
+    EXPECT_EQ(ask_for_key(screen_, QuestionKind::next_radio, next, nullptr), 0);
+    EXPECT_EQ(ask_for_key(screen_, QuestionKind::next_radio, next, nullptr), KEY_ESCAPE);
 }
 
 TEST_F(CursesScreen, MonochromeTerminalShowsTheBorderInReverseVideo) {
