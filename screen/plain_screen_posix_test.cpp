@@ -111,3 +111,21 @@ TEST_F(PlainScreen, QuietShowsOnlyQuestionsAndFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line that waits says what it waits for; none says it waits when it does not.
+TEST_F(PlainScreen, ALineThatWaitsSaysForWhatAndNoneClaimsAWaitThatDoesNotCome) {
+    input("\n");
+    EXPECT_EQ(ask_for_key(screen_, QuestionKind::next_radio, "Connect the next radio, then press a key. Esc ends.",
+                          "Radio 1: done"),
+              0);
+    screen_.answer_yes = true;
+    message_box(screen_, "Error in verify.", BoxMode::wait, nullptr);  // --yes: goes on at once
+    EXPECT_EQ(errors(),
+              "Connect the next radio, then press a key. Esc ends.  Radio 1: done  "
+              "[Press Enter for the next radio, or Esc then Enter to end the series.]\n"
+              "\aError in verify.\n");
+}
+
+}  // namespace
