@@ -62,19 +62,3 @@ void cancel_desk_screen(DeskScreen& screen) {
     }
     screen.answered.notify_all();
 }
-
-const char* question_kind_name(QuestionKind kind) {
-    switch (kind) {
-    case QuestionKind::any_key:
-        return "any_key";
-    case QuestionKind::alternate_reference_oscillator:
-        return "alternate_reference_oscillator";
-    case QuestionKind::prescaler:
-        return "prescaler";
-    case QuestionKind::overwrite:
-        return "overwrite";
-    case QuestionKind::next_radio:
-        return "next_radio";
-    }
-    return "any_key";
-}

@@ -15,10 +15,11 @@
 #include <optional>
 #include <string>
 
+#include "desk/desk_names.h"
 #include "screen/screen.h"
 
 struct DeskScreenEvent {
-    enum class Kind { box, question, progress, answer };
+    using Kind = RadioEventKind;  // of these, the screen's: box, question, progress, answer
     Kind kind = Kind::box;
     std::string text{};         // the box's text, or the question's
     std::string second_line{};  // its second line, when it has one
@@ -65,6 +66,3 @@ bool answer_desk_screen(DeskScreen& screen, int question_id, std::int16_t key);
 // Ends every wait with KEY_END_OF_INPUT, as closed input ends a terminal's: a
 // question is then answered N, and nothing waits any more.
 void cancel_desk_screen(DeskScreen& screen);
-
-// The name of a question's kind, as the page knows it.
-const char* question_kind_name(QuestionKind kind);
