@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "codec/decoder.h"
 #include "codec/encoder.h"
@@ -79,6 +80,10 @@ TEST_F(RadioDesk, ProgramsTheFileSavesItStampedBacksUpFirstAndReadsAndComparesTh
     bool progress = false;
     for (const json& event : programmed) progress |= event["kind"] == "progress" && event.contains("seconds_left");
     EXPECT_TRUE(progress);
+    // Progress by block and by steps of a read: the page fetches few events.
+    std::map<std::string, int> kinds;
+    for (const json& event : programmed) ++kinds[event["kind"].get<std::string>()];
+    EXPECT_LE(programmed.size(), 40u) << testing::PrintToString(kinds);
 
     // The file was saved with the date stamp, as radioprog saves it, and the
     // radio holds what encoding that record gives.

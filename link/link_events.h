@@ -31,7 +31,7 @@ public:
     virtual void conversation_failed(LinkResult) {}
     // The radio is ready and the image starts to move.
     virtual void transfer_begins(LinkTransfer) {}
-    // Done of total steps (blocks written, bytes read), after elapsed_cs.
+    // Done of total (blocks written; bytes read, told each 32), after elapsed_cs.
     virtual void transfer_progress(int /*done*/, int /*total*/, std::int32_t /*elapsed_cs*/) {}
     // A character of the image did not come.
     virtual void read_failed() {}

@@ -6,6 +6,17 @@
 #include "link/handshake.h"
 #include "link/port.h"
 #include "link/primitives.h"
+#include "link/protocol.h"
+
+namespace {
+
+// A read tells its progress for each block's worth of bytes, as a write
+// tells each of its 8 blocks: the bar moves in eighths, and a program with
+// its backup and verification is 24 steps (16-byte steps would be 40, too
+// many for a page that fetches every one).
+constexpr int READ_PROGRESS_STEP_BYTES = static_cast<int>(WRITE_BLOCK_SIZE);
+
+}  // namespace
 
 LinkResult write_radio_image(Link& link, const RadioImage& image, ComPort port) {
     link.write_blocks_sent = 0;
@@ -57,7 +68,9 @@ LinkResult fetch_image(Link& link, RadioImage& image, ComPort port, std::int16_t
             return why;
         }
         image[i] = byte_from_hex_digits(high, low);
-        link.events->transfer_progress(static_cast<int>(i + 1), total, clock_cs(link) - start);
+        const int done = static_cast<int>(i + 1);
+        if (done % READ_PROGRESS_STEP_BYTES == 0 || done == total)
+            link.events->transfer_progress(done, total, clock_cs(link) - start);
     }
     receive_byte(link, port, timeout_cs);  // the character after the digits is not looked at
     return LinkResult::done;
