@@ -207,6 +207,8 @@ void CursesScreen::show_progress(int done, int total, std::int32_t elapsed_cs) {
     int cursor_row = 0, cursor_column = 0;
     getyx(box, cursor_row, cursor_column);
     const std::string bar = format_progress_bar(done, total, elapsed_cs);
+    // The bar is centred and its length changes: the row is blanked first.
+    put_text(box, BOX_PROGRESS_ROW, 1, std::string(BOX_WIDTH - 2, ' '));
     put_text(box, BOX_PROGRESS_ROW, 30 - static_cast<int>(bar.size() / 2), bar);
     wmove(box, cursor_row, cursor_column);
     wrefresh(box);

@@ -210,6 +210,23 @@ TEST_F(CursesScreen, ProgressBarOnTheFreeRow) {
     EXPECT_EQ(row_text(14, 32, 16), "Please Stand By.");
 }
 
+TEST_F(CursesScreen, EachProgressBarIsDrawnOnABlankRow) {
+    open_terminal("xterm-256color", 25, 80);
+    ASSERT_TRUE(start_screen(screen_));
+    message_box(screen_, "Reading radio personality.", BoxMode::standby, nullptr);
+    const struct {
+        int done;
+        std::int32_t elapsed_cs;
+    } steps[] = {{1, 203}, {4, 420}, {8, 1680}};  // 14.2 s left, 4.2 s left, none
+    for (const auto& step : steps) {
+        show_progress(screen_, step.done, 8, step.elapsed_cs);
+        const std::string bar = format_progress_bar(step.done, 8, step.elapsed_cs);
+        std::string row(59, ' ');  // inside the border
+        row.replace(static_cast<std::size_t>(30 - static_cast<int>(bar.size() / 2) - 1), bar.size(), bar);
+        EXPECT_EQ(row_text(13, 11, 59), row) << step.done;
+    }
+}
+
 TEST_F(CursesScreen, BoxesThatAskForAttentionBeep) {
     open_terminal("xterm-256color", 25, 80);
     ASSERT_TRUE(start_screen(screen_));
