@@ -339,6 +339,8 @@ def run(build, examples, axe_js, artifacts, command):
 
         def series_ended():
             if page.dialog_open():
+                expect(page.asks("Connect the next radio, then press Continue."),
+                       "the series' question is not in the page's words")
                 done = len(driver.find_elements(By.CSS_SELECTOR, "#fleet-table tbody tr"))
                 page.keys(Keys.ENTER if done < 3 else Keys.ESCAPE)
             return "3 radios programmed and verified" in driver.find_element(By.ID, "fleet-outcome").text
