@@ -26,7 +26,7 @@ struct RadioRun {
     std::string outcome_line;  // said on standard error when the desk ends during the run
     DeskScreen screen;
     RunCleanups cleanups;
-    std::atomic<bool> stop{false};  // the desk's end asked the run to stop, for stop_cause
+    std::atomic<bool> stop{false};  // the desk's end asked the run to stop while it was in progress
     std::string stop_cause;         // written before stop is set
     std::unique_ptr<PortDriver> driver;  // the host's, for a real port
     std::thread worker;
@@ -251,8 +251,10 @@ std::vector<std::string> finish_radio_runs(Desk& desk, std::FILE* err) {
     for (auto& [device, run] : desk.radios->runs) {
         bool in_progress = false;
         {
+            // A run the first step asked to stop was in progress then, though it
+            // may have ended since: its question answered, it ends at once.
             const std::lock_guard<std::mutex> held(desk.radios->lock);
-            in_progress = !run->ended;
+            in_progress = !run->ended || run->stop;
         }
         cancel_desk_screen(run->screen);
         if (run->worker.joinable()) run->worker.join();
