@@ -19,8 +19,8 @@ struct RunCleanups;
 struct Desk {
     std::string folder;         // the personality files and images it works on
     std::uint16_t port = 0;     // the port it listens on, on 127.0.0.1
-    std::string key;            // in the address it prints, exchanged once for the session cookie
-    std::string session;        // the cookie's value, known only to the page that brought the key
+    std::string key;            // in the address it prints, exchanged once for the session; empty once used
+    std::string session;        // the secret the page sends in every request, known only to pages that brought a key
     std::string settings_path;  // what the desk remembers between runs (the port chosen); empty: nothing
     std::string run_log_path;   // the tools' run log it shows; empty: none
     // The ports of zel.ovr and RADIO_COM1/RADIO_COM2, as --list-ports marks them.

@@ -171,6 +171,10 @@ HttpResponse upload(const Desk& desk, const HttpRequest& request, Body& body) {
 HttpResponse post(Desk& desk, const HttpRequest& request, const std::string& path) {
     Body body = body_of(request);
     if (!body.ok) return json_response(request, body.refusal);
+    if (path == KEY_EXCHANGE_PATH) {
+        const std::string key = body.text("key");
+        return body.ok ? exchange_key(desk, request, key) : json_response(request, body.refusal);
+    }
     if (path == "/api/new") {
         const std::string name = body.text("name");
         return json_response(request, body.ok ? create_personality(desk.folder, name) : body.refusal);
@@ -267,7 +271,6 @@ HttpResponse get(Desk& desk, const HttpRequest& request, const Target& target) {
 
 HttpResponse answer_request(Desk& desk, const HttpRequest& request) {
     if (auto refusal = refused_request(desk, request)) return *refusal;
-    if (brings_key(desk, request)) return key_exchanged(desk, request);
     const Target target = target_of(request);
     switch (request.method()) {
     case http::verb::get:

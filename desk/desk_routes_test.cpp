@@ -35,18 +35,35 @@ std::string base64_of(const std::vector<std::uint8_t>& bytes) {
     return text;
 }
 
-TEST_F(DeskTest, TheKeyIsExchangedOnceForACookieTheScriptsCannotReadAndLeavesTheAddress) {
-    const HttpResponse exchanged = send({.target = std::string("/?key=") + DESK_KEY, .cookie = ""});
-    EXPECT_EQ(exchanged.result(), http::status::see_other);
-    EXPECT_EQ(exchanged[http::field::location], "/");
-    EXPECT_EQ(exchanged[http::field::set_cookie],
-              std::string(SESSION_COOKIE) + "=" + DESK_SESSION + "; HttpOnly; SameSite=Strict; Path=/");
+TEST_F(DeskTest, TheKeyIsExchangedOnceForTheSessionAndRefusedAfter) {
+    const std::string key_body = std::string(R"({"key": ")") + DESK_KEY + "\"}";
+    const DeskRequest exchange = {.method = http::verb::post, .target = "/api/session", .body = key_body, .session = ""};
+    const HttpResponse exchanged = send(exchange);
+    EXPECT_EQ(exchanged.result(), http::status::ok);
+    EXPECT_EQ(json_of(exchanged)["session"], DESK_SESSION);
+    EXPECT_TRUE(exchanged[http::field::set_cookie].empty());
+    // Once: the same key again (a page that read it from the history, say) opens nothing.
+    const HttpResponse again = send(exchange);
+    EXPECT_EQ(again.result(), http::status::forbidden);
+    EXPECT_EQ(again.body().find(DESK_SESSION), std::string::npos);
+    // A fresh address's key works once more; the used one still does not.
+    std::string reason;
+    const std::string address = fresh_desk_address(desk, reason);
+    ASSERT_TRUE(address.starts_with("http://127.0.0.1:48213/#key=")) << address << reason;
+    EXPECT_EQ(send(exchange).result(), http::status::forbidden);
+    const std::string fresh_body = R"({"key": ")" + address.substr(address.find("=") + 1) + "\"}";
+    EXPECT_EQ(send({.method = http::verb::post, .target = "/api/session", .body = fresh_body, .session = ""}).result(),
+              http::status::ok);
 
+    // The page's own files need no session; they hold none.
+    for (const char* asset : {"/", "/desk.js", "/desk.css", "/radiodesk.svg"})
+        EXPECT_EQ(send({.target = asset, .session = ""}).result(), http::status::ok) << asset;
     const HttpResponse page = get("/");
     EXPECT_EQ(page.result(), http::status::ok);
     EXPECT_NE(page.body().find("<title>Radio desk</title>"), std::string::npos);
     for (const HttpResponse* response : {&exchanged, &page}) {
-        EXPECT_EQ((*response)["Content-Security-Policy"], "default-src 'self'");
+        EXPECT_EQ((*response)["Content-Security-Policy"], "default-src 'self'; frame-ancestors 'none'");
+        EXPECT_EQ((*response)["X-Frame-Options"], "DENY");
         EXPECT_EQ((*response)["X-Content-Type-Options"], "nosniff");
         EXPECT_EQ((*response)[http::field::cache_control], "no-store");
         EXPECT_EQ((*response)["Referrer-Policy"], "no-referrer");

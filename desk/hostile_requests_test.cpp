@@ -26,10 +26,28 @@ TEST_F(DeskTest, HostileRequestsAreRefusedAndChangeNothing) {
         return body;
     };
     const Hostile cases[] = {
-        {"no cookie", {.method = http::verb::post, .target = "/api/save", .body = good.dump(), .cookie = ""}, http::status::forbidden},
-        {"no cookie, a read", {.target = "/api/files", .cookie = ""}, http::status::forbidden},
-        {"a wrong key", {.target = "/?key=00000000000000000000000000000000", .cookie = ""}, http::status::forbidden},
-        {"a wrong cookie", {.target = "/api/files", .cookie = std::string(SESSION_COOKIE) + "=" + DESK_KEY}, http::status::forbidden},
+        {"no session", {.method = http::verb::post, .target = "/api/save", .body = good.dump(), .session = ""}, http::status::forbidden},
+        {"no session, a read", {.target = "/api/files", .session = ""}, http::status::forbidden},
+        {"no session, a download", {.target = "/api/download?name=UNIT7.PER", .session = ""}, http::status::forbidden},
+        {"no session, the run log", {.target = "/api/runs.csv", .session = ""}, http::status::forbidden},
+        {"a wrong key", {.method = http::verb::post, .target = "/api/session", .body = R"({"key": "00000000000000000000000000000000"})", .session = ""}, http::status::forbidden},
+        {"the key in the old place", {.target = std::string("/api/files?key=") + DESK_KEY, .session = ""}, http::status::forbidden},
+        {"the key as the session", {.target = "/api/files", .session = DESK_KEY}, http::status::forbidden},
+        {"the session in a cookie", {.target = "/api/files", .session = "", .cookie = std::string("desk_session=") + DESK_SESSION}, http::status::forbidden},
+        {"a cookie another port set", {.target = "/api/files", .session = "x", .cookie = std::string("desk_session=") + DESK_SESSION}, http::status::forbidden},
+        {"a key exchange from another port's page", {.method = http::verb::post, .target = "/api/session", .body = std::string(R"({"key": ")") + DESK_KEY + "\"}", .session = "", .origin = "http://127.0.0.1:1"}, http::status::forbidden},
+        {"a key exchange as a form", {.method = http::verb::post, .target = "/api/session", .body = std::string("key=") + DESK_KEY, .content_type = "application/x-www-form-urlencoded", .session = ""}, http::status::unsupported_media_type},
+        {"CON .PER", save_request(with("save_as", "CON .PER")), http::status::bad_request, "save_as"},
+        {"COM1 .PER", save_request(with("save_as", "COM1 .PER")), http::status::bad_request, "save_as"},
+        {"NUL  .PER", save_request(with("save_as", "NUL  .PER")), http::status::bad_request, "save_as"},
+        {"COM superscript one", save_request(with("save_as", "COM\xC2\xB9.PER")), http::status::bad_request, "save_as"},
+        {"LPT superscript two", save_request(with("save_as", "LPT\xC2\xB2.PER")), http::status::bad_request, "save_as"},
+        {"COM superscript three and a space", save_request(with("save_as", "COM\xC2\xB3 .PER")), http::status::bad_request, "save_as"},
+        {"conout$ in small letters", save_request(with("save_as", "conout$.PER")), http::status::bad_request, "save_as"},
+        {"aux. with a trailing dot", save_request(with("save_as", "aux..PER")), http::status::bad_request, "save_as"},
+        {"a C1 control", save_request(with("save_as", "UNIT\xC2\x85" "7.PER")), http::status::bad_request, "save_as"},
+        {"a right-to-left override", save_request(with("save_as", "UNIT\xE2\x80\xAE" "REP.7")), http::status::bad_request, "save_as"},
+        {"a name over 255 bytes", save_request(with("save_as", std::string(300, 'A') + ".PER")), http::status::bad_request, "save_as"},
         {"a foreign Host", {.target = "/api/files", .host = "example.com"}, http::status::forbidden},
         {"a rebinding Host", {.method = http::verb::post, .target = "/api/save", .body = good.dump(), .host = "attacker.example:" + port}, http::status::forbidden},
         {"no Host", {.target = "/api/files", .host = ""}, http::status::forbidden},
@@ -132,7 +150,7 @@ protected:
     }
 
     std::string request_to(const std::string& target, const std::string& extra_headers = "", const std::string& body = "") {
-        return "POST " + target + " HTTP/1.1\r\nHost: " + host() + "\r\nCookie: " + SESSION_COOKIE + "=" + DESK_SESSION +
+        return "POST " + target + " HTTP/1.1\r\nHost: " + host() + "\r\n" + SESSION_HEADER + ": " + DESK_SESSION +
                "\r\nContent-Type: application/json\r\nConnection: close\r\n" + extra_headers +
                "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     }
@@ -156,8 +174,8 @@ TEST_F(ServedDesk, ABodyOverOneMebibyteAHeaderFloodAndASlowRequestAreRefused) {
     Client slow(context);
     const std::string unfinished = "GET /api/files HTTP/1.1\r\nHost: " + host() + "\r\n";
     start(slow, unfinished, false);
-    const std::string answered = exchange("GET /api/status HTTP/1.1\r\nHost: " + host() + "\r\nCookie: " + SESSION_COOKIE +
-                                          "=" + DESK_SESSION + "\r\nConnection: close\r\n\r\n");
+    const std::string answered = exchange("GET /api/status HTTP/1.1\r\nHost: " + host() + "\r\n" + SESSION_HEADER +
+                                          ": " + DESK_SESSION + "\r\nConnection: close\r\n\r\n");
     EXPECT_TRUE(answered.starts_with("HTTP/1.1 200")) << answered;
     run_until_done(slow);
     EXPECT_EQ(slow.ended, asio::error::eof) << "the slow request was not dropped: " << slow.ended.message();

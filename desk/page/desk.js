@@ -43,21 +43,50 @@ function showEnded(stopped = []) {
   document.title = "Radio desk (ended)";
 }
 
-async function api(method, path, body) {
-  const options = { method, headers: {} };
+// The session is kept in this origin's storage, which no page of another port
+// reads; it goes with every request in a header, never in a cookie.
+const SESSION_KEY = "radiodesk-session";
+
+async function request(method, path, body) {
+  const options = { method, headers: { "X-Desk-Session": localStorage.getItem(SESSION_KEY) || "" } };
   if (body !== undefined) {
     options.headers["Content-Type"] = "application/json";
     options.body = JSON.stringify(body);
   }
-  let response;
   try {
-    response = await fetch(path, options);
+    return await fetch(path, options);
   } catch (error) {
     showEnded();
-    return { ok: false, status: 0, data: { error: "the desk does not answer" } };
+    return null;
   }
+}
+
+async function api(method, path, body) {
+  const response = await request(method, path, body);
+  if (!response) return { ok: false, status: 0, data: { error: "the desk does not answer" } };
   const data = await response.json().catch(() => ({}));
   return { ok: response.ok, status: response.status, data };
+}
+
+// A download goes through the same request (a link could not send the session).
+async function download(path, name) {
+  const response = await request("GET", path);
+  if (!response) return;
+  if (!response.ok) return say((await response.json().catch(() => ({}))).error || "The download failed.", true);
+  const link = element("a", { href: URL.createObjectURL(await response.blob()), download: name });
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+// The key of the address the desk printed, exchanged once for the session and
+// taken out of the address and the history at once.
+async function takeKey() {
+  const key = new URLSearchParams(location.hash.slice(1)).get("key");
+  if (!key) return;
+  history.replaceState(null, "", location.pathname);
+  const { ok, data } = await api("POST", "/api/session", { key });
+  if (ok) localStorage.setItem(SESSION_KEY, data.session);
+  else say(data.error, true);
 }
 
 // A question in a dialog: resolves to { yes, name }.
@@ -103,7 +132,7 @@ async function loadFiles() {
       actions.append(element("button", { type: "button", textContent: "Open", onclick: () => openFile(f.name) }), " ");
     }
     actions.append(element("button", { type: "button", textContent: "Duplicate", onclick: () => duplicate(f.name) }), " ");
-    actions.append(element("a", { className: "button", href: "/api/download?name=" + encodeURIComponent(f.name), download: f.name, textContent: "Download" }));
+    actions.append(element("button", { type: "button", textContent: "Download", onclick: () => download("/api/download?name=" + encodeURIComponent(f.name), f.name) }));
     for (const control of actions.querySelectorAll("button, a")) control.setAttribute("aria-label", control.textContent + " " + f.name);
     return element("tr", {},
       element("td", { textContent: f.name }), element("td", { textContent: f.kind }),
@@ -530,7 +559,6 @@ function runQuery() {
 
 async function loadRuns() {
   const query = runQuery();
-  $("run-csv").href = "/api/runs.csv" + (query ? "?" + query : "");
   const { ok, data } = await api("GET", "/api/runs" + (query ? "?" + query : ""));
   if (!ok) return say(data.error, true);
   $("run-log-path").textContent = data.path ? "From " + data.path + (data.unreadable ? " (" + data.unreadable + " lines could not be read)" : "") : "This desk has no run log.";
@@ -574,12 +602,9 @@ async function quit() {
 function watchDesk() {
   const timer = setInterval(async () => {
     if (state.ended) return clearInterval(timer);
-    try {
-      const response = await fetch("/api/status");
-      if (!response.ok) showEnded();
-    } catch (error) {
-      showEnded();
-    }
+    // No answer is said by request itself; another desk's answer means this one ended.
+    const response = await request("GET", "/api/status");
+    if (response && !response.ok) showEnded();
   }, 5000);
 }
 
@@ -591,7 +616,8 @@ function onKey(event) {
   if (key === "s") { event.preventDefault(); save(false); }
 }
 
-function start() {
+async function start() {
+  await takeKey();
   for (const tab of document.querySelectorAll(".view-tab")) tab.addEventListener("click", () => showView(tab.dataset.view));
   $("new-file").addEventListener("click", newFile);
   $("refresh-files").addEventListener("click", loadFiles);
@@ -613,6 +639,7 @@ function start() {
   $("radio-image").addEventListener("click", programImage);
   $("fleet-start").addEventListener("click", () => { if (needOpenFile()) radioOrder("fleet", state.file); });
   for (const id of ["run-tool", "run-outcome", "run-day"]) $(id).addEventListener("change", loadRuns);
+  $("run-csv").addEventListener("click", () => { const query = runQuery(); download("/api/runs.csv" + (query ? "?" + query : ""), "radio-log.csv"); });
   const form = $("personality-form");
   form.addEventListener("keydown", onFormKey);
   form.addEventListener("change", (event) => { if (event.target.dataset.name) commit(event.target); });
