@@ -111,14 +111,11 @@ def main():
         drawn = time.monotonic() - started
 
         port = int(address.split(":")[2].split("/")[0])
-        key = address.split("key=")[1]
+        # The key works once: the page has it; the session is the page's too.
+        session = driver.execute_script("return localStorage.getItem('radiodesk-session')")
         connection = http.client.HTTPConnection("127.0.0.1", port)
-        connection.request("GET", "/?key=" + key, headers={"Host": "127.0.0.1:%d" % port})
-        answer = connection.getresponse()
-        answer.read()
-        cookie = answer.getheader("Set-Cookie").split(";")[0]
         body = json.dumps({"file": "UNIT7.PER", "changes": {"channel.1.rx_freq_mhz": "155.0251"}})
-        headers = {"Host": "127.0.0.1:%d" % port, "Cookie": cookie, "Content-Type": "application/json"}
+        headers = {"Host": "127.0.0.1:%d" % port, "X-Desk-Session": session, "Content-Type": "application/json"}
         round_trips = []
         for _ in range(CHECKS):
             before = time.perf_counter()
