@@ -81,14 +81,14 @@ bool path_in_folder(const std::string& folder, const std::string& name, std::str
         reason = "is the name of a device, not of a file";
         return false;
     }
-    namespace fs = std::filesystem;
+    // A link is refused by name here (one to nothing too) and again when the
+    // file is opened, in case one appears meanwhile (common/folder_files.h).
     std::error_code error;
-    const fs::path base = fs::weakly_canonical(path_of_utf8(folder), error);
-    const fs::path target = fs::weakly_canonical(base / path_of_utf8(name), error);
-    if (error || target.parent_path() != base) {
-        reason = "leads out of the folder (a symbolic link)";
+    const std::filesystem::path inside = path_of_utf8(folder) / path_of_utf8(name);
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(inside, error))) {
+        reason = "is a symbolic link, which the desk does not follow";
         return false;
     }
-    path = utf8_of_path(path_of_utf8(folder) / path_of_utf8(name));
+    path = utf8_of_path(inside);
     return true;
 }
