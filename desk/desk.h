@@ -14,6 +14,7 @@
 #include "link/serial_port_list.h"
 
 struct DeskRadios;  // the radio runs (desk/radio_runs.h)
+struct DeskWorker;  // the server's thread for long work (desk/desk_server.h)
 struct RunCleanups;
 
 struct Desk {
@@ -31,6 +32,7 @@ struct Desk {
     // The date stamp a programmed personality is given (MM/DD/YY); unset: today's.
     std::function<std::string()> today;
     std::shared_ptr<DeskRadios> radios;  // made with the first run
+    std::shared_ptr<DeskWorker> worker;  // made when the server starts
     bool quit = false;          // Quit was asked in the page: the server stops after answering
     std::FILE* err = stderr;    // where the outcome of a run the desk's end stopped is said
 };

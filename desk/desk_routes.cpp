@@ -2,6 +2,7 @@
 
 #include <boost/beast/core/detail/base64.hpp>
 #include <map>
+#include <memory>
 #include <string_view>
 
 #include "common/hex_digit.h"
@@ -142,15 +143,32 @@ RunLogFilter filter_of(const Target& target) {
     return {value("tool"), value("outcome"), value("day")};
 }
 
-HttpResponse runs(const Desk& desk, const HttpRequest& request, const Target& target, bool csv) {
-    std::string reason;
-    const json rows = run_log_rows(desk.run_log_path, filter_of(target), &reason);
-    if (rows.is_null())
-        return json_response(request, refused(http::status::conflict, desk.run_log_path + ": " + reason));
-    if (!csv) return json_response(request, {http::status::ok, rows});
-    HttpResponse response = desk_response(request, http::status::ok, "text/csv; charset=utf-8", run_log_csv(rows["rows"]));
-    response.set(http::field::content_disposition, "attachment; filename=\"radio-log.csv\"");
-    return response;
+WorkerAnswer run_log_answer(const Desk& desk, const HttpRequest& request, const Target& target) {
+    const RunLogFilter filter = filter_of(target);
+    const std::string log_path = desk.run_log_path;
+    WorkerAnswer answer;
+    if (target.path == "/api/runs") {
+        const std::string before = target.query.count("before") ? target.query.at("before") : "";
+        if (!before.empty() && (before.size() > 19 || before.find_first_not_of("0123456789") != std::string::npos)) {
+            answer.whole = [request] {
+                return json_response(request, refused(http::status::bad_request, "before must be a number", "before"));
+            };
+            return answer;
+        }
+        const std::uint64_t offset = before.empty() ? 0 : std::stoull(before);
+        answer.whole = [request, filter, log_path, offset] {
+            std::string reason;
+            const json page = run_log_page(log_path, filter, offset, &reason);
+            if (page.is_null()) return json_response(request, refused(http::status::conflict, log_path + ": " + reason));
+            return json_response(request, {http::status::ok, page});
+        };
+        return answer;
+    }
+    answer.head = desk_response(request, http::status::ok, "text/csv; charset=utf-8", "");
+    answer.head.set(http::field::content_disposition, "attachment; filename=\"radio-log.csv\"");
+    auto csv = std::make_shared<RunLogCsv>(RunLogCsv{log_path, filter});
+    answer.next_part = [csv] { return next_run_log_csv_part(*csv); };
+    return answer;
 }
 
 HttpResponse upload(const Desk& desk, const HttpRequest& request, Body& body) {
@@ -242,8 +260,6 @@ HttpResponse get(Desk& desk, const HttpRequest& request, const Target& target) {
     if (target.path == "/api/files") return json_response(request, list_files(desk.folder));
     if (target.path == "/api/open") return json_response(request, open_personality(desk.folder, query("name")));
     if (target.path == "/api/download") return download(desk, request, target);
-    if (target.path == "/api/runs") return runs(desk, request, target, false);
-    if (target.path == "/api/runs.csv") return runs(desk, request, target, true);
     if (target.path == "/api/radio/events") {
         const std::string after = query("after");
         if (!after.empty() && (after.size() > 9 || after.find_first_not_of("0123456789") != std::string::npos))
@@ -261,13 +277,23 @@ HttpResponse get(Desk& desk, const HttpRequest& request, const Target& target) {
     }
     if (target.path == "/api/ports") {
         const std::vector<NamedPort> named = desk.configured_ports ? desk.configured_ports() : std::vector<NamedPort>{};
-        return json_response(request,
-                             {http::status::ok, port_picker_of(list_serial_ports(named), remembered_port(desk.settings_path))});
+        std::string warning;
+        const std::string chosen = remembered_port(desk.settings_path, &warning);
+        json picker = port_picker_of(list_serial_ports(named), chosen);
+        if (!warning.empty()) picker["notes"].push_back(warning);
+        return json_response(request, {http::status::ok, picker});
     }
     return json_response(request, refused(http::status::not_found, "nothing here"));
 }
 
 }  // namespace
+
+std::optional<WorkerAnswer> worker_answer(const Desk& desk, const HttpRequest& request) {
+    if (request.method() != http::verb::get || refused_request(desk, request)) return std::nullopt;
+    const Target target = target_of(request);
+    if (target.path != "/api/runs" && target.path != "/api/runs.csv") return std::nullopt;
+    return run_log_answer(desk, request, target);
+}
 
 HttpResponse answer_request(Desk& desk, const HttpRequest& request) {
     if (auto refusal = refused_request(desk, request)) return *refusal;

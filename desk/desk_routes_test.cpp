@@ -226,6 +226,24 @@ TEST_F(DeskTest, ThePortChosenIsRememberedForTheNextRun) {
     EXPECT_EQ(json_of(get("/api/ports"))["chosen"], "/dev/ttyUSB0");
 }
 
+// A settings file another program grew (8 KB here; it became 32 MB when it
+// was written back indented): not read, said, and replaced by the desk's own
+// setting alone, compact, once a port is chosen.
+TEST_F(DeskTest, ASettingsFileTooLargeIsNotReadAndTheChoiceReplacesItCompact) {
+    std::filesystem::create_directories(std::filesystem::path(desk.settings_path).parent_path());
+    const std::string grown = R"({"port": "/dev/ttyS9", "junk": [)" + std::string(8000, '1') + "]}";
+    write_bytes(desk.settings_path, std::vector<std::uint8_t>(grown.begin(), grown.end()));
+    const json before = json_of(get("/api/ports"));
+    EXPECT_EQ(before["chosen"], "");
+    EXPECT_NE(before["notes"].back().get<std::string>().find("is over 4 KiB"), std::string::npos) << before["notes"];
+    EXPECT_EQ(post("/api/port", {{"path", "/dev/ttyUSB0"}}).result(), http::status::ok);
+    EXPECT_EQ(read_text(desk.settings_path), "{\"port\":\"/dev/ttyUSB0\"}\n");
+    EXPECT_EQ(json_of(get("/api/ports"))["chosen"], "/dev/ttyUSB0");
+    // A name longer than any device's is not written at all.
+    EXPECT_EQ(post("/api/port", {{"path", std::string(5000, 'x')}}).result(), http::status::conflict);
+    EXPECT_EQ(json_of(get("/api/ports"))["chosen"], "/dev/ttyUSB0");
+}
+
 TEST_F(DeskTest, TheSquelchFieldsAreOfferedTheRadiosDigitalCodes) {
     const json codes = json_of(get("/api/digital-codes"))["codes"];
     ASSERT_EQ(codes.size(), DIGITAL_CODE_ROWS);

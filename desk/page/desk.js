@@ -557,13 +557,19 @@ function runQuery() {
   return query.toString();
 }
 
-async function loadRuns() {
-  const query = runQuery();
-  const { ok, data } = await api("GET", "/api/runs" + (query ? "?" + query : ""));
+// The newest runs first, a page at a time; older ones on request.
+async function loadRuns(older) {
+  const query = new URLSearchParams(runQuery());
+  if (older) query.set("before", $("run-older").dataset.before);
+  const { ok, data } = await api("GET", "/api/runs?" + query);
   if (!ok) return say(data.error, true);
   $("run-log-path").textContent = data.path ? "From " + data.path + (data.unreadable ? " (" + data.unreadable + " lines could not be read)" : "") : "This desk has no run log.";
-  $("run-table").tBodies[0].replaceChildren(...data.rows.map((r) => element("tr", {},
-    ...[r.time, r.tool, r.device, r.file, r.outcome, r.status].map((v) => element("td", { textContent: v === undefined || v === null ? "" : String(v) })))));
+  const rows = data.rows.map((r) => element("tr", {},
+    ...[r.time, r.tool, r.device, r.file, r.outcome, r.status].map((v) => element("td", { textContent: v === undefined || v === null ? "" : String(v) }))));
+  if (older) $("run-table").tBodies[0].append(...rows);
+  else $("run-table").tBodies[0].replaceChildren(...rows);
+  $("run-older").hidden = data.more === null;
+  $("run-older").dataset.before = data.more === null ? "" : String(data.more);
 }
 
 async function loadPorts() {
@@ -638,7 +644,8 @@ async function start() {
   $("radio-compare").addEventListener("click", () => { if (needOpenFile()) radioOrder("compare", state.file); });
   $("radio-image").addEventListener("click", programImage);
   $("fleet-start").addEventListener("click", () => { if (needOpenFile()) radioOrder("fleet", state.file); });
-  for (const id of ["run-tool", "run-outcome", "run-day"]) $(id).addEventListener("change", loadRuns);
+  for (const id of ["run-tool", "run-outcome", "run-day"]) $(id).addEventListener("change", () => loadRuns(false));
+  $("run-older").addEventListener("click", () => loadRuns(true));
   $("run-csv").addEventListener("click", () => { const query = runQuery(); download("/api/runs.csv" + (query ? "?" + query : ""), "radio-log.csv"); });
   const form = $("personality-form");
   form.addEventListener("keydown", onFormKey);
