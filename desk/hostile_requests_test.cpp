@@ -4,11 +4,7 @@
 // flood, a request too slow), with another connection answered meanwhile.
 #include <gtest/gtest.h>
 
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/write.hpp>
-
-#include "desk/desk_server.h"
-#include "tests/desk_fixture.h"
+#include "tests/served_desk_fixture.h"
 
 namespace asio = boost::asio;
 namespace http = boost::beast::http;
@@ -72,93 +68,6 @@ TEST_F(DeskTest, HostileRequestsAreRefusedAndChangeNothing) {
     };
     expect_refused_changing_nothing(cases);
 }
-
-// The desk's server on a free port of 127.0.0.1 and the clients on one
-// context, in this thread: each exchange runs it until its answer is in (or
-// its bound has passed), the server answering meanwhile.
-class ServedDesk : public DeskTest {
-protected:
-    ServedDesk() {
-        std::string reason;
-        EXPECT_TRUE(listen_on_loopback(acceptor, desk, 0, reason)) << reason;
-        start_serving(context, acceptor, desk, std::chrono::milliseconds(500));
-    }
-
-    std::string host() const { return "127.0.0.1:" + std::to_string(desk.port); }
-
-    // A client connection: what it sent, and what came back until the server closed it.
-    struct Client {
-        explicit Client(asio::io_context& context) : socket(context), bound(context) {}
-        asio::ip::tcp::socket socket;
-        asio::steady_timer bound;
-        std::array<char, 4096> chunk{};
-        std::string answer;
-        boost::system::error_code ended;
-        bool done = false;
-    };
-
-    // Connects and sends the bytes (their end too, when close_after); then
-    // reads until the server closes the connection or 10 s have passed.
-    void start(Client& client, const std::string& bytes, bool close_after) {
-        client.bound.expires_after(std::chrono::seconds(10));
-        client.bound.async_wait([&client](const boost::system::error_code& error) {
-            if (!error) client.socket.close();
-        });
-        client.socket.async_connect({asio::ip::address_v4::loopback(), desk.port},
-                                    [this, &client, &bytes, close_after](const boost::system::error_code& error) {
-                                        if (error) return finish(client, error);
-                                        asio::async_write(client.socket, asio::buffer(bytes),
-                                                          [this, &client, close_after](const boost::system::error_code&, std::size_t) {
-                                                              boost::system::error_code ignored;
-                                                              if (close_after)
-                                                                  client.socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
-                                                              read_more(client);
-                                                          });
-                                    });
-    }
-
-    void read_more(Client& client) {
-        client.socket.async_read_some(asio::buffer(client.chunk), [this, &client](const boost::system::error_code& error, std::size_t n) {
-            client.answer.append(client.chunk.data(), n);
-            if (error) return finish(client, error);
-            read_more(client);
-        });
-    }
-
-    static void finish(Client& client, const boost::system::error_code& error) {
-        client.ended = error;
-        client.done = true;
-        client.bound.cancel();
-    }
-
-    // Runs the context until the client is done; a server that stopped itself
-    // (Quit) is noted and the context goes on for the client.
-    void run_until_done(Client& client) {
-        while (!client.done) {
-            if (context.run_one() == 0) {
-                stopped = stopped || context.stopped();
-                context.restart();
-            }
-        }
-    }
-
-    std::string exchange(const std::string& bytes) {
-        Client client(context);
-        start(client, bytes, true);
-        run_until_done(client);
-        return client.answer;
-    }
-
-    std::string request_to(const std::string& target, const std::string& extra_headers = "", const std::string& body = "") {
-        return "POST " + target + " HTTP/1.1\r\nHost: " + host() + "\r\n" + SESSION_HEADER + ": " + DESK_SESSION +
-               "\r\nContent-Type: application/json\r\nConnection: close\r\n" + extra_headers +
-               "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-    }
-
-    asio::io_context context;
-    asio::ip::tcp::acceptor acceptor{context};
-    bool stopped = false;
-};
 
 TEST_F(ServedDesk, ABodyOverOneMebibyteAHeaderFloodAndASlowRequestAreRefused) {
     const auto before = folder_now();
