@@ -10,6 +10,7 @@
 #include "common/file_io.h"
 #include "common/folder_files.h"
 #include "common/personality.h"
+#include "common/sha256.h"
 #include "common/utf8_path.h"
 #include "desk/folder_names.h"
 #include "desk/personality_form.h"
@@ -86,7 +87,25 @@ bool resolve_personality(const std::string& folder, const std::string& name, con
 
 namespace {
 
-bool read_record(const std::string& folder, const std::string& name, PersonalityRecord& record, DeskAnswer& refusal) {
+// The version of a file's content the page's form is based on: its digest.
+std::string version_of(const std::vector<std::uint8_t>& content) { return sha256_hex(content.data(), content.size()); }
+
+// A save based on a version the file no longer has would hide a change the
+// page never saw (another tab's save, a tool's): refused with the version now.
+bool same_version(const std::string& name, const std::string& version_now, const std::string& based_on,
+                  DeskAnswer& refusal) {
+    if (based_on.empty() || based_on == version_now) return true;
+    refusal = refused(http::status::conflict,
+                      name + " was changed since this page opened it (in another tab or by another program); "
+                             "nothing was saved",
+                      "version");
+    refusal.body["changed_since"] = true;
+    refusal.body["version"] = version_now;
+    return false;
+}
+
+bool read_record(const std::string& folder, const std::string& name, PersonalityRecord& record, DeskAnswer& refusal,
+                 std::string* version = nullptr) {
     std::vector<std::uint8_t> content;
     FileError error;
     if (!read_in_folder(folder, name, PERSONALITY_FILE_SIZE + 1, content, &error)) {
@@ -94,6 +113,7 @@ bool read_record(const std::string& folder, const std::string& name, Personality
                           name + ": " + error.text, "file");
         return false;
     }
+    if (version) *version = version_of(content);
     std::string reason;
     if (personality_of_content(content, record, reason)) return true;
     refusal = refused(http::status::conflict, name + ": " + reason, "file");
@@ -158,9 +178,11 @@ DeskAnswer list_files(const std::string& folder) {
 DeskAnswer open_personality(const std::string& folder, const std::string& name) {
     DeskAnswer refusal;
     PersonalityRecord record;
-    if (!resolve_personality(folder, name, "name", refusal) || !read_record(folder, name, record, refusal))
+    std::string version;
+    if (!resolve_personality(folder, name, "name", refusal) || !read_record(folder, name, record, refusal, &version))
         return refusal;
-    return {http::status::ok, {{"name", name}, {"fields", form_of(record)}, {"problems", problems_of(record)}}};
+    return {http::status::ok,
+            {{"name", name}, {"version", version}, {"fields", form_of(record)}, {"problems", problems_of(record)}}};
 }
 
 DeskAnswer create_personality(const std::string& folder, const std::string& name) {
@@ -185,7 +207,7 @@ DeskAnswer check_changes(const std::string& folder, const std::string& name, con
 }
 
 DeskAnswer save_personality(const std::string& folder, const std::string& name, const json& changes,
-                            const std::string& save_as, bool overwrite) {
+                            const std::string& save_as, bool overwrite, const std::string& based_on) {
     DeskAnswer refusal;
     if (!resolve_personality(folder, name, "file", refusal)) return refusal;
     if (save_as.empty() || save_as == name) {
@@ -197,21 +219,29 @@ DeskAnswer save_personality(const std::string& folder, const std::string& name, 
             return save_failed(name, error.text);
         PersonalityRecord before;
         std::string reason;
+        if (!same_version(name, version_of(file.content), based_on, refusal)) return refusal;
         if (!personality_of_content(file.content, before, reason)) return save_failed(name, reason);
         PersonalityRecord after = before;
         if (!changed_record(after, changes, refusal)) return refusal;
         const std::vector<std::uint8_t> bytes = bytes_of(after);
         if (!put_in_folder(folder, name, bytes.data(), bytes.size(), PutInPlace::replace, &file, &error))
             return save_failed(name, error.text);
-        return {http::status::ok, {{"saved", name}, {"differences", differences_between(before, after)}}};
+        return {http::status::ok,
+                {{"saved", name}, {"version", version_of(bytes)}, {"differences", differences_between(before, after)}}};
     }
     PersonalityRecord before;
-    if (!resolve_personality(folder, save_as, "save_as", refusal) || !read_record(folder, name, before, refusal))
+    std::string version;
+    if (!resolve_personality(folder, save_as, "save_as", refusal) || !read_record(folder, name, before, refusal, &version))
         return refusal;
+    if (!same_version(name, version, based_on, refusal)) return refusal;
     PersonalityRecord after = before;
     if (!changed_record(after, changes, refusal)) return refusal;
-    DeskAnswer answer = save_into(folder, save_as, bytes_of(after), overwrite);
-    if (answer.status == http::status::ok) answer.body["differences"] = differences_between(before, after);
+    const std::vector<std::uint8_t> bytes = bytes_of(after);
+    DeskAnswer answer = save_into(folder, save_as, bytes, overwrite);
+    if (answer.status == http::status::ok && answer.body.contains("saved")) {
+        answer.body["differences"] = differences_between(before, after);
+        answer.body["version"] = version_of(bytes);
+    }
     return answer;
 }
 

@@ -207,8 +207,9 @@ HttpResponse post(Desk& desk, const HttpRequest& request, const std::string& pat
         const json changes = body.changes();
         const std::string save_as = body.text("save_as", false);
         const bool overwrite = body.flag("overwrite");
-        return json_response(request,
-                             body.ok ? save_personality(desk.folder, file, changes, save_as, overwrite) : body.refusal);
+        const std::string based_on = body.text("version", false);
+        return json_response(request, body.ok ? save_personality(desk.folder, file, changes, save_as, overwrite, based_on)
+                                              : body.refusal);
     }
     if (path == "/api/duplicate") {
         const std::string file = body.text("file");

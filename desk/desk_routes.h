@@ -3,7 +3,7 @@
 //
 //   GET  /                 the page            GET  /api/files        the folder's files
 //   GET  /api/open?name=   a personality form  POST /api/new          {name}
-//   POST /api/check        {file, changes}     POST /api/save         {file, changes, save_as, overwrite}
+//   POST /api/check        {file, changes}     POST /api/save         {file, changes, save_as, overwrite, version}
 //   POST /api/duplicate    {file, save_as}     POST /api/upload       {name, content_base64, overwrite}
 //   GET  /api/download?name=                   POST /api/report       {file, changes}
 //   GET  /api/runs?tool=&outcome=&day=&before= 200 rows, newest first

@@ -244,6 +244,39 @@ TEST_F(DeskTest, ASettingsFileTooLargeIsNotReadAndTheChoiceReplacesItCompact) {
     EXPECT_EQ(json_of(get("/api/ports"))["chosen"], "/dev/ttyUSB0");
 }
 
+// Two tabs on one file: the second's save, based on the version it loaded,
+// is refused once the first has saved, and says so; nothing of the first's is
+// lost unless the second keeps its own with the version it was told.
+TEST_F(DeskTest, ASaveBasedOnAVersionTheFileNoLongerHasIsRefusedAndSaysSo) {
+    const std::string loaded = json_of(get("/api/open?name=UNIT7.PER"))["version"];
+    ASSERT_EQ(loaded.size(), 64u);
+    const json first = {{"file", "UNIT7.PER"}, {"save_as", "UNIT7.PER"}, {"version", loaded},
+                        {"changes", {{"channel.1.rx_freq_mhz", "155.025"}}}};
+    const HttpResponse saved = post("/api/save", first);
+    ASSERT_EQ(saved.result(), http::status::ok) << saved.body();
+    const std::string after_first = json_of(saved)["version"];
+    EXPECT_EQ(after_first, json_of(get("/api/open?name=UNIT7.PER"))["version"]);
+    const std::vector<std::uint8_t> first_saved = read_bytes(file("UNIT7.PER"));
+
+    json second = first;
+    second["changes"] = {{"radio_text.line_1", "SOUTH SITE"}};
+    for (const char* save_as : {"UNIT7.PER", "COPY.PER"}) {
+        second["save_as"] = save_as;
+        const HttpResponse stale = post("/api/save", second);
+        EXPECT_EQ(stale.result(), http::status::conflict) << save_as;
+        EXPECT_EQ(json_of(stale)["changed_since"], true) << save_as;
+        EXPECT_EQ(json_of(stale)["version"], after_first) << save_as;
+        EXPECT_NE(json_of(stale)["error"].get<std::string>().find("was changed since this page opened it"), std::string::npos);
+        EXPECT_EQ(read_bytes(file("UNIT7.PER")), first_saved) << save_as;
+        EXPECT_FALSE(std::filesystem::exists(file("COPY.PER")));
+    }
+    // Keep mine: the version now, said in the refusal.
+    second["save_as"] = "UNIT7.PER";
+    second["version"] = after_first;
+    EXPECT_EQ(post("/api/save", second).result(), http::status::ok);
+    EXPECT_EQ(json_of(get("/api/open?name=UNIT7.PER"))["fields"].dump().find("SOUTH SITE") != std::string::npos, true);
+}
+
 TEST_F(DeskTest, TheSquelchFieldsAreOfferedTheRadiosDigitalCodes) {
     const json codes = json_of(get("/api/digital-codes"))["codes"];
     ASSERT_EQ(codes.size(), DIGITAL_CODE_ROWS);

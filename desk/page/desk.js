@@ -10,6 +10,7 @@ const GROUP_TITLES = {
 
 const state = {
   file: null,        // the personality open in the form
+  version: "",       // the version of the file the form was loaded from (a save is based on it)
   original: {},      // its values as saved
   values: {},        // its values now
   undo: [], redo: [],
@@ -89,7 +90,7 @@ async function takeKey() {
   else say(data.error, true);
 }
 
-// A question in a dialog: resolves to { yes, name }.
+// A question in a dialog: resolves to { yes, no, name } (neither: closed with Escape).
 function ask({ title, lines = [], text = "", askName = false, name = "", yes = "OK", no = "Cancel" }) {
   const dialog = $("ask-dialog");
   $("ask-title").textContent = title;
@@ -103,7 +104,7 @@ function ask({ title, lines = [], text = "", askName = false, name = "", yes = "
   $("ask-no").textContent = no;
   dialog.returnValue = "";
   return new Promise((resolve) => {
-    dialog.addEventListener("close", () => resolve({ yes: dialog.returnValue === "yes", name: $("ask-name").value.trim() }), { once: true });
+    dialog.addEventListener("close", () => resolve({ yes: dialog.returnValue === "yes", no: dialog.returnValue === "no", name: $("ask-name").value.trim() }), { once: true });
     dialog.showModal();
     (askName ? $("ask-name") : $("ask-yes")).focus();
   });
@@ -148,8 +149,8 @@ async function leaveChanges() {
   return answer.yes;
 }
 
-async function openFile(name) {
-  if (!(await leaveChanges())) return;
+async function openFile(name, dropChanges = false) {
+  if (!dropChanges && !(await leaveChanges())) return;
   const { ok, data } = await api("GET", "/api/open?name=" + encodeURIComponent(name));
   if (!ok) return say(data.error, true);
   showForm(data);
@@ -207,6 +208,7 @@ async function loadDigitalCodes() {
 
 function showForm(data) {
   state.file = data.name;
+  state.version = data.version;
   state.original = {};
   state.undo = [];
   state.redo = [];
@@ -345,8 +347,17 @@ async function save(saveAs) {
     const answer = await ask({ title: "Save these changes to " + state.file + "?", lines: result.differences, yes: "Save" });
     if (!answer.yes) return say("Not saved.");
   }
-  const body = { file: state.file, changes: changes(), save_as: target };
+  const body = { file: state.file, changes: changes(), save_as: target, version: state.version };
   let reply = await api("POST", "/api/save", body);
+  if (reply.status === 409 && reply.data.changed_since) {
+    // Another tab or program saved the file since this form was loaded: its
+    // change is not hidden unless the technician says so.
+    const answer = await ask({ title: state.file + " was changed elsewhere", text: reply.data.error + ". Reload it (your changes here are dropped), or keep yours and save them over the other change?", yes: "Reload", no: "Keep mine" });
+    if (answer.yes) return openFile(state.file, true);
+    if (!answer.no) return say("Not saved.");
+    body.version = reply.data.version;
+    reply = await api("POST", "/api/save", body);
+  }
   if (reply.ok && reply.data.exists) {
     const answer = await ask({ title: "Replace " + target + "?", text: reply.data.question, yes: "Replace", no: "Keep it" });
     if (!answer.yes) return say(target + " was left as it was.");
@@ -354,6 +365,7 @@ async function save(saveAs) {
   }
   if (!reply.ok) return say(reply.data.error, true);
   state.file = target;
+  state.version = reply.data.version;
   state.original = { ...state.values };
   state.undo = [];
   state.redo = [];
