@@ -171,11 +171,27 @@ WorkerAnswer run_log_answer(const Desk& desk, const HttpRequest& request, const 
     return answer;
 }
 
-HttpResponse upload(const Desk& desk, const HttpRequest& request, Body& body) {
+// A file the desk's own radio run holds is said to be so, not "in use by
+// another program" as the lock would say.
+std::optional<HttpResponse> held_by_own_run(Desk& desk, const HttpRequest& request, const std::string& name,
+                                            const char* field) {
+    std::string path;
+    DeskAnswer refusal;
+    if (name.empty() || !resolve(desk.folder, name, field, path, refusal)) return std::nullopt;
+    const std::string run = radio_run_using(desk, path);
+    if (run.empty()) return std::nullopt;
+    return json_response(request, refused(http::status::conflict,
+                                          name + ": in use by this desk's own run (" + run +
+                                              "); nothing was saved, save it when the run has ended",
+                                          field));
+}
+
+HttpResponse upload(Desk& desk, const HttpRequest& request, Body& body) {
     const std::string name = body.text("name");
     const std::string encoded = body.text("content_base64");
     const bool overwrite = body.flag("overwrite");
     if (!body.ok) return json_response(request, body.refusal);
+    if (auto held = held_by_own_run(desk, request, name, "name")) return *held;
     namespace base64 = boost::beast::detail::base64;
     std::vector<std::uint8_t> content(base64::decoded_size(encoded.size()));
     const auto [written, read] = base64::decode(content.data(), encoded.data(), encoded.size());
@@ -208,6 +224,9 @@ HttpResponse post(Desk& desk, const HttpRequest& request, const std::string& pat
         const std::string save_as = body.text("save_as", false);
         const bool overwrite = body.flag("overwrite");
         const std::string based_on = body.text("version", false);
+        if (!body.ok) return json_response(request, body.refusal);
+        if (auto held = held_by_own_run(desk, request, save_as.empty() ? file : save_as, save_as.empty() ? "file" : "save_as"))
+            return *held;
         return json_response(request, body.ok ? save_personality(desk.folder, file, changes, save_as, overwrite, based_on)
                                               : body.refusal);
     }

@@ -310,3 +310,30 @@ TEST_F(RadioDesk, TheDeskEndingDuringAWriteStopsItBetweenTwoBlocksAndSaysThePart
 }
 
 }  // namespace
+
+namespace {
+
+// A save of the file a run of this desk holds says it is that run's, not
+// another program's; once the run has ended the save goes through.
+TEST_F(RadioDesk, AFileTheDesksOwnRunHoldsIsSaidToBeThatRuns) {
+    std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/ALTHW.PER", file("ALTHW.PER"));
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "ALTHW.PER"}}).result(), http::status::ok);
+    std::size_t seen = 0;
+    for (bool asked = false; !asked;) {
+        ASSERT_TRUE(wait_for_radio_events(desk, SIM, seen, BOUND));
+        const json now = json_of(get("/api/radio/events?port=simulated&after=" + std::to_string(seen)));
+        for (const json& event : now["events"]) asked |= event["kind"] == "question";
+        seen = now["next"].get<std::size_t>();
+    }
+    const json save = {{"file", "ALTHW.PER"}, {"save_as", "ALTHW.PER"}, {"changes", {{"radio_text.line_1", "X"}}}};
+    const HttpResponse held = post("/api/save", save);
+    EXPECT_EQ(held.result(), http::status::conflict);
+    EXPECT_NE(json_of(held)["error"].get<std::string>().find("in use by this desk's own run (Program ALTHW.PER on simulated)"),
+              std::string::npos)
+        << held.body();
+    EXPECT_EQ(post("/api/radio/answer", {{"port", SIM}, {"key", "N"}}).result(), http::status::ok);
+    follow();
+    EXPECT_EQ(post("/api/save", save).result(), http::status::ok);
+}
+
+}  // namespace
