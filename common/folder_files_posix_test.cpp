@@ -65,6 +65,20 @@ TEST_F(FolderFilesPosix, ATemporaryAnotherSaveStillHoldsIsLeftAlone) {
     ::close(held);
 }
 
+// (Windows refuses the rename over a file another handle holds.)
+TEST_F(FolderFilesPosix, ASaveUnderALockIsRefusedWhenAnotherProgramReplacedTheFileMeanwhile) {
+    write_bytes(inside("UNIT7.PER"), OLD_CONTENT);
+    LockedFile locked;
+    FileError error;
+    ASSERT_TRUE(lock_and_read_in_folder(folder(), "UNIT7.PER", 872, locked, &error)) << error.text;
+    write_bytes(inside("OTHER.PER"), {9});
+    fs::rename(inside("OTHER.PER"), inside("UNIT7.PER"));
+    EXPECT_FALSE(put("UNIT7.PER", PutInPlace::replace, &locked, &error));
+    EXPECT_NE(error.text.find("replaced or removed"), std::string::npos) << error.text;
+    EXPECT_EQ(read_bytes(inside("UNIT7.PER")), std::vector<std::uint8_t>{9});
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder()), {}), 1);
+}
+
 // A program swaps the name between a file and a link to a personality outside
 // the folder as fast as it can while 2,000 saves go on: a save is refused when
 // the name is a link or no longer the file it locked, and whatever each one

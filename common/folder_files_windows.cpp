@@ -227,7 +227,15 @@ bool put_in_folder(const std::string& folder, const std::string& name, const std
         }
     }
     const std::wstring wide_temp = system_file_name(inside(folder, temp));
-    if (ok) {
+    if (ok && how == PutInPlace::replace && exists) {
+        // ReplaceFileW works while the lock's handle is open (a rename over
+        // the file would be refused) and keeps the file's attributes; the
+        // name was just seen to be the regular file locked, not a link.
+        ok = ReplaceFileW(target.c_str(), wide_temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ||
+             MoveFileExW(wide_temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (!ok) refusal = file_error_of(GetLastError());
+    } else if (ok) {
+        // Without MOVEFILE_REPLACE_EXISTING the rename fails if anything appeared meanwhile.
         const DWORD flags = MOVEFILE_WRITE_THROUGH | (how == PutInPlace::replace ? MOVEFILE_REPLACE_EXISTING : 0);
         ok = MoveFileExW(wide_temp.c_str(), target.c_str(), flags);
         if (!ok) refusal = file_error_of(GetLastError());
