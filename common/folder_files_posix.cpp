@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <random>
 
+#include "common/file_descriptor_posix.h"
 #include "common/folder_files.h"
 #include "common/signal_wait.h"
 
@@ -37,10 +38,6 @@ int open_folder(const std::string& folder, FileError* error) {
     return fd;
 }
 
-FileIdentity identity_from(const struct stat& st) {
-    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
-}
-
 // The regular file NAME opened for reading, never through a link, never
 // waiting (a FIFO); -1 with the error.
 int open_regular(int folder, const std::string& name, FileError* error) {
@@ -50,44 +47,9 @@ int open_regular(int folder, const std::string& name, FileError* error) {
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        if (S_ISDIR(st.st_mode))
-            set_errno_error(error, EISDIR);
-        else
-            set_file_error(error, not_a_regular_file());
-        return -1;
-    }
-    return fd;
-}
-
-bool read_from(int fd, std::size_t max_bytes, std::vector<std::uint8_t>& content, FileError* error) {
-    content.assign(max_bytes, 0);
-    std::size_t got = 0;
-    while (got < max_bytes) {
-        const ssize_t n = ::pread(fd, content.data() + got, max_bytes - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            content.clear();
-            set_errno_error(error, errno);
-            return false;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    content.resize(got);
-    return true;
-}
-
-bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    if (is_regular_file(fd, st, error)) return fd;
+    ::close(fd);
+    return -1;
 }
 
 // A save that was killed leaves its temporary; one that goes on holds its lock.
@@ -163,7 +125,7 @@ bool read_in_folder(const std::string& folder, const std::string& name, std::siz
     const Descriptor at(open_folder(folder, error));
     if (at.fd < 0) return false;
     const Descriptor file(open_regular(at.fd, name, error));
-    return file.fd >= 0 && read_from(file.fd, max_bytes, content, error);
+    return file.fd >= 0 && read_up_to(file.fd, max_bytes, content, error);
 }
 
 bool lock_and_read_in_folder(const std::string& folder, const std::string& name, std::size_t max_bytes,
@@ -180,7 +142,7 @@ bool lock_and_read_in_folder(const std::string& folder, const std::string& name,
         return false;
     }
     file.lock = FileLock(fd, identity_from(st));
-    if (read_from(fd, max_bytes, file.content, error)) return true;
+    if (read_up_to(fd, max_bytes, file.content, error)) return true;
     file.lock.release();
     return false;
 }

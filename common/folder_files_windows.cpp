@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "common/file_handle_windows.h"
 #include "common/folder_files.h"
 #include "common/signal_wait.h"
 #include "common/windows_text.h"
@@ -17,9 +18,6 @@
 namespace {
 
 constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-// The lock's byte, far beyond the end of any personality file, where the
-// tools' own lock_file takes it (Windows locks are mandatory).
-constexpr DWORD LOCK_OFFSET_HIGH = 0x7FFFFFF0;
 
 void set_system_error(FileError* error, DWORD code) { set_file_error(error, file_error_of(code)); }
 
@@ -85,8 +83,7 @@ HANDLE open_regular(const std::string& folder, const std::string& name, DWORD ac
 
 FileIdentity identity_of_handle(HANDLE h) {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(h, &info)) return {};
-    return {info.dwVolumeSerialNumber, (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return GetFileInformationByHandle(h, &info) ? identity_from(info) : FileIdentity{};
 }
 
 bool read_from(HANDLE h, std::size_t max_bytes, std::vector<std::uint8_t>& content, FileError* error) {
@@ -111,17 +108,6 @@ bool read_from(HANDLE h, std::size_t max_bytes, std::vector<std::uint8_t>& conte
     return true;
 }
 
-bool write_all(HANDLE h, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-        DWORD written = 0;
-        if (!WriteFile(h, data, chunk, &written, nullptr)) return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
 // A save that was killed leaves its temporary; one that goes on has it open,
 // shared with nobody, so that it cannot be deleted.
 void remove_stale_temporaries(const std::string& folder, const std::string& name) {
@@ -134,22 +120,6 @@ void remove_stale_temporaries(const std::string& folder, const std::string& name
             DeleteFileW(system_file_name(inside(folder, entry)).c_str());
     } while (FindNextFileW(search, &found));
     FindClose(search);
-}
-
-HANDLE make_temporary(const std::string& folder, const std::string& name, std::string& temp, DWORD& code) {
-    static const char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned value = GetCurrentProcessId() * 7919u + GetTickCount() + ++counter * 104729u;
-        temp = name + ".";
-        for (int i = 0; i < 6; ++i, value /= 36) temp += LETTERS[value % 36];
-        HANDLE h = CreateFileW(system_file_name(inside(folder, temp)).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
-                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        if (h != INVALID_HANDLE_VALUE) return h;
-        code = GetLastError();
-        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) break;
-    }
-    return INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
@@ -208,7 +178,8 @@ bool put_in_folder(const std::string& folder, const std::string& name, const std
     const SignalsHeld held;
     std::string temp;
     DWORD code = 0;
-    HANDLE h = make_temporary(folder, name, temp, code);
+    // Made new (never through a link), shared with nobody while it is written.
+    HANDLE h = make_unique_file(inside(folder, name + "."), "", temp, code, FILE_FLAG_OPEN_REPARSE_POINT);
     if (h == INVALID_HANDLE_VALUE) {
         set_system_error(error, code);
         return false;
@@ -226,7 +197,7 @@ bool put_in_folder(const std::string& folder, const std::string& name, const std
             if (!ok) refusal = {FileErrorKind::other, "another program replaced or removed it meanwhile"};
         }
     }
-    const std::wstring wide_temp = system_file_name(inside(folder, temp));
+    const std::wstring wide_temp = system_file_name(temp);
     if (ok && how == PutInPlace::replace && exists) {
         // ReplaceFileW works while the lock's handle is open (a rename over
         // the file would be refused) and keeps the file's attributes; the

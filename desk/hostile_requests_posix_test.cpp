@@ -58,6 +58,18 @@ std::size_t resident_bytes() {
     return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
+// The sanitizers' build (address and undefined together): AddressSanitizer
+// keeps freed memory aside (its quarantine, 256 MiB), so the bound on memory
+// is the real build's; their checks open descriptors of their own, so the
+// test that takes every descriptor runs in the real build only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED = true;
+#elif defined(__has_feature)
+constexpr bool SANITIZED = __has_feature(address_sanitizer);
+#else
+constexpr bool SANITIZED = false;
+#endif
+
 std::string get_request(const std::string& host, const std::string& target) {
     return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + SESSION_HEADER + ": " + DESK_SESSION +
            "\r\nConnection: close\r\n\r\n";
@@ -92,13 +104,21 @@ TEST_F(ServedDesk, A64MiBLogGoesOutAsCsvInLittleMemoryWhileOtherRequestsAreAnswe
     }
     EXPECT_GT(csv.received, 64u << 20) << csv.answer;
     EXPECT_TRUE(csv.answer.starts_with("HTTP/1.1 200")) << csv.answer;
-    EXPECT_LT(most - before, 50u << 20) << "the desk held the log's answer in memory";
+    if (!SANITIZED) {
+        EXPECT_LT(most - before, 50u << 20) << "the desk held the log's answer in memory";
+    }
 }
 
 // With no descriptor left, a connection waits in the queue: the server pauses
 // instead of trying again at once (near idle meanwhile) and answers it once
 // descriptors are free again.
 TEST_F(ServedDesk, WhenDescriptorsRunOutTheServerStaysNearIdleAndAnswersOnceTheyAreBack) {
+    if (SANITIZED) GTEST_SKIP() << "the sanitizers need descriptors of their own";
+    // The client's socket first; then every descriptor taken (the sanitizers'
+    // own checks need one too, so nothing of the test's runs meanwhile).
+    Client client(context);
+    const std::string request = get_request(host(), "/api/status");
+    start(client, request, true);
     rlimit limit{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
     const rlimit saved = limit;
@@ -106,13 +126,9 @@ TEST_F(ServedDesk, WhenDescriptorsRunOutTheServerStaysNearIdleAndAnswersOnceThey
     ::close(static_cast<int>(limit.rlim_cur - 64));
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
     std::vector<int> fillers;
+    fillers.reserve(64);
     for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
-    ::close(fillers.back());  // room for the client's own socket
-    fillers.pop_back();
 
-    Client client(context);
-    const std::string request = get_request(host(), "/api/status");
-    start(client, request, true);
     rusage start_use{}, end_use{};
     ::getrusage(RUSAGE_THREAD, &start_use);
     context.run_for(std::chrono::milliseconds(500));
@@ -121,11 +137,10 @@ TEST_F(ServedDesk, WhenDescriptorsRunOutTheServerStaysNearIdleAndAnswersOnceThey
         return std::chrono::seconds(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
                std::chrono::microseconds(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
     };
-    EXPECT_LT(cpu(end_use) - cpu(start_use), std::chrono::milliseconds(150)) << "the accept loop spun";
-    EXPECT_FALSE(client.done);
-
     for (int fd : fillers) ::close(fd);
     ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_LT(cpu(end_use) - cpu(start_use), std::chrono::milliseconds(150)) << "the accept loop spun";
+    EXPECT_FALSE(client.done);
     run_until_done(client);
     EXPECT_TRUE(client.answer.starts_with("HTTP/1.1 200")) << client.answer;
 }
