@@ -55,9 +55,11 @@ private:
     void answer_on_worker(WorkerAnswer answer, bool keep_alive) {
         worker_answer_ = std::move(answer);
         if (worker_answer_.whole) {
-            asio::post(worker_.pool, [self = shared_from_this(), keep_alive] {
+            // The connection goes back with the result: the worker never holds it last.
+            asio::post(worker_.pool, [self = shared_from_this(), keep_alive]() mutable {
                 HttpResponse response = self->worker_answer_.whole();
-                asio::post(self->context_, [self, keep_alive, response = std::move(response)]() mutable {
+                asio::io_context& context = self->context_;
+                asio::post(context, [self = std::move(self), keep_alive, response = std::move(response)]() mutable {
                     self->send(std::move(response), keep_alive);
                 });
             });
@@ -76,9 +78,10 @@ private:
     }
 
     void next_part(bool keep_alive) {
-        asio::post(worker_.pool, [self = shared_from_this(), keep_alive] {
+        asio::post(worker_.pool, [self = shared_from_this(), keep_alive]() mutable {
             std::string part = self->worker_answer_.next_part();
-            asio::post(self->context_, [self, keep_alive, part = std::move(part)]() mutable {
+            asio::io_context& context = self->context_;
+            asio::post(context, [self = std::move(self), keep_alive, part = std::move(part)]() mutable {
                 self->write_part(std::move(part), keep_alive);
             });
         });
