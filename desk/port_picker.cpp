@@ -10,12 +10,18 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::size_t MAX_SETTINGS_BYTES = 64 * 1024;
+// The desk keeps one setting, a device's name: a file larger than this is
+// none of the desk's and is not read at all.
+constexpr std::size_t MAX_SETTINGS_BYTES = 4096;
 
-json settings_of(const std::string& settings_path) {
+json settings_of(const std::string& settings_path, std::string* warning) {
     std::vector<std::uint8_t> content;
-    if (settings_path.empty() || !read_file_prefix(settings_path, MAX_SETTINGS_BYTES, FileOpenMode::read, content, nullptr))
+    if (settings_path.empty() || !read_file_prefix(settings_path, MAX_SETTINGS_BYTES + 1, FileOpenMode::read, content, nullptr))
         return json::object();
+    if (content.size() > MAX_SETTINGS_BYTES) {
+        if (warning) *warning = settings_path + " is over 4 KiB, larger than the desk writes it: it was not read";
+        return json::object();
+    }
     json settings = json::parse(content.begin(), content.end(), nullptr, false);
     return settings.is_object() ? settings : json::object();
 }
@@ -38,8 +44,8 @@ json port_picker_of(const std::vector<SerialPortEntry>& ports, const std::string
     return {{"ports", list}, {"notes", port_list_notes(ports)}, {"chosen", chosen}};
 }
 
-std::string remembered_port(const std::string& settings_path) {
-    const json settings = settings_of(settings_path);
+std::string remembered_port(const std::string& settings_path, std::string* warning) {
+    const json settings = settings_of(settings_path, warning);
     const auto port = settings.find("port");
     return port != settings.end() && port->is_string() ? port->get<std::string>() : "";
 }
@@ -49,11 +55,14 @@ bool remember_port(const std::string& settings_path, const std::string& device, 
         reason = "this desk has no place to remember it";
         return false;
     }
-    json settings = settings_of(settings_path);
-    settings["port"] = device;
+    // Only the desk's own setting, compact: whatever else the file held is not written back.
+    const std::string text = json{{"port", device}}.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    if (text.size() > MAX_SETTINGS_BYTES) {
+        reason = "a device's name that long is no serial port's";
+        return false;
+    }
     std::error_code error;
     std::filesystem::create_directories(path_of_utf8(settings_path).parent_path(), error);
-    const std::string text = settings.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
     FileError save_error;
     if (replace_file_atomically(settings_path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
                                 &save_error))

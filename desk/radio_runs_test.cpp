@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <map>
 
@@ -38,6 +40,16 @@ protected:
         return follow_radio_run(SIM, answer);
     }
     static json outcome_in(const json& events) { return events.back(); }
+    // Until the run on the simulated port asks its first question; false when it never did.
+    bool wait_for_question() {
+        for (std::size_t seen = 0;;) {
+            if (!wait_for_radio_events(desk, SIM, seen, BOUND)) return false;
+            const json now = json_of(get("/api/radio/events?port=simulated&after=" + std::to_string(seen)));
+            for (const json& event : now["events"])
+                if (event["kind"] == "question") return true;
+            seen = now["next"].get<std::size_t>();
+        }
+    }
 
     // The file radioread's operation saves of a radio holding that image.
     std::vector<std::uint8_t> read_as_radioread_does(const RadioImage& image) {
@@ -304,13 +316,7 @@ TEST_F(RadioDesk, ADeviceLostPartWayThroughTheWriteSaysWhatTheRadioNowHolds) {
 TEST_F(RadioDesk, QuitDuringARunAnswersItsQuestionAsClosedInputAndSaysWhatTheRunLeft) {
     const std::vector<std::uint8_t> before = read_bytes(file("UHF460.PER"));
     ASSERT_EQ(order({{"operation", "read"}, {"port", SIM}, {"file", "UHF460.PER"}}).result(), http::status::ok);
-    std::size_t seen = 0;
-    for (bool asked = false; !asked;) {
-        ASSERT_TRUE(wait_for_radio_events(desk, SIM, seen, BOUND));
-        const json now = json_of(get("/api/radio/events?port=simulated&after=" + std::to_string(seen)));
-        for (const json& event : now["events"]) asked |= event["kind"] == "question";
-        seen = now["next"].get<std::size_t>();
-    }
+    ASSERT_TRUE(wait_for_question());
     desk.err = dir.stream("desk-err");
     const json quit = json_of(post("/api/quit", json::object()));
     // The file as the run names it, in the system's own separators.
@@ -392,6 +398,31 @@ TEST_F(RadioDesk, TheDeskEndingDuringAWriteStopsItBetweenTwoBlocksAndSaysThePart
     const RadioImage written = radio_holds();
     EXPECT_TRUE(std::equal(holds.begin(), holds.begin() + 96, written.begin()));
     EXPECT_TRUE(std::equal(holds.begin() + 96, holds.end(), held_before.begin() + 96));
+}
+
+}  // namespace
+
+namespace {
+
+// A save of the file a run of this desk holds says it is that run's, not
+// another program's; once the run has ended the save goes through.
+TEST_F(RadioDesk, AFileTheDesksOwnRunHoldsIsSaidToBeThatRuns) {
+    std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/ALTHW.PER", file("ALTHW.PER"));
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "ALTHW.PER"}}).result(), http::status::ok);
+    ASSERT_TRUE(wait_for_question());
+    const json save = {{"file", "ALTHW.PER"}, {"save_as", "ALTHW.PER"}, {"changes", {{"radio_text.line_1", "X"}}}};
+    const HttpResponse held = post("/api/save", save);
+    EXPECT_EQ(held.result(), http::status::conflict);
+    EXPECT_NE(json_of(held)["error"].get<std::string>().find("in use by this desk's own run (Program ALTHW.PER on simulated)"),
+              std::string::npos)
+        << held.body();
+    EXPECT_EQ(post("/api/radio/answer", {{"port", SIM}, {"question", 1}, {"key", "N"}}).result(), http::status::ok);
+    // To its end: the question answered above is not answered again.
+    follow([](const json& seen) {
+        return std::count_if(seen.begin(), seen.end(), [](const json& e) { return e["kind"] == "question"; }) > 1 ? "N"
+                                                                                                                  : "";
+    });
+    EXPECT_EQ(post("/api/save", save).result(), http::status::ok);
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ struct DeskRequest {
     std::string body{};
     std::string content_type = "application/json";
     std::string host = DESK_HOST;
-    std::string cookie = std::string(SESSION_COOKIE) + "=" + DESK_SESSION;
+    std::string session = DESK_SESSION;  // the X-Desk-Session header; none when empty
+    std::string cookie{};                // none unless given
     std::string origin{};  // none unless given
 };
 
@@ -66,12 +67,21 @@ protected:
     HttpResponse send(const DeskRequest& r) {
         HttpRequest request{r.method, r.target, 11};
         if (!r.host.empty()) request.set(boost::beast::http::field::host, r.host);
+        if (!r.session.empty()) request.set(SESSION_HEADER, r.session);
         if (!r.cookie.empty()) request.set(boost::beast::http::field::cookie, r.cookie);
         if (!r.origin.empty()) request.set(boost::beast::http::field::origin, r.origin);
         if (r.method != boost::beast::http::verb::get && r.method != boost::beast::http::verb::head)
             request.set(boost::beast::http::field::content_type, r.content_type);
         request.body() = r.body;
         request.prepare_payload();
+        // As the server answers it: a worker's answer made here, its parts put together.
+        if (auto answer = worker_answer(desk, request)) {
+            if (answer->whole) return answer->whole();
+            HttpResponse whole = answer->head;
+            for (std::string part = answer->next_part(); !part.empty(); part = answer->next_part()) whole.body() += part;
+            whole.prepare_payload();
+            return whole;
+        }
         return answer_request(desk, request);
     }
     HttpResponse get(const std::string& target) { return send({.target = target}); }
@@ -118,7 +128,7 @@ protected:
     }
 
     // Each refused with its status, and the folder (and the file outside it,
-    // outside.PER) as they were, no cookie given, no Quit.
+    // outside.PER) as they were, no cookie set, no session given, no Quit.
     template <std::size_t N>
     void expect_refused_changing_nothing(const Hostile (&cases)[N]) {
         const auto before = folder_now();
@@ -130,6 +140,7 @@ protected:
                 EXPECT_EQ(json_of(response)["field"], c.field) << c.what << ": " << response.body();
             }
             EXPECT_TRUE(response[boost::beast::http::field::set_cookie].empty()) << c.what;
+            EXPECT_EQ(response.body().find(DESK_SESSION), std::string::npos) << c.what;
             EXPECT_EQ(folder_now(), before) << c.what;
             EXPECT_EQ(read_bytes(dir.file("outside.PER")), outside) << c.what;
             EXPECT_FALSE(desk.quit) << c.what;

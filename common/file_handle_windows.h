@@ -1,0 +1,27 @@
+// What the Windows file code does with an open handle, written once for the
+// files named by a path (file_system_windows.cpp) and those opened through
+// their folder (folder_files_windows.cpp).
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common/file_system.h"
+
+// A new, empty file BASE + six characters unique now + SUFFIX, open for
+// writing and shared with nobody (flags added to its attributes).
+HANDLE make_unique_file(const std::string& base, const std::string& suffix, std::string& made, DWORD& error,
+                        DWORD flags = 0);
+
+// Writes every byte; false with GetLastError set.
+bool write_all(HANDLE h, const std::uint8_t* data, std::size_t size);
+
+FileIdentity identity_from(const BY_HANDLE_FILE_INFORMATION& info);
+
+// The lock's byte lies far beyond the end of any personality file: Windows
+// locks are mandatory, and a lock on the file's own bytes would keep every
+// other reader (persprint, say) from reading it.
+inline constexpr DWORD LOCK_OFFSET_HIGH = 0x7FFFFFF0;
