@@ -251,7 +251,7 @@ HttpResponse ports(const Exchange& x) {
     const std::vector<NamedPort> named = x.desk.configured_ports ? x.desk.configured_ports() : std::vector<NamedPort>{};
     std::string warning;
     const std::string chosen = remembered_port(x.desk.settings_path, &warning);
-    json picker = port_picker_of(list_serial_ports(named), chosen);
+    json picker = port_picker_of(list_serial_ports(named), chosen, port_in_use(named, chosen));
     if (!warning.empty()) picker["notes"].push_back(warning);
     return x.answer({http::status::ok, picker});
 }

@@ -38,8 +38,15 @@ struct DeskRadios {
     std::mutex lock;
     std::condition_variable changed;
     std::map<std::string, std::unique_ptr<RadioRun>> runs;  // by device: the last run on each port
-    SimLine simulated;                                        // what the simulated radio holds stays between runs
+    SimLine simulated = named_simulated_radio();  // what the simulated radio holds stays between runs
     int runs_started = 0;
+
+    static SimLine named_simulated_radio() {
+        SimLine line;
+        line.device_path = SIMULATED_RADIO_WORDS;
+        line.open_problem = std::string(SIMULATED_RADIO_WORDS) + ": no such device";
+        return line;
+    }
 
     ~DeskRadios() {
         for (auto& [device, run] : runs) {
@@ -162,6 +169,7 @@ void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_pat
 
 json summary_of(const RadioRun& run) {
     return {{"device", run.order.device},
+            {"port_words", port_words(run.order.device)},
             {"run", run.number},
             {"what", run.order.what},
             {"ended", run.ended},
@@ -170,6 +178,8 @@ json summary_of(const RadioRun& run) {
 
 }  // namespace
 
+std::string port_words(const std::string& device) { return device == SIMULATED_PORT ? SIMULATED_RADIO_WORDS : device; }
+
 DeskAnswer start_radio_run(Desk& desk, RadioRunOrder order) {
     DeskRadios& radios = radios_of(desk);
     std::unique_lock<std::mutex> held(radios.lock);
@@ -177,7 +187,8 @@ DeskAnswer start_radio_run(Desk& desk, RadioRunOrder order) {
     if (found != radios.runs.end()) {
         if (!found->second->ended)
             return refused(http::status::conflict,
-                           order.device + ": in use by this desk (" + found->second->order.what + "); wait for it to end",
+                           port_words(order.device) + ": in use by this desk's own run (" + found->second->order.what +
+                               "); wait for it to end",
                            "port");
         // Its thread has said its last event: it ends at once.
         std::unique_ptr<RadioRun> finished = std::move(found->second);
@@ -228,7 +239,7 @@ std::string radio_run_using(Desk& desk, const std::string& path) {
     const std::lock_guard<std::mutex> held(radios.lock);
     for (const auto& [device, run] : radios.runs)
         if (!run->ended && !run->order.operation.personality.empty() && names_same_file(run->order.operation.personality, path))
-            return run->order.what + " on " + device;
+            return run->order.what + " on " + port_words(device);
     return "";
 }
 

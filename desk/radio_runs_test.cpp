@@ -284,7 +284,7 @@ TEST_F(RadioDesk, ARadioThatStopsAnsweringAfterTheWriteFailsItsVerificationAndTh
     });
     const json outcome = outcome_in(events);
     EXPECT_EQ(outcome["status"], 5) << outcome.dump();
-    EXPECT_NE(outcome["line"].get<std::string>().find("written on /dev/simulated, but the verification failed"),
+    EXPECT_NE(outcome["line"].get<std::string>().find("written on the simulated radio (no real radio), but the verification failed"),
               std::string::npos)
         << outcome.dump();
     EXPECT_EQ(acknowledged, 2) << events.dump();
@@ -299,7 +299,7 @@ TEST_F(RadioDesk, ADeviceLostPartWayThroughTheWriteSaysWhatTheRadioNowHolds) {
     const json outcome = outcome_in(events);
     EXPECT_EQ(outcome["status"], 4) << outcome.dump();
     EXPECT_NE(outcome["line"].get<std::string>().find(
-                  "UNIT7.PER: stopped on /dev/simulated with 2 of 8 blocks written (the device was lost: unplugged or "
+                  "UNIT7.PER: stopped on the simulated radio (no real radio) with 2 of 8 blocks written (the device was lost: unplugged or "
                   "reset (Input/output error)): the radio now holds a partial personality; program it again before use"),
               std::string::npos)
         << outcome.dump();
@@ -380,7 +380,7 @@ TEST_F(RadioDesk, TheDeskEndingDuringAWriteStopsItBetweenTwoBlocksAndSaysThePart
     });
     const json outcome = outcome_in(events);
     EXPECT_EQ(outcome["status"], 4) << outcome.dump();
-    const std::string line = "UNIT7.PER: stopped on /dev/simulated with 3 of 8 blocks written (signal: Interrupt): "
+    const std::string line = "UNIT7.PER: stopped on the simulated radio (no real radio) with 3 of 8 blocks written (signal: Interrupt): "
                              "the radio now holds a partial personality; program it again before use";
     EXPECT_TRUE(outcome["line"].get<std::string>().ends_with(line + "; no real radio was touched")) << outcome.dump();
     for (const json& event : events) {
@@ -413,7 +413,7 @@ TEST_F(RadioDesk, AFileTheDesksOwnRunHoldsIsSaidToBeThatRuns) {
     const json save = {{"file", "ALTHW.PER"}, {"save_as", "ALTHW.PER"}, {"changes", {{"radio_text.line_1", "X"}}}};
     const HttpResponse held = post("/api/save", save);
     EXPECT_EQ(held.result(), http::status::conflict);
-    EXPECT_NE(json_of(held)["error"].get<std::string>().find("in use by this desk's own run (Program ALTHW.PER on simulated)"),
+    EXPECT_NE(json_of(held)["error"].get<std::string>().find("in use by this desk's own run (Program ALTHW.PER on the simulated radio (no real radio))"),
               std::string::npos)
         << held.body();
     EXPECT_EQ(post("/api/radio/answer", {{"port", SIM}, {"question", 1}, {"key", "N"}}).result(), http::status::ok);

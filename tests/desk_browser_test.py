@@ -4,7 +4,9 @@ keyboard alone. Opens UNIT7.PER, types a receive frequency off the raster and
 sees the message beside the field, undoes it, types a good one and saves (the
 file then holds what persedit set gives), sees a value the radio would not
 hold refused with the field marked, answers the overwrite question, views the
-report and its print form; on the desk's simulated radio programs the file,
+report and its print form; the Radio and Fleet views show RADIO_COM1's
+device (radiosim's) and Identify runs there, a device gone is said missing and
+starts no run; on the desk's simulated radio, once chosen, programs the file,
 reads it back into a new file and compares it (the same); programs ALTHW.PER
 (its hardware questions in the page's words, No the default),
 closes the tab while the run waits at its second hardware question and opens
@@ -52,12 +54,23 @@ def expect(condition, what):
         raise Failure(what)
 
 
-def start_desk(command, folder, state):
+def start_radiosim(build, link):
+    """radiosim with its link made: it says its device once the link is there, waited for with a bound."""
+    sim = subprocess.Popen([os.path.join(build, "sim", "radiosim"), "--link", link], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL)
+    ready, _, _ = select.select([sim.stdout], [], [], WAIT_SECONDS)
+    expect(ready, "radiosim made no link within %d s" % WAIT_SECONDS)
+    return sim, sim.stdout.readline().decode().strip()
+
+
+def start_desk(command, folder, state, radio_com1=None):
     """The desk on a free port; its address from the line it prints, waited for with a bound.
     Its run log and backups go into STATE: XDG_STATE_HOME on Linux, %LOCALAPPDATA% for
     radiodesk.exe under Wine (the Unix root is Wine's drive Z:; a prefix's own value wins,
     scripts/test-windows.sh takes it away for this run)."""
     environment = dict(os.environ, XDG_STATE_HOME=state, LOCALAPPDATA="Z:" + state.replace("/", "\\"))
+    if radio_com1:
+        environment["RADIO_COM1"] = radio_com1
     desk = subprocess.Popen(command + ["--no-browser", folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                             env=environment)
     ready, _, _ = select.select([desk.stdout], [], [], WAIT_SECONDS)
@@ -150,6 +163,34 @@ def check_the_guard(driver, page, desk_origin, command, work, examples, state):
     finally:
         second.terminate()  # by its PID
         second.wait(timeout=WAIT_SECONDS)
+
+
+def check_the_port(driver, page, sim, sim_device):
+    """The Radio and Fleet views show RADIO_COM1's device, radiosim's, and Identify runs there; once the
+    device is gone it shows as missing with the next step and no run starts; the simulated radio is used
+    once chosen, shown at once in both views and named so in the outcome."""
+    def port_lines():
+        return [driver.find_element(By.ID, i).get_attribute("textContent") for i in ("radio-port-now", "fleet-port-now")]
+    page.until("RADIO_COM1's device in both views", lambda: port_lines() == ["Port: " + sim_device] * 2)
+    page.tab_to_label("Identify")
+    page.keys(Keys.ENTER)
+    page.until("Identify on radiosim", lambda: (sim_device + ": radio type") in
+               driver.find_element(By.ID, "view-radio").text)
+    sim.terminate()  # by its PID: the device is gone
+    sim.wait(timeout=WAIT_SECONDS)
+    runs_before = driver.execute_script("return document.querySelectorAll('#radio-events li').length")
+    page.tab_to_label("Identify")
+    page.keys(Keys.ENTER)
+    page.until("the missing port said", lambda: "is missing: plug the radio's adapter in, or pick another port. "
+               "Nothing was run." in driver.find_element(By.ID, "radio-outcome").text)
+    expect(port_lines()[0].endswith("(missing)"), "the Radio view does not say the port is missing: %r" % port_lines())
+    expect(driver.execute_script("return document.querySelectorAll('#radio-events li').length") <= runs_before,
+           "a run started on a missing port")
+    # The simulated radio, the list's first, chosen by the keyboard.
+    page.tab_to("the port list", lambda e: e.get_attribute("id") == "radio-port", back=True)
+    page.keys(Keys.HOME)
+    page.until("the simulated radio in both views, at once",
+               lambda: port_lines() == ["Port: the simulated radio (no real radio)"] * 2)
 
 
 def browser():
@@ -265,7 +306,10 @@ def run(build, examples, axe_js, artifacts, command):
                    check=True)
     uhf_before = open(os.path.join(folder, "UHF460.PER"), "rb").read()
 
-    desk, address = start_desk(command or [os.path.join(build, "desk", "radiodesk")], folder, state)
+    # The tools' port is radiosim's: the desk uses it until another is chosen.
+    sim, sim_device = start_radiosim(build, os.path.join(work, "radio"))
+    desk, address = start_desk(command or [os.path.join(build, "desk", "radiodesk")], folder, state,
+                               os.path.join(work, "radio"))
     driver = None
     try:
         driver = browser()
@@ -353,8 +397,7 @@ def run(build, examples, axe_js, artifacts, command):
         page.tab_to("Radio", lambda e: e.get_attribute("data-view") == "radio")
         page.keys(Keys.ENTER)
         page.until("the Radio view", lambda: driver.find_element(By.ID, "view-radio").is_displayed())
-        page.until("the simulated port", lambda: driver.find_element(By.ID, "radio-port").get_attribute("value") ==
-                   "simulated")
+        check_the_port(driver, page, sim, sim_device)
 
         def radio_run(label, outcome_says, file_name=None):
             page.tab_to_label(label)
@@ -370,7 +413,7 @@ def run(build, examples, axe_js, artifacts, command):
                 return outcome_says in driver.find_element(By.ID, "radio-outcome").text
             page.until(label + ": " + outcome_says, ended)
 
-        radio_run("Program the open file", "UNIT7.PER: programmed and verified on")
+        radio_run("Program the open file", "UNIT7.PER: programmed and verified on the simulated radio (no real radio)")
         page.until("the backup listed", lambda: len(driver.find_elements(By.CSS_SELECTOR, "#backup-list li")) == 1)
         kept = os.listdir(os.path.join(state, "radioprog"))
         listed = driver.find_element(By.CSS_SELECTOR, "#backup-list li").text.split(" ")[0]
@@ -408,7 +451,8 @@ def run(build, examples, axe_js, artifacts, command):
         driver.close()
         driver.switch_to.window(reopened)
         driver.get(origin + "/")
-        page.until("the run said to go on", lambda: "Program ALTHW.PER goes on on simulated" in page.status())
+        page.until("the run said to go on",
+                   lambda: "Program ALTHW.PER goes on on the simulated radio (no real radio)" in page.status())
         page.until("the second question again, not the first", lambda: page.asks("Has the prescaler been modified?"))
         answer_yes_to_hardware_question()
         page.until("the run's outcome", lambda: "ALTHW.PER: programmed and verified on" in page.status())
@@ -465,6 +509,9 @@ def run(build, examples, axe_js, artifacts, command):
         if desk.poll() is None:
             desk.terminate()  # by its PID
             desk.wait(timeout=WAIT_SECONDS)
+        if sim.poll() is None:
+            sim.terminate()  # by its PID
+            sim.wait(timeout=WAIT_SECONDS)
         shutil.rmtree(work, ignore_errors=True)
 
 

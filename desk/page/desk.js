@@ -16,6 +16,8 @@ const state = {
   undo: [], redo: [],
   checkNumber: 0,    // answers of older checks are dropped
   ended: false,
+  port: "",          // the port every view uses: the technician's choice, else the desk's default
+  portChosen: false, // chosen in this page: a fresh list keeps it
 };
 
 const $ = (id) => document.getElementById(id);
@@ -119,7 +121,10 @@ function showView(view) {
   if (view === "runs") loadRuns();
   if (view === "ports") loadPorts();
   if (view === "radio") loadRadio();
-  if (view === "fleet") $("fleet-master").textContent = state.file || "none (open one in Files)";
+  if (view === "fleet") {
+    $("fleet-master").textContent = state.file || "none (open one in Files)";
+    refreshPort();
+  }
 }
 
 // ---- Files
@@ -390,18 +395,58 @@ function onFormKey(event) {
 // ---- Radio and Fleet
 
 const SIMULATED = "simulated";
+const SIMULATED_WORDS = "the simulated radio (no real radio)";
+// The port chosen in this desk's pages (this origin's alone): a tab opened
+// again keeps it; the desk started afresh has another origin and its default.
+const PORT_KEY = "radiodesk-port";
 const POLL_MS = 300;  // how often a run in progress is asked for its events
+
+function portWords(device) {
+  return device === SIMULATED ? SIMULATED_WORDS : device;
+}
+
+// The port picker's answer: the port in use (the page's choice, else the
+// desk's default) and whether it is there, with the next step when it is not.
+async function portNow() {
+  const { ok, data } = await api("GET", "/api/ports");
+  if (!ok) return { ok, error: data.error };
+  if (!state.portChosen) state.port = data.in_use.listed_as || data.in_use.device;
+  return { ok, ports: data.ports, nextStep: portNextStep(data.ports) };
+}
+
+// What to do before a run when the port in use is none or is not there.
+function portNextStep(ports) {
+  if (!state.port) return "Choose the radio's port in Ports.";
+  if (state.port === SIMULATED || ports.some((p) => p.path === state.port && !p.unusable)) return "";
+  return state.port + " is missing: plug the radio's adapter in, or pick another port.";
+}
+
+// Every view's line of the port in use, and the Radio view's list.
+function showPort(now) {
+  const line = state.port ? "Port: " + portWords(state.port) + (now.nextStep ? " (missing)" : "") : "Port: none chosen";
+  for (const id of ["radio-port-now", "fleet-port-now"]) {
+    $(id).textContent = line;
+    $(id).nextElementSibling.textContent = now.nextStep || "";
+  }
+  const select = $("radio-port");
+  const options = [element("option", { value: SIMULATED, textContent: SIMULATED_WORDS })];
+  for (const port of now.ports || []) options.push(element("option", { value: port.path, textContent: port.line }));
+  if (state.port && !options.some((o) => o.value === state.port)) options.push(element("option", { value: state.port, textContent: state.port + " (missing)" }));
+  if (!state.port) options.unshift(element("option", { value: "", textContent: "none chosen" }));
+  select.replaceChildren(...options);
+  select.value = state.port;
+}
+
+async function refreshPort() {
+  const now = await portNow();
+  if (!now.ok) return say(now.error, true);
+  showPort(now);
+  return now;
+}
 
 async function loadRadio() {
   $("radio-file").textContent = state.file || "none (open one in Files)";
-  const ports = await api("GET", "/api/ports");
-  const select = $("radio-port");
-  const before = select.value;
-  const options = [element("option", { value: SIMULATED, textContent: "simulated (the desk's simulated radio)" })];
-  if (ports.ok) for (const port of ports.data.ports) options.push(element("option", { value: port.path, textContent: port.line }));
-  select.replaceChildren(...options);
-  select.value = before || (ports.ok && ports.data.chosen) || SIMULATED;
-  if (!select.value) select.value = SIMULATED;
+  refreshPort();
   loadBackups();
 }
 
@@ -498,8 +543,16 @@ function showRefusedField(data) {
 }
 
 async function radioOrder(operation, file) {
-  const port = $("radio-port").value || SIMULATED;
+  // Only on the port in use, and only when it is there: never on another in its place.
+  const now = await refreshPort();
+  if (!now) return;
+  const port = state.port;
   clearRun();
+  if (now.nextStep) {
+    $("radio-outcome").textContent = now.nextStep + " Nothing was run.";
+    $("fleet-outcome").textContent = now.nextStep + " Nothing was run.";
+    return say(now.nextStep + " Nothing was run.", true);
+  }
   if (operation === "fleet") $("fleet-table").tBodies[0].replaceChildren();
   const body = { operation, port, backup: $("radio-backup").checked };
   if (file) body.file = file;
@@ -510,7 +563,7 @@ async function radioOrder(operation, file) {
     say(data.error, true);
     return showRefusedField(data);
   }
-  say("Running on " + port + ".");
+  say("Running on " + portWords(port) + ".");
   sayOutcome(await followRun(port));
 }
 
@@ -542,12 +595,12 @@ async function resumeRuns() {
   if (!ok) return;
   for (const run of data.runs) {
     if (run.ended) {
-      const line = run.what + " on " + run.device + ": " + (run.outcome.line || "ended");
+      const line = run.what + " on " + run.port_words + ": " + (run.outcome.line || "ended");
       $("radio-outcome").textContent = line;
       say(line, run.outcome.status !== 0);
       continue;
     }
-    say(run.what + " goes on on " + run.device + ".");
+    say(run.what + " goes on on " + run.port_words + ".");
     followRun(run.device).then(sayOutcome);
   }
 }
@@ -588,21 +641,31 @@ async function loadRuns(older) {
 async function loadPorts() {
   const { ok, data } = await api("GET", "/api/ports");
   if (!ok) return say(data.error, true);
+  if (!state.portChosen) state.port = data.in_use.listed_as || data.in_use.device;
   const list = $("port-list");
   list.replaceChildren(element("legend", { textContent: "The port the desk uses" }));
   if (!data.ports.length) list.append(element("p", { textContent: "No serial device was found." }));
-  data.ports.forEach((port, index) => {
+  const choices = [...data.ports, { path: SIMULATED, line: SIMULATED_WORDS }];
+  choices.forEach((port, index) => {
     const id = "port-" + index;
-    const radio = element("input", { type: "radio", name: "port", id, value: port.path, checked: port.path === data.chosen });
+    const radio = element("input", { type: "radio", name: "port", id, value: port.path, checked: port.path === state.port });
     radio.addEventListener("change", () => choosePort(port.path));
     list.append(element("div", {}, radio, " ", element("label", { htmlFor: id, className: "port-line", textContent: port.line })));
   });
-  $("port-notes").replaceChildren(...data.notes.map((n) => element("li", { textContent: "Note: " + n })));
+  const notes = data.notes.map((n) => "Note: " + n);
+  const nextStep = state.port ? portNextStep(data.ports) : "";
+  if (nextStep) notes.unshift(nextStep);
+  $("port-notes").replaceChildren(...notes.map((n) => element("li", { textContent: n })));
 }
 
+// One choice for every view, shown at once; remembered for the next start.
 async function choosePort(path) {
+  state.port = path;
+  state.portChosen = true;
+  localStorage.setItem(PORT_KEY, path);
+  refreshPort();
   const { ok, data } = await api("POST", "/api/port", { path });
-  say(ok ? "The desk will use " + path + "." : data.error, !ok);
+  say(ok ? "The desk will use " + portWords(path) + "." : data.error, !ok);
 }
 
 async function quit() {
@@ -650,6 +713,7 @@ async function start() {
   $("save-as").addEventListener("click", () => save(true));
   $("print").addEventListener("click", () => window.print());
   $("refresh-ports").addEventListener("click", loadPorts);
+  $("radio-port").addEventListener("change", (event) => choosePort(event.target.value));
   $("quit").addEventListener("click", quit);
   $("radio-identify").addEventListener("click", () => radioOrder("identify"));
   $("radio-read").addEventListener("click", readInto);
@@ -669,6 +733,9 @@ async function start() {
   watchDesk();
   loadDigitalCodes();
   showView("files");
+  state.port = localStorage.getItem(PORT_KEY) || "";
+  state.portChosen = Boolean(state.port);
+  refreshPort();
   resumeRuns();
 }
 
