@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/run_cleanup.h"
+#include "common/timestamp.h"
 #include "desk/desk_screen.h"
 #include "link/sim_port.h"
 #include "tool/radio_command_line.h"
@@ -22,6 +23,7 @@ struct RadioRun {
     RadioRunOrder order;
     std::vector<json> events;
     bool ended = false;
+    std::string started_at, ended_at;  // the local times, so that a page opened later says when
     json outcome;
     std::string outcome_line;  // said on standard error when the desk ends during the run
     DeskScreen screen;
@@ -162,6 +164,7 @@ void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_pat
         run.events.push_back(ended);
         run.outcome = ended;
         run.outcome_line = outcome.line;
+        run.ended_at = iso8601_local_time();
         run.ended = true;
     }
     radios.changed.notify_all();
@@ -173,6 +176,8 @@ json summary_of(const RadioRun& run) {
             {"run", run.number},
             {"what", run.order.what},
             {"ended", run.ended},
+            {"started_at", run.started_at},
+            {"ended_at", run.ended_at},
             {"outcome", run.outcome}};
 }
 
@@ -199,6 +204,7 @@ DeskAnswer start_radio_run(Desk& desk, RadioRunOrder order) {
     }
     auto run = std::make_unique<RadioRun>();
     run->number = ++radios.runs_started;
+    run->started_at = iso8601_local_time();
     run->order = std::move(order);
     if (run->order.device != SIMULATED_PORT) {
         if (!desk.host_ports)

@@ -39,11 +39,12 @@ struct RadioRunOrder {
 DeskAnswer start_radio_run(Desk& desk, RadioRunOrder order);
 
 // The events of the run on that port from the cursor on:
-// {"device", "run", "what", "events": [...], "next", "ended", "outcome"};
+// {"device", "port_words", "run", "what", "started_at", "ended_at", "events": [...], "next", "ended", "outcome"};
 // 404 when no run was started on it.
 DeskAnswer radio_run_events(Desk& desk, const std::string& device, std::size_t after);
 
-// Every port's last run: {"runs": [{"device", "run", "what", "ended", "outcome"}]}.
+// Every port's last run: {"runs": [{"device", "port_words", "run", "what", "ended", "started_at",
+// "ended_at" (local ISO 8601 times; ended_at empty while it runs), "outcome"}]}.
 DeskAnswer radio_runs_now(Desk& desk);
 
 // The run in progress that holds that personality file ("Program UNIT7.PER

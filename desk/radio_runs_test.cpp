@@ -426,3 +426,26 @@ TEST_F(RadioDesk, AFileTheDesksOwnRunHoldsIsSaidToBeThatRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page opened later learns what runs now and when the last run ended: a
+// run waiting at its question has no end time; once ended, the line names
+// the simulated radio and the end comes at or after the start.
+TEST_F(RadioDesk, EveryPortsRunSaysWhenItStartedAndEnded) {
+    std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/ALTHW.PER", file("ALTHW.PER"));
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "ALTHW.PER"}}).result(), http::status::ok);
+    ASSERT_TRUE(wait_for_question());
+    const json going = json_of(get("/api/radio/runs"))["runs"][0];
+    EXPECT_EQ(going["ended"], false) << going;
+    EXPECT_EQ(going["ended_at"], "") << going;
+    EXPECT_EQ(going["port_words"], "the simulated radio (no real radio)") << going;
+    EXPECT_EQ(going["started_at"].get<std::string>().size(), std::string("2027-01-03T09:12:30+01:00").size()) << going;
+    follow([](const json&) { return "N"; });
+    const json ended = json_of(get("/api/radio/runs"))["runs"][0];
+    EXPECT_EQ(ended["ended"], true) << ended;
+    EXPECT_GE(ended["ended_at"].get<std::string>(), ended["started_at"].get<std::string>()) << ended;
+    EXPECT_EQ(ended["run"], going["run"]);
+}
+
+}  // namespace

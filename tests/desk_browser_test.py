@@ -28,6 +28,7 @@ say); BUILD_DIR's persedit makes the file the save is compared with.
 import http.server
 import json
 import os
+import re
 import select
 import shutil
 import subprocess
@@ -454,12 +455,24 @@ def run(build, examples, axe_js, artifacts, command):
         page.until("the run said to go on",
                    lambda: "Program ALTHW.PER goes on on the simulated radio (no real radio)" in page.status())
         page.until("the second question again, not the first", lambda: page.asks("Has the prescaler been modified?"))
+        expect("Compare" not in driver.find_element(By.ID, "radio-outcome").get_attribute("textContent"),
+               "the reopened tab shows an older run's line as current")
         answer_yes_to_hardware_question()
         page.until("the run's outcome", lambda: "ALTHW.PER: programmed and verified on" in page.status())
         page.show_view("Radio", "radio")
         expect("ALTHW.PER: programmed and verified on" in driver.find_element(By.ID, "radio-outcome").text,
                "the Radio view does not show the outcome of the run followed again")
         page.screenshot("radio-reopened")
+        # A second tab: the last run's outcome with its time, as the last run's.
+        first_tab = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        driver.get(origin + "/")
+        page.until("the last run in a second tab", lambda: re.search(
+            r"^The last run, ended at \d\d:\d\d:\d\d: Program ALTHW.PER on the simulated radio \(no real radio\): "
+            r".*ALTHW.PER: programmed and verified", driver.find_element(By.ID, "radio-outcome")
+            .get_attribute("textContent")))
+        driver.close()
+        driver.switch_to.window(first_tab)
         # The radio holds the file: the compare, after the page forgot the open file.
         page.open_file("ALTHW.PER")
         page.show_view("Radio", "radio")

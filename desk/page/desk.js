@@ -589,20 +589,27 @@ async function programImage() {
   if (answer.yes) radioOrder("program_image", answer.name);
 }
 
-// A run that went on while the page was closed: its outcome, or the run followed on.
+// What runs now, for a page opened while the desk ran: each port's run in
+// progress followed (its progress, the question it waits at), else the last
+// run's outcome with its time, as the last run's and not as news.
 async function resumeRuns() {
   const { ok, data } = await api("GET", "/api/radio/runs");
   if (!ok) return;
-  for (const run of data.runs) {
-    if (run.ended) {
-      const line = run.what + " on " + run.port_words + ": " + (run.outcome.line || "ended");
-      $("radio-outcome").textContent = line;
-      say(line, run.outcome.status !== 0);
-      continue;
-    }
-    say(run.what + " goes on on " + run.port_words + ".");
+  const going = data.runs.filter((run) => !run.ended);
+  for (const run of going) {
+    say(run.what + " goes on on " + run.port_words + " (started at " + clockOf(run.started_at) + ").");
     followRun(run.device).then(sayOutcome);
   }
+  const last = data.runs.filter((run) => run.ended).sort((a, b) => b.run - a.run)[0];
+  if (going.length || !last) return;
+  $("radio-outcome").textContent = "The last run, ended at " + clockOf(last.ended_at) + ": " + last.what + " on " +
+    last.port_words + ": " + (last.outcome.line || (last.outcome.status === 0 ? "done" : "failed"));
+  $("radio-outcome").classList.toggle("bad", last.outcome.status !== 0);
+}
+
+// "2027-01-03T09:12:30+01:00" as the time of day the desk's machine gave.
+function clockOf(time) {
+  return time ? time.slice(11, 19) : "";
 }
 
 // ---- Report, run log, ports
