@@ -9,6 +9,7 @@
 #include "common/hex_digit.h"
 #include "desk/desk_answer.h"
 #include "desk/desk_files.h"
+#include "desk/folder_choice.h"
 #include "desk/page_assets.h"
 #include "desk/port_picker.h"
 #include "desk/radio_orders.h"
@@ -229,6 +230,14 @@ struct Exchange {
 };
 
 HttpResponse status(const Exchange& x) { return x.answer({http::status::ok, {{"folder", x.desk.folder}}}); }
+HttpResponse folders(const Exchange& x) { return x.answer(desk_folders(x.desk)); }
+
+HttpResponse choose_folder(const Exchange& x) {
+    const std::string path = x.body.text("path");
+    if (auto refusal = x.refused_body()) return *refusal;
+    return x.answer(open_desk_folder(x.desk, path));
+}
+
 HttpResponse files(const Exchange& x) { return x.answer(list_files(x.desk.folder)); }
 HttpResponse open(const Exchange& x) { return x.answer(open_personality(x.desk.folder, x.query("name"))); }
 HttpResponse download_file(const Exchange& x) { return download(x.desk, x.request, x.target); }
@@ -371,6 +380,7 @@ constexpr RouteBody JSON = RouteBody::json_object;
 const Route ROUTES[] = {
     {{GET, "/api/status", NONE, "whether the desk is up, and its folder"}, status},
     {{GET, "/api/files", NONE, "the folder's files"}, files},
+    {{GET, "/api/folders", NONE, "the folder served and those used before"}, folders},
     {{GET, "/api/open", NONE, "?name=: a personality's form"}, open},
     {{GET, "/api/download", NONE, "?name=: a file of the folder"}, download_file},
     {{GET, "/api/runs", NONE, "?tool=&outcome=&day=&before=: 200 rows of the run log, newest first"}, nullptr, run_log_answer},
@@ -388,6 +398,7 @@ const Route ROUTES[] = {
     {{POST, "/api/upload", JSON, "{name, content_base64, overwrite}"}, upload_one},
     {{POST, "/api/report", JSON, "{file, changes}"}, report},
     {{POST, "/api/port", JSON, "{path}"}, choose_port},
+    {{POST, "/api/folder", JSON, "{path}: serves another folder"}, choose_folder},
     {{POST, "/api/radio", JSON, "{operation, port, file, backup}: starts a run"}, radio_order},
     {{POST, "/api/radio/answer", JSON, "{port, question, key}"}, radio_answer},
     {{POST, "/api/quit", JSON, "ends the desk"}, quit},

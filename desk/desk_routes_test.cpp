@@ -287,6 +287,38 @@ TEST_F(DeskTest, ThePortInUseIsTheConfiguredOneThenTheRememberedOneAndAMissingOn
     EXPECT_EQ(port_picker_of(ports, "simulated", "simulated")["in_use"]["missing"], false);
 }
 
+// Another folder, typed: a whole path to a folder, else refused and the
+// folder served stays; once open, its files are listed, the same confinement
+// holds there, and the folders used are remembered newest first beside the
+// port chosen.
+TEST_F(DeskTest, AnotherFolderIsServedWithTheSameConfinementAndRemembered) {
+    const std::string other = dir.file("other");
+    std::filesystem::create_directories(other);
+    std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/UHF460.PER", other + "/UHF460.PER");
+    ASSERT_EQ(post("/api/port", {{"path", "/dev/ttyUSB0"}}).result(), http::status::ok);
+    struct Case {
+        std::string path;
+        http::status status;
+        const char* says;
+    };
+    for (const Case& c : {Case{"other", http::status::bad_request, "other: give the folder's whole path"},
+                          Case{dir.file("missing"), http::status::conflict, ": is no folder"},
+                          Case{file("UNIT7.PER"), http::status::conflict, ": is no folder"}}) {
+        const HttpResponse refused = post("/api/folder", {{"path", c.path}});
+        EXPECT_EQ(refused.result(), c.status) << c.path;
+        EXPECT_NE(json_of(refused)["error"].get<std::string>().find(c.says), std::string::npos) << refused.body();
+        EXPECT_EQ(json_of(get("/api/folders"))["folder"], folder_path()) << c.path;
+    }
+    ASSERT_EQ(post("/api/folder", {{"path", other}}).result(), http::status::ok);
+    const json listed = json_of(get("/api/files"));
+    ASSERT_EQ(listed["files"].size(), 1u) << listed;
+    EXPECT_EQ(listed["files"][0]["name"], "UHF460.PER");
+    EXPECT_NE(get("/api/open?name=../files/UNIT7.PER").result(), http::status::ok);
+    ASSERT_EQ(post("/api/folder", {{"path", folder_path()}}).result(), http::status::ok);
+    EXPECT_EQ(json_of(get("/api/folders"))["used"], (json{folder_path(), other}));
+    EXPECT_EQ(json_of(get("/api/ports"))["chosen"], "/dev/ttyUSB0");
+}
+
 // A settings file another program grew (8 KB here; it became 32 MB when it
 // was written back indented): not read, said, and replaced by the desk's own
 // setting alone, compact, once a port is chosen.

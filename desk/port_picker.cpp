@@ -1,35 +1,12 @@
 #include "desk/port_picker.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
-#include "common/file_io.h"
 #include "common/file_system.h"
-#include "common/utf8_path.h"
+#include "desk/desk_settings.h"
 #include "tool/radio_command_line.h"
 
 using nlohmann::json;
-
-namespace {
-
-// The desk keeps one setting, a device's name: a file larger than this is
-// none of the desk's and is not read at all.
-constexpr std::size_t MAX_SETTINGS_BYTES = 4096;
-
-json settings_of(const std::string& settings_path, std::string* warning) {
-    std::vector<std::uint8_t> content;
-    if (settings_path.empty() || !read_file_prefix(settings_path, MAX_SETTINGS_BYTES + 1, FileOpenMode::read, content, nullptr))
-        return json::object();
-    if (content.size() > MAX_SETTINGS_BYTES) {
-        if (warning) *warning = settings_path + " is over 4 KiB, larger than the desk writes it: it was not read";
-        return json::object();
-    }
-    json settings = json::parse(content.begin(), content.end(), nullptr, false);
-    return settings.is_object() ? settings : json::object();
-}
-
-}  // namespace
 
 std::string port_in_use(const std::vector<NamedPort>& named, const std::string& remembered) {
     const auto tools_port = std::find_if(named.begin(), named.end(), [](const NamedPort& p) { return p.tools_port; });
@@ -66,28 +43,15 @@ json port_picker_of(const std::vector<SerialPortEntry>& ports, const std::string
 }
 
 std::string remembered_port(const std::string& settings_path, std::string* warning) {
-    const json settings = settings_of(settings_path, warning);
+    const json settings = desk_settings(settings_path, warning);
     const auto port = settings.find("port");
     return port != settings.end() && port->is_string() ? port->get<std::string>() : "";
 }
 
 bool remember_port(const std::string& settings_path, const std::string& device, std::string& reason) {
-    if (settings_path.empty()) {
-        reason = "this desk has no place to remember it";
-        return false;
-    }
-    // Only the desk's own setting, compact: whatever else the file held is not written back.
-    const std::string text = json{{"port", device}}.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
-    if (text.size() > MAX_SETTINGS_BYTES) {
+    if (device.size() > 1024) {
         reason = "a device's name that long is no serial port's";
         return false;
     }
-    std::error_code error;
-    std::filesystem::create_directories(path_of_utf8(settings_path).parent_path(), error);
-    FileError save_error;
-    if (replace_file_atomically(settings_path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
-                                &save_error))
-        return true;
-    reason = save_error.text;
-    return false;
+    return remember_desk_setting(settings_path, "port", device, reason);
 }

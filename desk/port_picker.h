@@ -24,6 +24,5 @@ nlohmann::json port_picker_of(const std::vector<SerialPortEntry>& ports, const s
 // The device remembered in the settings file; empty when none is (a file over
 // 4 KiB is not read: the warning says so).
 std::string remembered_port(const std::string& settings_path, std::string* warning = nullptr);
-// Remembers the device, the file's only content (the file and its folder made
-// when missing).
+// Remembers the device in the settings (desk/desk_settings.h).
 bool remember_port(const std::string& settings_path, const std::string& device, std::string& reason);

@@ -64,7 +64,7 @@ def start_radiosim(build, link):
     return sim, sim.stdout.readline().decode().strip()
 
 
-def start_desk(command, folder, state, radio_com1=None):
+def start_desk(command, folder, state, radio_com1=None, home=None):
     """The desk on a free port; its address from the line it prints, waited for with a bound.
     Its run log and backups go into STATE: XDG_STATE_HOME on Linux, %LOCALAPPDATA% for
     radiodesk.exe under Wine (the Unix root is Wine's drive Z:; a prefix's own value wins,
@@ -72,8 +72,10 @@ def start_desk(command, folder, state, radio_com1=None):
     environment = dict(os.environ, XDG_STATE_HOME=state, LOCALAPPDATA="Z:" + state.replace("/", "\\"))
     if radio_com1:
         environment["RADIO_COM1"] = radio_com1
-    desk = subprocess.Popen(command + ["--no-browser", folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            env=environment)
+    if home:  # started there with no FOLDER, as a menu starts it
+        environment.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
+    desk = subprocess.Popen(command + ["--no-browser"] + ([folder] if folder else []), stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, env=environment, cwd=home)
     ready, _, _ = select.select([desk.stdout], [], [], WAIT_SECONDS)
     expect(ready, "radiodesk printed no address within %d s" % WAIT_SECONDS)
     line = desk.stdout.readline().decode()
@@ -192,6 +194,34 @@ def check_the_port(driver, page, sim, sim_device):
     page.keys(Keys.HOME)
     page.until("the simulated radio in both views, at once",
                lambda: port_lines() == ["Port: the simulated radio (no real radio)"] * 2)
+
+
+def check_the_radio_folder(driver, page, command, work, folder, state):
+    """Started from a menu (in the home folder, no FOLDER) the desk serves ~/Radios, made with the examples, and
+    says so in its console; Open another folder… takes a typed path."""
+    home = os.path.join(work, "home")
+    os.makedirs(home)
+    radios = os.path.join(home, "Radios")
+    desk, address = start_desk(command, None, state, home=home)
+    try:
+        said = desk.stdout.readline().decode().strip()
+        expect(said == "The radio desk runs in %s. Quit in the page, or Ctrl-C here, ends it." % radios,
+               "the console says " + repr(said))
+        driver.switch_to.new_window("tab")
+        driver.get(address)
+        page.until("the radio folder with the examples", lambda: len(driver.find_elements(
+            By.CSS_SELECTOR, "#file-table tbody tr")) == 4 and driver.find_element(By.ID, "folder-name").text == radios)
+        page.tab_to_label("Open another folder…")
+        page.keys(Keys.ENTER)
+        page.until("the folder asked", page.dialog_open)
+        page.chord(Keys.CONTROL, "a")
+        page.keys(folder, Keys.ENTER)
+        page.until("the other folder's files", lambda: driver.find_element(By.ID, "folder-name").text == folder and
+                   "BACK.PER" in driver.find_element(By.ID, "file-table").text)
+        driver.close()
+    finally:
+        desk.terminate()  # by its PID
+        desk.wait(timeout=WAIT_SECONDS)
 
 
 def browser():
@@ -509,6 +539,10 @@ def run(build, examples, axe_js, artifacts, command):
         expect(not errors, "the browser's console: %r" % errors)
         check_the_guard(driver, page, origin, command or [os.path.join(build, "desk", "radiodesk")], work, examples,
                         state)
+        if not command:  # radiodesk.exe's radio folder is the Wine prefix's Documents\Radios: not made by a test
+            desk_tab = driver.current_window_handle
+            check_the_radio_folder(driver, page, [os.path.abspath(os.path.join(build, "desk", "radiodesk"))], work, folder, state)
+            driver.switch_to.window(desk_tab)
 
         # Quit: the page says the desk has ended, and the desk is gone.
         page.tab_to_label("Quit")

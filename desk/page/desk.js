@@ -94,7 +94,8 @@ async function takeKey() {
 
 // A question in a dialog: resolves to { yes, no, name } (neither: closed with Escape).
 // focusNo: the answer that does nothing is the default.
-function ask({ title, lines = [], text = "", askName = false, name = "", yes = "OK", no = "Cancel", focusNo = false }) {
+// suggestions: the id of a datalist offered in the name's field.
+function ask({ title, lines = [], text = "", askName = false, name = "", yes = "OK", no = "Cancel", focusNo = false, suggestions = "" }) {
   const dialog = $("ask-dialog");
   $("ask-title").textContent = title;
   const body = $("ask-body");
@@ -103,6 +104,8 @@ function ask({ title, lines = [], text = "", askName = false, name = "", yes = "
   if (lines.length) body.append(element("ul", {}, ...lines.map((l) => element("li", { textContent: l }))));
   $("ask-name-row").hidden = !askName;
   $("ask-name").value = name;
+  if (suggestions) $("ask-name").setAttribute("list", suggestions);
+  else $("ask-name").removeAttribute("list");
   $("ask-yes").textContent = yes;
   $("ask-no").textContent = no;
   dialog.returnValue = "";
@@ -147,6 +150,36 @@ async function loadFiles() {
       element("td", { textContent: f.text || "" }), actions);
   });
   $("file-table").tBodies[0].replaceChildren(...rows);
+}
+
+// Another folder, typed or one used before; the form of the file open in
+// this folder is closed (its changes asked about first).
+async function openAnotherFolder() {
+  const { ok, data } = await api("GET", "/api/folders");
+  if (!ok) return say(data.error, true);
+  const used = data.used.filter((folder) => folder !== data.folder);
+  $("folders-used").replaceChildren(...used.map((folder) => element("option", { value: folder })));
+  const answer = await ask({ title: "Open another folder", askName: true, name: used[0] || data.folder, yes: "Open",
+    suggestions: "folders-used", lines: used.length ? ["Used before: " + used.join(", ")] : [] });
+  if (!answer.yes || !(await leaveChanges())) return;
+  const opened = await api("POST", "/api/folder", { path: answer.name });
+  if (!opened.ok) return say(opened.data.error, true);
+  closeForm();
+  say("The desk serves " + opened.data.folder + "." + (opened.data.not_remembered ? " It is not remembered: " + opened.data.not_remembered : ""));
+  loadFiles();
+}
+
+function closeForm() {
+  state.file = null;
+  state.version = "";
+  state.original = {};
+  state.values = {};
+  state.undo = [];
+  state.redo = [];
+  $("personality-form").replaceChildren();
+  $("form-name").textContent = "No personality open";
+  for (const id of ["save", "save-as"]) $(id).disabled = true;
+  updateMarkers();
 }
 
 async function leaveChanges() {
@@ -710,6 +743,7 @@ async function start() {
   for (const tab of document.querySelectorAll(".view-tab")) tab.addEventListener("click", () => showView(tab.dataset.view));
   $("new-file").addEventListener("click", newFile);
   $("refresh-files").addEventListener("click", loadFiles);
+  $("other-folder").addEventListener("click", openAnotherFolder);
   $("upload-input").addEventListener("change", (event) => {
     if (event.target.files.length) upload(event.target.files[0]);
     event.target.value = "";
