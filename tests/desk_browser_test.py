@@ -224,6 +224,28 @@ def check_the_radio_folder(driver, page, command, work, folder, state):
         desk.wait(timeout=WAIT_SECONDS)
 
 
+def check_the_run_log(driver, page):
+    """Newest first, the operation, port, file, outcome (Identify's too) and the status with its name, none of it
+    past the window's edge at 1280 px."""
+    page.show_view("Run log", "runs")
+    headings = [h.text for h in driver.find_elements(By.CSS_SELECTOR, "#run-table thead th")]
+    expect(headings == ["Time", "Operation", "Port", "File", "Outcome", "Status"], "the run log's columns: %r" % headings)
+    page.until("the runs", lambda: len(driver.find_elements(By.CSS_SELECTOR, "#run-table tbody tr")) >= 8)
+    rows = [[td.text for td in tr.find_elements(By.TAG_NAME, "td")]
+            for tr in driver.find_elements(By.CSS_SELECTOR, "#run-table tbody tr")]
+    expect(rows[0][1] == "series (radiodesk)" and rows[0][5] == "0 done", "the newest run first: %r" % rows[0])
+    expect([r[0] for r in rows] == sorted((r[0] for r in rows), reverse=True), "the run log is not newest first")
+    operations = {r[1] for r in rows}
+    expect({"program (radiodesk)", "read (radiodesk)", "compare (radiodesk)", "identify (radiodesk)"} <= operations,
+           "the run log's operations: %r" % operations)
+    identify = [r for r in rows if r[1] == "identify (radiodesk)"][0]
+    expect("radio type" in identify[4], "Identify's row has no outcome: %r" % identify)
+    past_edge = driver.execute_script(
+        "return Array.from(document.querySelectorAll('#run-table td, #run-table th'))"
+        ".filter(c => c.getBoundingClientRect().right > document.documentElement.clientWidth).length")
+    expect(past_edge == 0, "%d cells of the run log are cut at the window's edge" % past_edge)
+
+
 def browser():
     options = webdriver.ChromeOptions()
     for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1280,1100",
@@ -527,6 +549,7 @@ def run(build, examples, axe_js, artifacts, command):
         page.axe(axe_source, "the Fleet view")
         expect(open(os.path.join(folder, "UNIT7.PER"), "rb").read() == master, "the series saved into the master")
 
+        check_the_run_log(driver, page)
         for label, view in (("Run log", "runs"), ("Ports", "ports")):
             page.show_view(label, view)
             page.screenshot(view)

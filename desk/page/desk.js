@@ -670,8 +670,10 @@ async function loadRuns(older) {
   const { ok, data } = await api("GET", "/api/runs?" + query);
   if (!ok) return say(data.error, true);
   $("run-log-path").textContent = data.path ? "From " + data.path + (data.unreadable ? " (" + data.unreadable + " lines could not be read)" : "") : "This desk has no run log.";
+  const status = (r) => (typeof r.status === "number" ? r.status + " " + r.status_name : "");
   const rows = data.rows.map((r) => element("tr", {},
-    ...[r.time, r.tool, r.device, r.file, r.outcome, r.status].map((v) => element("td", { textContent: v === undefined || v === null ? "" : String(v) }))));
+    ...[r.time, r.operation + " (" + r.tool + ")", r.device, r.file, r.outcome_said, status(r)]
+      .map((v) => element("td", { textContent: v === undefined || v === null ? "" : String(v) }))));
   if (older) $("run-table").tBodies[0].append(...rows);
   else $("run-table").tBodies[0].replaceChildren(...rows);
   $("run-older").hidden = data.more === null;
