@@ -119,6 +119,19 @@ TEST_F(RadioDesk, ProgramsTheFileSavesItStampedBacksUpFirstAndReadsAndComparesTh
     EXPECT_EQ(radio_holds(), held_before);
 }
 
+// The simulated radio keeps what it holds beside the run log, where the
+// tools' --port simulated keeps it: a desk started later finds it there.
+TEST_F(RadioDesk, TheSimulatedRadioKeepsWhatItHoldsForTheNextDeskAndTheTools) {
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}, {"backup", false}}).result(),
+              http::status::ok);
+    ASSERT_EQ(outcome_in(follow([](const json&) { return "Y"; }))["status"], 0);
+    const RadioImage held = radio_holds();
+    EXPECT_EQ(read_bytes(dir.file("simulated-radio.img")), std::vector<std::uint8_t>(held.begin(), held.end()));
+    Desk later;
+    later.run_log_path = desk.run_log_path;
+    EXPECT_EQ(simulated_radio_line(later).radio.image, held);
+}
+
 TEST_F(RadioDesk, AnExistingFileIsReadIntoOnlyWhenTheQuestionIsAnsweredYes) {
     const std::vector<std::uint8_t> before = read_bytes(file("UHF460.PER"));
     ASSERT_EQ(order({{"operation", "read"}, {"port", SIM}, {"file", "UHF460.PER"}}).result(), http::status::ok);

@@ -28,6 +28,9 @@ struct ToolFrame {
     // With --port simulated, and in a dry run, the link runs on this line; no
     // device is opened.
     SimLine simulated_line;
+    // With --port simulated: where what the simulated radio holds is kept
+    // between runs (tool/simulated_radio_state.h); empty: not kept.
+    std::string simulated_state;
     bool trace_in_file = false;  // -v with the boxes up: the trace's file is named at the end
 };
 
