@@ -127,7 +127,7 @@ Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char
     // A dry run shows nothing of the conversation: only the questions and
     // the refusals of the operation itself.
     if (line == FrameLine::dry_run) {
-        station.link.events = &silent_link_events;
+        station.link.events = std::make_shared<LinkEvents>();
         return {};
     }
     ConfigRecord config;
@@ -144,7 +144,7 @@ Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char
     return {};
 }
 
-ExitStatus run_in_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const RadioOperation& operation) {
+ExitStatus run_in_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const FrameOperation& operation) {
     ToolFrontEnd front_end(frame, env);
     const Outcome outcome = run_radio_frame(frame.station, operation, front_end);
     if (frame.station.simulated)

@@ -47,7 +47,7 @@ Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char
 // standard error. Returns the run's status: the outcome's, screen_failed,
 // port_failed, or file_failed for a report that could not be written after a
 // run that would have been done.
-ExitStatus run_in_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const RadioOperation& operation);
+ExitStatus run_in_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const FrameOperation& operation);
 
 // A run that stopped before its frame opened (a wrong file, zel.ovr): says
 // each problem found, "TOOL: line", and returns the first one's status.
