@@ -56,6 +56,7 @@ FrameOperation read_operation(const ReadingTargets& targets, std::shared_ptr<Fil
                 begin_reading(station);
                 set_log_file(station, file, {});  // named also when nothing was saved
             },
+            // The lock is held as long as the operation.
             [targets, lock](Station& station) { return read_radio_into(station, targets); }};
 }
 
