@@ -39,7 +39,7 @@ TEST_F(Persedit, ImportProblemsWriteNothing) {
         const char* said;
     } cases[] = {
         {{"import", dir.file("NONE.toml"), out}, ": No such file or directory\n"},
-        {{"import", dir.file("BAD.toml"), out}, "BAD.toml:2:15: channel.1.rx_freq_mhz: expected a number"},
+        {{"import", dir.file("BAD.toml"), out}, "BAD.toml:2:15: channel.1.rx_freq_mhz: expected a frequency in MHz, such as 155.025"},
         {{"import", dir.file("SYNTAX.toml"), out}, "SYNTAX.toml:"},
         {{"import", "--base", dir.file("NONE.PER"), dir.file("BAD.toml"), out}, "NONE.PER: No such file or directory\n"},
     };

@@ -28,7 +28,7 @@ TEST(PersonalityCheck, EachKindOfProblemNamesItsField) {
         {"timer", [](PersonalityRecord& r) { r.carrier_control_timer = 16; }, "options.carrier_control_timer",
          "16 is no timer value (0 to 15)"},
         {"outside the band", [](PersonalityRecord& r) { r.band = 3; r.channels[0].rx_freq_mhz = 470.0125; },
-         "channel.1.rx_freq_mhz", "470.012 MHz is outside band 3 (440 to 470 MHz)"},
+         "channel.1.rx_freq_mhz", "470.0125 MHz is outside band 3 (440 to 470 MHz)"},
         {"off the raster", [](PersonalityRecord& r) { r.band = 3; r.channels[1].tx_freq_mhz = 460.006; r.channels[1].rx_freq_mhz = 460.0; },
          "channel.2.tx_freq_mhz",
          "radioprog refuses it: Channel 2 TX frequency 460.006 MHz is off the 12.5 kHz step of band 3. The radio would hold 460 MHz."},
@@ -62,6 +62,37 @@ TEST(PersonalityCheck, EachKindOfProblemNamesItsField) {
         ASSERT_EQ(found.size(), 1u) << c.what << ": " << (found.empty() ? "" : found[0].name + ": " + found[0].problem);
         EXPECT_EQ(found[0].name, c.name) << c.what;
         EXPECT_EQ(found[0].problem, c.problem) << c.what;
+    }
+}
+
+// Off the raster, the check says the frequency as typed and what the radio
+// would hold, and hands that value on for a one-click fix.
+TEST(PersonalityCheck, AFrequencyOffItsStepIsSaidAsTypedWithWhatTheRadioWouldHold) {
+    const struct {
+        std::uint16_t band;
+        double mhz;
+        const char* problem;
+        const char* fix;
+    } cases[] = {
+        {1, 155.0254, "155.0254 MHz is off the 6.25 kHz raster (the step flag chooses 5 or 6.25 kHz). "
+                      "The radio would hold 155.02500 MHz.", "155.025"},
+        {3, 460.0126, "460.0126 MHz is off the 12.5 kHz raster. The radio would hold 460.01250 MHz.", "460.0125"},
+        {3, 460.006, "radioprog refuses it: Channel 1 RX frequency 460.006 MHz is off the 12.5 kHz step of band 3. "
+                     "The radio would hold 460 MHz.", "460.0"},
+        {1, 462.5625, "462.5625 MHz is outside band 1 (150 to 174 MHz)", ""},
+    };
+    for (const auto& c : cases) {
+        PersonalityRecord r;
+        r.band = c.band;
+        r.channels[0].rx_freq_mhz = c.mhz;
+        const std::vector<FieldProblem> found = check_personality(r);
+        ASSERT_FALSE(found.empty()) << c.mhz;
+        EXPECT_EQ(found[0].name, "channel.1.rx_freq_mhz");
+        EXPECT_EQ(found[0].problem, c.problem);
+        EXPECT_EQ(found[0].fix, c.fix) << c.mhz;
+        if (!*c.fix) continue;
+        r.channels[0].rx_freq_mhz = std::stod(c.fix);
+        EXPECT_TRUE(check_personality(r).empty()) << c.fix;
     }
 }
 
