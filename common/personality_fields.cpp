@@ -31,12 +31,14 @@ std::string band_comment() {
     return text;
 }
 
-// "Hz, 0 = no tone; the radio takes 254.5 to 436 and 446.2 to 1606 Hz": what
-// the tone timer can time, up to where a timing byte wraps.
-std::string tone_comment(double highest_hz) {
-    char text[120];
-    std::snprintf(text, sizeof text, "Hz, 0 = no tone; the radio takes %g to %g and %g to %g Hz", LOWEST_LOW_TONE_HZ,
-                  LOW_TONE_BOUND_HZ, LOWEST_HIGH_TONE_HZ, highest_hz);
+// What the tone timer can time, and from where a timing byte wraps: written
+// all the same, with persedit check's warning.
+std::string tone_comment(double wraps_hz) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Hz, 0 = no tone; the radio times %g to %g and from %g Hz; from %g Hz a timing byte wraps "
+                  "(written all the same, a warning)",
+                  LOWEST_LOW_TONE_HZ, LOW_TONE_BOUND_HZ, LOWEST_HIGH_TONE_HZ, wraps_hz);
     return text;
 }
 
@@ -140,7 +142,7 @@ std::vector<PersonalityField> personality_fields(PersonalityRecord& r) {
         add(f, g, "tone_table_format", "0 = QX format (tones A to D), 1 = alternate format (A to C)", &r.tone_table_format[t]);
         for (std::size_t k = 0; k < TONES_PER_TABLE; ++k)
             add(f, g, std::string("tone_") + static_cast<char>('a' + k) + "_hz",
-                tone_comment(k == 1 ? HIGHEST_TONE_B_HZ : HIGHEST_TONE_HZ),
+                tone_comment(k == 1 ? TONE_B_TIMING_WRAPS_HZ : TONE_TIMING_WRAPS_HZ),
                 &r.tone_tables[t][k], FieldMeaning::tone_hz);
     }
     for (std::size_t i = 0; i < CHANNEL_COUNT; ++i) add_channel(f, i, r.channels[i], r.band);

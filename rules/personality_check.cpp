@@ -85,8 +85,9 @@ void check_digital_code(Checker& c, const std::string& prefix, std::uint16_t typ
 void check_tone_timing(Checker& c, const std::string& name, double hz, bool is_tone_b) {
     if (!(hz > 0.0) || !std::isfinite(hz)) return;
     if ((is_tone_b && TONE_B_TIMING_PER_HZ * hz - 1.0 >= 256.0) || TONE_TIMING_PER_HZ * hz - 1.0 >= 256.0)
-        c.say(name, number(hz) + " Hz wraps a timing byte of the radio (up to " +
-                        number(is_tone_b ? HIGHEST_TONE_B_HZ : HIGHEST_TONE_HZ) + " Hz)");
+        c.say(name, number(hz) + " Hz wraps a timing byte of the radio (from " +
+                        number(is_tone_b ? TONE_B_TIMING_WRAPS_HZ : TONE_TIMING_WRAPS_HZ) +
+                        " Hz): radioprog writes the tone, which a read gives back, with the byte cut to 8 bits");
 }
 
 template <std::size_t N>
