@@ -90,17 +90,26 @@ bool load_personality_bytes(const std::string& name, PersonalityRecord& record, 
     return read_input(name, PERSONALITY_FILE_SIZE, content, err) && personality_of(name, content, record, err);
 }
 
-// A TOML document over the record's values.
-bool load_document(const std::string& name, PersonalityRecord& record, std::FILE* err) {
+// A text file of at most limit bytes, whole; a longer one is said to be too long.
+bool read_text_input(const std::string& name, std::size_t limit, const char* too_long, std::string& text,
+                     std::FILE* err) {
     std::vector<std::uint8_t> content;
-    if (!read_input(name, MAX_DOCUMENT_SIZE, content, err)) return false;
-    if (content.size() > MAX_DOCUMENT_SIZE) {
-        say_problem(err, INFO.name, name, "is too long for a personality document (more than 1 MiB)");
+    if (!read_input(name, limit, content, err)) return false;
+    if (content.size() > limit) {
+        say_problem(err, INFO.name, name, too_long);
         return false;
     }
+    text.assign(content.begin(), content.end());
+    return true;
+}
+
+// A TOML document over the record's values.
+bool load_document(const std::string& name, PersonalityRecord& record, std::FILE* err) {
+    std::string text;
+    if (!read_text_input(name, MAX_DOCUMENT_SIZE, "is too long for a personality document (more than 1 MiB)", text, err))
+        return false;
     std::string problems;
-    if (!read_personality_toml(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()), name,
-                               record, problems)) {
+    if (!read_personality_toml(text, name, record, problems)) {
         say_problem(err, INFO.name, problems);
         return false;
     }
@@ -167,16 +176,11 @@ ExitStatus export_command(const CommandLine& line, const std::vector<std::string
 
 // The channels of the CSV file over the record.
 bool load_channels_csv(const std::string& name, const ChannelRows& rows, PersonalityRecord& record, std::FILE* err) {
-    std::vector<std::uint8_t> content;
-    if (!read_input(name, MAX_CHANNEL_CSV_SIZE, content, err)) return false;
-    if (content.size() > MAX_CHANNEL_CSV_SIZE) {
-        say_problem(err, INFO.name, name, "is too long for a list of channels (more than 1 MiB)");
+    std::string text;
+    if (!read_text_input(name, MAX_CHANNEL_CSV_SIZE, "is too long for a list of channels (more than 1 MiB)", text, err))
         return false;
-    }
     std::string problem;
-    if (read_channels_csv(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()), name, rows,
-                          record, problem))
-        return true;
+    if (read_channels_csv(text, name, rows, record, problem)) return true;
     say_problem(err, INFO.name, problem + "; nothing was written");
     return false;
 }
