@@ -40,7 +40,7 @@ TEST(DeskNames, ThePageNamesWhatTheDeskNames) {
     EXPECT_GE(asked.size(), 10u);
     for (const std::string& path : asked) EXPECT_TRUE(routes.count(path)) << path << " is no route of the desk";
 
-    const std::set<std::string> operations = names_in(radio_order_kind_names());
+    const std::set<std::string> operations = names_in(radio_operation_names());
     std::set<std::string> ordered = matches_in(page, R"re(radioOrder\("(\w+)")re");
     ordered.merge(matches_in(page, R"re(operation === "(\w+)")re"));
     EXPECT_EQ(ordered, operations) << "the page's operations are not the desk's";
@@ -55,11 +55,11 @@ TEST(DeskNames, ThePageNamesWhatTheDeskNames) {
 }
 
 TEST(DeskNames, EachNameIsItsKindsAlone) {
-    for (const auto& named : radio_order_kind_names()) {
+    for (const auto& named : radio_operation_names()) {
         EXPECT_EQ(name_of(named.kind), named.name);
-        EXPECT_EQ(radio_order_kind_named(named.name), named.kind);
+        EXPECT_EQ(radio_operation_named(named.name), named.kind);
     }
-    EXPECT_EQ(radio_order_kind_named("Program"), std::nullopt);
+    EXPECT_EQ(radio_operation_named("Program"), std::nullopt);
     EXPECT_EQ(names_in(radio_event_kind_names()).size(), radio_event_kind_names().size());
     EXPECT_EQ(names_in(question_kind_names()).size(), question_kind_names().size());
 }

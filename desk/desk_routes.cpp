@@ -329,7 +329,7 @@ HttpResponse choose_port(const Exchange& x) {
 
 std::string operation_choices() {
     std::string choices;
-    const auto names = radio_order_kind_names();
+    const auto names = radio_operation_names();
     for (std::size_t i = 0; i < names.size(); ++i)
         choices += std::string(i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i].name);
     return choices;
@@ -342,7 +342,7 @@ HttpResponse radio_order(const Exchange& x) {
     order.file = x.body.text("file", false);
     order.backup = !x.body.value.contains("backup") || x.body.flag("backup");
     if (auto refusal = x.refused_body()) return *refusal;
-    const std::optional<RadioOrderKind> named = radio_order_kind_named(operation);
+    const std::optional<RadioOperation> named = radio_operation_named(operation);
     if (!named) return x.answer(refused(http::status::bad_request, "operation must be " + operation_choices(), "operation"));
     order.operation = *named;
     return x.answer(start_radio_order(x.desk, order));

@@ -31,7 +31,7 @@ std::string port_words(const std::string& device);
 struct RadioRunOrder {
     std::string device;  // the port's device, or "simulated"
     std::string what;    // the run as the page lists it ("Program UNIT7.PER")
-    RadioOperation operation;
+    FrameOperation operation;
 };
 
 // Starts the run on its thread: {"run", "device"}, or 409 when a run is in

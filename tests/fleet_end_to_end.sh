@@ -66,16 +66,16 @@ check "two series: three of each port" [ "$(jq -r .device shared.jsonl | sort | 
 # each "Connect the next radio": radio 2 is programmed, radio 3 is one failed
 # radio and the series goes on to its end.
 PORT_FAILED=3
-start_sim "$work/radioC" --no-line-timing --image C.img
+start_sim "$work/radioR" --no-line-timing --image R.img
 mkfifo restart-keys.fifo
-"$prog" --repeat --log restart.jsonl -p "$work/radioC" MASTER.PER <restart-keys.fifo >/dev/null 2>restart.txt &
+"$prog" --repeat --log restart.jsonl -p "$work/radioR" MASTER.PER <restart-keys.fifo >/dev/null 2>restart.txt &
 series=$!
 exec 3>restart-keys.fifo
 prompts() { [ "$(grep -c "Connect the next radio, then press a key. Esc ends." restart.txt)" -ge "$1" ]; }
 stop_sim() { kill "$radiosim_pid"; wait "$radiosim_pid" 2>/dev/null; }
 check "restarted sim: radio 1 asks for the next" wait_until 30 prompts 1
 stop_sim
-start_sim "$work/radioC" --no-line-timing --image C.img
+start_sim "$work/radioR" --no-line-timing --image R.img
 echo >&3
 check "restarted sim: radio 2 asks for the next" wait_until 30 prompts 2
 stop_sim
@@ -86,8 +86,8 @@ check "restarted sim: radio 3 asks for the next" wait_until 30 prompts 3
 exec 3>&-
 wait $series
 check "restarted sim: the first failed radio's status" [ $? -eq $PORT_FAILED ]
-check "restarted sim: radio 2 programmed" grep -qx "radioprog: radio 2: MASTER.PER: programmed and verified on $work/radioC" restart.txt
-check "restarted sim: radio 3 is one failed radio" grep -q "^radioprog: MASTER.PER: 2 radios programmed and verified, 1 failed (radio 3: $work/radioC: " restart.txt
+check "restarted sim: radio 2 programmed" grep -qx "radioprog: radio 2: MASTER.PER: programmed and verified on $work/radioR" restart.txt
+check "restarted sim: radio 3 is one failed radio" grep -q "^radioprog: MASTER.PER: 2 radios programmed and verified, 1 failed (radio 3: $work/radioR: " restart.txt
 check "restarted sim: the log's statuses" [ "$(jq -r .status restart.jsonl | tr '\n' ' ')" = "$DONE $DONE $PORT_FAILED " ]
 check "restarted sim: no radio lost its device" [ "$(grep -c "the device was lost" restart.txt)" -eq 0 ]
 
@@ -155,7 +155,7 @@ printf 'e\n' | EDIT_WORK=$work VISUAL="$work/editor.sh --ignored-argument" "$edi
 check "edit: status 0" [ $? -eq 0 ]
 check "edit: the file held while open" grep -q "EDIT.PER: in use by another program" held.txt
 check "edit: no document left behind" [ -z "$(ls edit-tmp)" ]
-check "edit: the error with its line and column" grep -q "persedit: .*persedit-.*\.toml:[0-9]*:[0-9]*: channel.1.rx_freq_mhz: expected a number" edit-err.txt
+check "edit: the error with its line and column" grep -q "persedit: .*persedit-.*\.toml:[0-9]*:[0-9]*: channel.1.rx_freq_mhz: expected a frequency in MHz, such as 155.025" edit-err.txt
 check "edit: asked" grep -q "(e)dit again, (d)iscard the changes? " edit-err.txt
 "$edit" diff "$examples/UNIT7.PER" EDIT.PER >edit-diff.txt
 check "edit: the one change saved" grep -qx "channel.1.rx_freq_mhz: [0-9.]* -> 155.5" edit-diff.txt
