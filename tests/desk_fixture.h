@@ -74,14 +74,6 @@ protected:
             request.set(boost::beast::http::field::content_type, r.content_type);
         request.body() = r.body;
         request.prepare_payload();
-        // As the server answers it: a worker's answer made here, its parts put together.
-        if (auto answer = worker_answer(desk, request)) {
-            if (answer->whole) return answer->whole();
-            HttpResponse whole = answer->head;
-            for (std::string part = answer->next_part(); !part.empty(); part = answer->next_part()) whole.body() += part;
-            whole.prepare_payload();
-            return whole;
-        }
         return answer_request(desk, request);
     }
     HttpResponse get(const std::string& target) { return send({.target = target}); }
@@ -109,7 +101,7 @@ protected:
                 if (event["kind"] == "question") {
                     const std::string key = answer ? answer(seen) : "N";
                     if (key.empty()) continue;  // left to the run: the desk's end answers it
-                    EXPECT_EQ(post("/api/radio/answer", {{"port", port}, {"key", key}}).result(),
+                    EXPECT_EQ(post("/api/radio/answer", {{"port", port}, {"question", event["id"]}, {"key", key}}).result(),
                               boost::beast::http::status::ok);
                 }
             }
