@@ -7,9 +7,9 @@ line timing on a pseudo-terminal, as a ratio of the line's limit (the limits
 of scripts/bench_line.sh): without the backup read, and with it (the limit
 then also holds the read's own line time), with the number of events each run
 kept for the page; last, with a 64 MiB run log of "{}" lines, the desk's peak
-memory, the time of the log's first page and of its CSV, and the slowest
-status answer while the CSV goes out. A benchmark, not a test: it reports and
-fails only when the desk cannot be measured.
+memory, the time of the log's first page and of its CSV, and the slowest status
+answer while the CSV goes out. A benchmark, not a test: it reports and fails
+only when the desk cannot be measured.
 
     desk_benchmark.py BUILD_DIR EXAMPLES_DIR [IDLE_SECONDS]
 """

@@ -5,6 +5,8 @@
 
 #include "common/windows_text.h"
 
+namespace {
+
 bool write_all(HANDLE h, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
@@ -15,6 +17,8 @@ bool write_all(HANDLE h, const std::uint8_t* data, std::size_t size) {
     }
     return true;
 }
+
+}  // namespace
 
 FileIdentity identity_from(const BY_HANDLE_FILE_INFORMATION& info) {
     return {info.dwVolumeSerialNumber,
@@ -36,4 +40,17 @@ HANDLE make_unique_file(const std::string& base, const std::string& suffix, std:
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
     }
     return INVALID_HANDLE_VALUE;
+}
+
+bool write_temporary_beside(const std::string& path, const std::uint8_t* data, std::size_t size, DWORD flags,
+                            std::string& temp, DWORD& code) {
+    HANDLE h = make_unique_file(path + ".", "", temp, code, flags);
+    if (h == INVALID_HANDLE_VALUE) {
+        temp.clear();
+        return false;
+    }
+    const bool ok = write_all(h, data, size) && FlushFileBuffers(h);
+    if (!ok) code = GetLastError();
+    CloseHandle(h);
+    return ok;
 }

@@ -16,8 +16,11 @@
 HANDLE make_unique_file(const std::string& base, const std::string& suffix, std::string& made, DWORD& error,
                         DWORD flags = 0);
 
-// Writes every byte; false with GetLastError set.
-bool write_all(HANDLE h, const std::uint8_t* data, std::size_t size);
+// Makes the save's temporary beside PATH ("PATH.XXXXXX", shared with nobody,
+// flags added), writes the bytes and flushes them; false with the error code,
+// and temp named when it was made (then to be removed).
+bool write_temporary_beside(const std::string& path, const std::uint8_t* data, std::size_t size, DWORD flags,
+                            std::string& temp, DWORD& code);
 
 FileIdentity identity_from(const BY_HANDLE_FILE_INFORMATION& info);
 

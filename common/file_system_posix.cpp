@@ -56,6 +56,9 @@ int make_temporary_beside(const std::string& path, std::string& temp, FileError*
     temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) set_errno_error(error, errno);
+    // Held while it is written: the desk's next save removes only the
+    // temporaries nobody holds (common/folder_files.h).
+    if (fd >= 0) ::flock(fd, LOCK_EX);
     return fd;
 }
 

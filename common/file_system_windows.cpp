@@ -234,14 +234,11 @@ bool write_file_atomically(const std::string& path, const std::uint8_t* data, st
     const SignalsHeld held;
     std::string temp;
     DWORD code = 0;
-    HANDLE h = make_temporary_beside(path, temp, code);
-    if (h == INVALID_HANDLE_VALUE) {
+    bool ok = write_temporary_beside(path, data, size, 0, temp, code);
+    if (!ok && temp.empty()) {
         set_system_error(error, code);
         return false;
     }
-    bool ok = write_all(h, data, size) && FlushFileBuffers(h);
-    if (!ok) code = GetLastError();
-    CloseHandle(h);
     const std::wstring wide_temp = system_file_name(temp);
     if (ok && how == PutInPlace::replace && target_exists) {
         // ReplaceFileW keeps the old file's attributes and permissions; where

@@ -179,14 +179,11 @@ bool put_in_folder(const std::string& folder, const std::string& name, const std
     std::string temp;
     DWORD code = 0;
     // Made new (never through a link), shared with nobody while it is written.
-    HANDLE h = make_unique_file(inside(folder, name + "."), "", temp, code, FILE_FLAG_OPEN_REPARSE_POINT);
-    if (h == INVALID_HANDLE_VALUE) {
+    bool ok = write_temporary_beside(inside(folder, name), data, size, FILE_FLAG_OPEN_REPARSE_POINT, temp, code);
+    if (!ok && temp.empty()) {
         set_system_error(error, code);
         return false;
     }
-    bool ok = write_all(h, data, size) && FlushFileBuffers(h);
-    if (!ok) code = GetLastError();
-    CloseHandle(h);
     FileError refusal;
     if (ok && file && file->lock.held()) {
         // The name must still be the file locked, not one another program put there.

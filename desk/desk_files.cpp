@@ -220,7 +220,8 @@ DeskAnswer save_personality(const std::string& folder, const std::string& name, 
         PersonalityRecord before;
         std::string reason;
         if (!same_version(name, version_of(file.content), based_on, refusal)) return refusal;
-        if (!personality_of_content(file.content, PersonalityLengths::radio_tools, before, reason)) return save_failed(name, reason);
+        if (!personality_of_content(file.content, PersonalityLengths::radio_tools, before, reason))
+            return save_failed(name, reason);
         PersonalityRecord after = before;
         if (!changed_record(after, changes, refusal)) return refusal;
         const std::vector<std::uint8_t> bytes = bytes_of(after);

@@ -241,11 +241,15 @@ HttpResponse choose_folder(const Exchange& x) {
 HttpResponse files(const Exchange& x) { return x.answer(list_files(x.desk.folder)); }
 HttpResponse open(const Exchange& x) { return x.answer(open_personality(x.desk.folder, x.query("name"))); }
 HttpResponse download_file(const Exchange& x) { return download(x.desk, x.request, x.target); }
-
-HttpResponse session(const Exchange& x) {
-    const std::string key = x.body.text("key");
-    if (auto refusal = x.refused_body()) return *refusal;
-    return exchange_key(x.desk, x.request, key);
+// The run log's answers: the server makes them on its worker (worker_answer);
+// answered here in one piece, for a caller that serves no socket.
+HttpResponse run_log(const Exchange& x) {
+    WorkerAnswer answer = run_log_answer(x.desk, x.request, x.target);
+    if (answer.whole) return answer.whole();
+    HttpResponse whole = answer.head;
+    for (std::string part = answer.next_part(); !part.empty(); part = answer.next_part()) whole.body() += part;
+    whole.prepare_payload();
+    return whole;
 }
 
 HttpResponse digital_codes(const Exchange& x) {
@@ -274,6 +278,12 @@ HttpResponse radio_events(const Exchange& x) {
 
 HttpResponse radio_runs(const Exchange& x) { return x.answer(radio_runs_now(x.desk)); }
 HttpResponse radio_backups(const Exchange& x) { return x.answer(list_backups(x.desk)); }
+
+HttpResponse session(const Exchange& x) {
+    const std::string key = x.body.text("key");
+    if (auto refusal = x.refused_body()) return *refusal;
+    return exchange_key(x.desk, x.request, key);
+}
 
 HttpResponse new_file(const Exchange& x) {
     const std::string name = x.body.text("name");
@@ -362,12 +372,9 @@ HttpResponse quit(const Exchange& x) {
     return x.answer({http::status::ok, {{"ended", true}, {"stopped", finish_radio_runs(x.desk, x.desk.err)}}});
 }
 
-// A route is answered by its handler, or made on the server's worker thread
-// (its answer may be long: desk_server.cpp).
 struct Route {
     DeskRoute route;
     HttpResponse (*handler)(const Exchange&);
-    WorkerAnswer (*on_worker)(const Desk&, const HttpRequest&, const Target&) = nullptr;
 };
 
 constexpr http::verb GET = http::verb::get;
@@ -383,14 +390,14 @@ const Route ROUTES[] = {
     {{GET, "/api/folders", NONE, "the folder served and those used before"}, folders},
     {{GET, "/api/open", NONE, "?name=: a personality's form"}, open},
     {{GET, "/api/download", NONE, "?name=: a file of the folder"}, download_file},
-    {{GET, "/api/runs", NONE, "?tool=&outcome=&day=&before=: 200 rows of the run log, newest first"}, nullptr, run_log_answer},
-    {{GET, "/api/runs.csv", NONE, "?tool=&outcome=&day=: the run log as CSV"}, nullptr, run_log_answer},
+    {{GET, "/api/runs", NONE, "?tool=&outcome=&day=&before=: the run log, 200 rows, newest first"}, run_log},
+    {{GET, "/api/runs.csv", NONE, "?tool=&outcome=&day=: the run log as CSV, a part at a time"}, run_log},
     {{GET, "/api/digital-codes", NONE, "the radio's digital squelch codes"}, digital_codes},
     {{GET, "/api/ports", NONE, "the port picker"}, ports},
     {{GET, "/api/radio/events", NONE, "?port=&after=: a run's events"}, radio_events},
     {{GET, "/api/radio/runs", NONE, "every port's last run"}, radio_runs},
     {{GET, "/api/radio/backups", NONE, "the backups kept"}, radio_backups},
-    {{POST, KEY_EXCHANGE_PATH, JSON, "{key}: the session of the address's key"}, session},
+    {{POST, KEY_EXCHANGE_PATH, JSON, "{key}: the session, once for each key"}, session},
     {{POST, "/api/new", JSON, "{name}"}, new_file},
     {{POST, "/api/check", JSON, "{file, changes}"}, check},
     {{POST, "/api/save", JSON, "{file, changes, save_as, overwrite, version}"}, save},
@@ -411,15 +418,6 @@ const Route* route_of(http::verb method, const std::string& path) {
     return nullptr;
 }
 
-// A worker's answer made here, whole, where no worker thread takes it.
-HttpResponse whole_answer(WorkerAnswer answer) {
-    if (answer.whole) return answer.whole();
-    HttpResponse whole = answer.head;
-    for (std::string part = answer.next_part(); !part.empty(); part = answer.next_part()) whole.body() += part;
-    whole.prepare_payload();
-    return whole;
-}
-
 HttpResponse answered(Desk& desk, const HttpRequest& request, const Target& target) {
     const Route* route = route_of(request.method(), target.path);
     if (!route) {
@@ -427,7 +425,6 @@ HttpResponse answered(Desk& desk, const HttpRequest& request, const Target& targ
         if (const PageAsset* asset = find_page_asset(target.path)) return page(request, *asset);
         return json_response(request, refused(http::status::not_found, "nothing here"));
     }
-    if (route->on_worker) return whole_answer(route->on_worker(desk, request, target));
     Body body{json::object(), {}, true};
     if (route->route.body == JSON) {
         body = body_of(request);
@@ -438,6 +435,13 @@ HttpResponse answered(Desk& desk, const HttpRequest& request, const Target& targ
 
 }  // namespace
 
+std::optional<WorkerAnswer> worker_answer(const Desk& desk, const HttpRequest& request) {
+    if (request.method() != http::verb::get || refused_request(desk, request)) return std::nullopt;
+    const Target target = target_of(request);
+    if (target.path != "/api/runs" && target.path != "/api/runs.csv") return std::nullopt;
+    return run_log_answer(desk, request, target);
+}
+
 std::span<const DeskRoute> desk_routes() {
     static const std::vector<DeskRoute> routes = [] {
         std::vector<DeskRoute> listed;
@@ -445,14 +449,6 @@ std::span<const DeskRoute> desk_routes() {
         return listed;
     }();
     return routes;
-}
-
-std::optional<WorkerAnswer> worker_answer(const Desk& desk, const HttpRequest& request) {
-    if (request.method() != GET || refused_request(desk, request)) return std::nullopt;
-    const Target target = target_of(request);
-    const Route* route = route_of(GET, target.path);
-    if (!route || !route->on_worker) return std::nullopt;
-    return route->on_worker(desk, request, target);
 }
 
 HttpResponse answer_request(Desk& desk, const HttpRequest& request) {

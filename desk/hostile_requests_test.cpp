@@ -67,6 +67,7 @@ TEST_F(DeskTest, HostileRequestsAreRefusedAndChangeNothing) {
         {"an answer where no question waits", {.method = http::verb::post, .target = "/api/radio/answer", .body = json({{"port", "simulated"}, {"question", 1}, {"key", "Enter"}}).dump()}, http::status::conflict},
         {"an answer that names no question", {.method = http::verb::post, .target = "/api/radio/answer", .body = json({{"port", "simulated"}, {"key", "Enter"}}).dump()}, http::status::bad_request, "question"},
         {"a method the desk has not", {.method = http::verb::delete_, .target = "/api/files", .body = "{}"}, http::status::method_not_allowed},
+        {"an answer when nothing was asked", {.method = http::verb::post, .target = "/api/radio/answer", .body = R"({"port": "simulated", "question": 1, "key": "Y"})"}, http::status::conflict, "port"},
     };
     expect_refused_changing_nothing(cases);
 }

@@ -260,7 +260,8 @@ std::string radio_run_using(Desk& desk, const std::string& path) {
     DeskRadios& radios = radios_of(desk);
     const std::lock_guard<std::mutex> held(radios.lock);
     for (const auto& [device, run] : radios.runs)
-        if (!run->ended && !run->order.operation.personality.empty() && names_same_file(run->order.operation.personality, path))
+        if (!run->ended && !run->order.operation.personality.empty() &&
+            names_same_file(run->order.operation.personality, path))
             return run->order.what + " on " + port_words(device);
     return "";
 }

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <functional>
 #include <map>
 
@@ -40,16 +38,6 @@ protected:
         return follow_radio_run(SIM, answer);
     }
     static json outcome_in(const json& events) { return events.back(); }
-    // Until the run on the simulated port asks its first question; false when it never did.
-    bool wait_for_question() {
-        for (std::size_t seen = 0;;) {
-            if (!wait_for_radio_events(desk, SIM, seen, BOUND)) return false;
-            const json now = json_of(get("/api/radio/events?port=simulated&after=" + std::to_string(seen)));
-            for (const json& event : now["events"])
-                if (event["kind"] == "question") return true;
-            seen = now["next"].get<std::size_t>();
-        }
-    }
 
     // Follows the run's events from `seen` on until `reached` holds of the
     // events that came: false when none came within the bound.
@@ -429,19 +417,15 @@ namespace {
 TEST_F(RadioDesk, AFileTheDesksOwnRunHoldsIsSaidToBeThatRuns) {
     std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/ALTHW.PER", file("ALTHW.PER"));
     ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "ALTHW.PER"}}).result(), http::status::ok);
-    ASSERT_TRUE(wait_for_question());
+    std::size_t seen = 0;
+    ASSERT_TRUE(follow_until(seen, asks));
     const json save = {{"file", "ALTHW.PER"}, {"save_as", "ALTHW.PER"}, {"changes", {{"radio_text.line_1", "X"}}}};
     const HttpResponse held = post("/api/save", save);
     EXPECT_EQ(held.result(), http::status::conflict);
     EXPECT_NE(json_of(held)["error"].get<std::string>().find("in use by this desk's own run (Program ALTHW.PER on the simulated radio (no real radio))"),
               std::string::npos)
         << held.body();
-    EXPECT_EQ(post("/api/radio/answer", {{"port", SIM}, {"question", 1}, {"key", "N"}}).result(), http::status::ok);
-    // To its end: the question answered above is not answered again.
-    follow([](const json& seen) {
-        return std::count_if(seen.begin(), seen.end(), [](const json& e) { return e["kind"] == "question"; }) > 1 ? "N"
-                                                                                                                  : "";
-    });
+    follow();  // each question answered N, to the run's end
     EXPECT_EQ(post("/api/save", save).result(), http::status::ok);
 }
 
@@ -455,7 +439,8 @@ namespace {
 TEST_F(RadioDesk, EveryPortsRunSaysWhenItStartedAndEnded) {
     std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/ALTHW.PER", file("ALTHW.PER"));
     ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "ALTHW.PER"}}).result(), http::status::ok);
-    ASSERT_TRUE(wait_for_question());
+    std::size_t seen = 0;
+    ASSERT_TRUE(follow_until(seen, asks));
     const json going = json_of(get("/api/radio/runs"))["runs"][0];
     EXPECT_EQ(going["ended"], false) << going;
     EXPECT_EQ(going["ended_at"], "") << going;

@@ -74,14 +74,6 @@ protected:
             request.set(boost::beast::http::field::content_type, r.content_type);
         request.body() = r.body;
         request.prepare_payload();
-        // As the server answers it: a worker's answer made here, its parts put together.
-        if (auto answer = worker_answer(desk, request)) {
-            if (answer->whole) return answer->whole();
-            HttpResponse whole = answer->head;
-            for (std::string part = answer->next_part(); !part.empty(); part = answer->next_part()) whole.body() += part;
-            whole.prepare_payload();
-            return whole;
-        }
         return answer_request(desk, request);
     }
     HttpResponse get(const std::string& target) { return send({.target = target}); }
