@@ -12,7 +12,7 @@
 #include "desk/desk_names.h"
 
 struct RadioOrderRequest {
-    RadioOperation operation = RadioOperation::identify;
+    DeskOperation operation = DeskOperation::identify;
     std::string port;  // the device, or "simulated"
     std::string file;  // the folder's file (the backup's name for program_backup)
     // Before each write the radio is read into an image in the log's folder.

@@ -326,6 +326,34 @@ TEST_F(RadioDesk, QuitDuringARunAnswersItsQuestionAsClosedInputAndSaysWhatTheRun
     EXPECT_EQ(read_bytes(file("UHF460.PER")), before);
 }
 
+// Quit's two steps with the run's end between them, as a loaded machine may
+// order them: the run asked to stop at its question ends before the second
+// step looks, and is still among the runs Quit stopped.
+TEST_F(RadioDesk, ARunThatEndsBetweenQuitsTwoStepsIsAmongTheRunsItStopped) {
+    ASSERT_EQ(order({{"operation", "read"}, {"port", SIM}, {"file", "UHF460.PER"}}).result(), http::status::ok);
+    std::size_t seen = 0;
+    for (bool asked = false; !asked;) {
+        ASSERT_TRUE(wait_for_radio_events(desk, SIM, seen, BOUND));
+        const json now = json_of(get("/api/radio/events?port=simulated&after=" + std::to_string(seen)));
+        for (const json& event : now["events"]) asked |= event["kind"] == "question";
+        seen = now["next"].get<std::size_t>();
+    }
+    ask_radio_runs_to_stop(desk, "Quit in the page");
+    for (bool ended = false; !ended;) {
+        ASSERT_TRUE(wait_for_radio_events(desk, SIM, seen, BOUND));
+        const json now = json_of(get("/api/radio/events?port=simulated&after=" + std::to_string(seen)));
+        ended = now["ended"].get<bool>();
+        seen = now["next"].get<std::size_t>();
+    }
+    std::FILE* err = dir.stream("desk-err");
+    const std::vector<std::string> stopped = finish_radio_runs(desk, err);
+    std::fclose(err);
+    ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_TRUE(stopped[0].ends_with(
+        "UHF460.PER: stopped (Quit in the page): the file was not changed; no real radio was touched"))
+        << stopped[0];
+}
+
 // The desk's end during a write stops it between two blocks: the radio holds
 // the blocks sent, and the run says so in a tool's words and logs it.
 TEST_F(RadioDesk, TheDeskEndingDuringAWriteStopsItBetweenTwoBlocksAndSaysThePartialPersonality) {
