@@ -26,6 +26,7 @@ constexpr NamedKind<QuestionKind> QUESTION_KINDS[] = {
     {QuestionKind::prescaler, "prescaler"},
     {QuestionKind::overwrite, "overwrite"},
     {QuestionKind::next_radio, "next_radio"},
+    {QuestionKind::write, "write"},
 };
 
 template <typename Kind>

@@ -167,6 +167,74 @@ TEST_F(RadioDesk, ARefusalComesBeforeThePortWithTheFieldNamedAndNothingRuns) {
     EXPECT_EQ(simulated_radio_line(desk).radio.conversations_ended, 0);
 }
 
+// The question before a write (on by default, turned off and on in the
+// desk's settings): the file, the port and what changes; Cancel writes no
+// block and keeps the backup; the same file again changes nothing; a series
+// asks once, before its first radio.
+TEST_F(RadioDesk, AWriteIsAskedFirstWithWhatItChangesAndCancelWritesNothing) {
+    ASSERT_EQ(post("/api/port", {{"path", "/dev/ttyUSB0"}}).result(), http::status::ok);
+    EXPECT_EQ(json_of(get("/api/settings"))["ask_before_writing"], false);
+    ASSERT_EQ(post("/api/settings", {{"ask_before_writing", true}}).result(), http::status::ok);
+    EXPECT_EQ(json_of(get("/api/settings"))["ask_before_writing"], true);
+    EXPECT_EQ(json_of(get("/api/ports"))["chosen"], "/dev/ttyUSB0") << "the port chosen was forgotten";
+
+    RadioImage held_before{};
+    encode_radio_image(record_in("UHF460.PER"), held_before);
+    simulated_radio_line(desk).radio.image = held_before;
+    int blocks = 0;
+    simulated_radio_line(desk).block_taken = [&](int) { ++blocks; };
+    std::vector<json> questions;
+    const auto answer_write = [&](const char* key) {
+        return [&questions, key](const json& seen) {
+            questions.push_back(seen.back());
+            return std::string(seen.back()["asks"] == "write" ? key : "Esc");
+        };
+    };
+
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}}).result(), http::status::ok);
+    const json cancelled = outcome_in(follow(answer_write("N")));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0]["asks"], "write");
+    const std::string asked = questions[0]["text"];
+    EXPECT_EQ(asked.rfind("Write "), 0u) << asked;
+    EXPECT_NE(asked.find("UNIT7.PER to the radio on "), std::string::npos) << asked;
+    const std::string changes = questions[0]["second_line"];
+    EXPECT_NE(changes.find(" fields change: "), std::string::npos) << changes;
+    EXPECT_NE(changes.find("band 3 \u2192 1, "), std::string::npos) << changes;
+    EXPECT_EQ(blocks, 0) << "Cancel wrote the radio";
+    EXPECT_EQ(radio_holds(), held_before);
+    EXPECT_EQ(cancelled["status"], exit_code(ExitStatus::declined)) << cancelled.dump();
+    EXPECT_NE(cancelled["line"].get<std::string>().find("cancelled before the write; the radio was not changed"),
+              std::string::npos)
+        << cancelled.dump();
+    EXPECT_EQ(json_of(get("/api/radio/backups"))["backups"].size(), 1u) << "the backup read before the question is kept";
+
+    questions.clear();
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}}).result(), http::status::ok);
+    EXPECT_EQ(outcome_in(follow(answer_write("Y")))["status"], 0);
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_GT(blocks, 0);
+
+    questions.clear();
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}, {"backup", false}}).result(),
+              http::status::ok);
+    follow(answer_write("N"));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0]["second_line"], "the radio already holds this personality");
+
+    questions.clear();
+    ASSERT_EQ(order({{"operation", "fleet"}, {"port", SIM}, {"file", "UHF460.PER"}}).result(), http::status::ok);
+    const json series = follow([&](const json& seen) {
+        questions.push_back(seen.back());
+        return std::string(seen.back()["asks"] == "write" ? "Y" : questions.size() < 3 ? "Enter" : "Esc");
+    });
+    std::vector<std::string> kinds;
+    for (const json& question : questions) kinds.push_back(question["asks"]);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"write", "next_radio", "next_radio"})) << series.dump();
+    EXPECT_NE(outcome_in(series)["line"].get<std::string>().find("2 radios programmed and verified"), std::string::npos)
+        << series.dump();
+}
+
 TEST_F(RadioDesk, AFleetProgramsRadioAfterRadioOneOutcomeEachAndLeavesTheMasterAsItWas) {
     const std::vector<std::uint8_t> master = read_bytes(file("UNIT7.PER"));
     ASSERT_EQ(order({{"operation", "fleet"}, {"port", SIM}, {"file", "UNIT7.PER"}}).result(), http::status::ok);

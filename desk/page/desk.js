@@ -361,7 +361,17 @@ async function loadRadio() {
   select.replaceChildren(...options);
   select.value = before || (ports.ok && ports.data.chosen) || SIMULATED;
   if (!select.value) select.value = SIMULATED;
+  const settings = await api("GET", "/api/settings");
+  if (settings.ok) $("radio-ask").checked = settings.data.ask_before_writing;
   loadBackups();
+}
+
+// Whether the desk asks before a write, remembered by the desk.
+async function chooseAsking() {
+  const asks = $("radio-ask").checked;
+  const { ok, data } = await api("POST", "/api/settings", { ask_before_writing: asks });
+  if (!ok) return say(data.error, true);
+  say(asks ? "The desk asks before each write." : "The desk writes without asking first.");
 }
 
 async function loadBackups() {
@@ -379,6 +389,7 @@ const QUESTION_DIALOGS = {
   alternate_reference_oscillator: (q) => ({ dialog: { title: "Is the alternate reference oscillator installed in this radio?", lines: q.lines, yes: "Yes", no: "No", focusNo: true }, yes: "Y", no: "N" }),
   prescaler: (q) => ({ dialog: { title: "Has the prescaler been modified?", lines: q.lines, yes: "Yes", no: "No", focusNo: true }, yes: "Y", no: "N" }),
   overwrite: (q) => ({ dialog: { title: "The file exists. Replace it with what the radio holds?", lines: q.lines, yes: "Replace", no: "Keep the file", focusNo: true }, yes: "Y", no: "N" }),
+  write: (q) => ({ dialog: { title: q.text, lines: q.lines, yes: "Write", no: "Cancel", focusNo: true }, yes: "Y", no: "N" }),
   next_radio: (q) => ({ dialog: { title: "Connect the next radio, then press Continue.", lines: q.lines, yes: "Continue", no: "End the series" }, yes: "Enter", no: "Esc" }),
 };
 
@@ -614,6 +625,7 @@ function start() {
   $("radio-image").addEventListener("click", programImage);
   $("fleet-start").addEventListener("click", () => { if (needOpenFile()) radioOrder("fleet", state.file); });
   for (const id of ["run-tool", "run-outcome", "run-day"]) $(id).addEventListener("change", loadRuns);
+  $("radio-ask").addEventListener("change", chooseAsking);
   const form = $("personality-form");
   form.addEventListener("keydown", onFormKey);
   form.addEventListener("change", (event) => { if (event.target.dataset.name) commit(event.target); });
