@@ -265,6 +265,17 @@ def run(build, examples, axe_js, artifacts, command):
         page.until("the simulated port", lambda: driver.find_element(By.ID, "radio-port").get_attribute("value") ==
                    "simulated")
 
+        # The question before a write is on by default; the runs below go
+        # without it, and it is asked again at the end.
+        def toggle_asking(asks):
+            page.until("the asking setting read", lambda: driver.find_element(By.ID, "radio-ask").is_selected() != asks)
+            page.tab_to("the asking setting", lambda e: e.get_attribute("id") == "radio-ask")
+            page.keys(Keys.SPACE)
+            page.until("the setting remembered", lambda: ("The desk asks" if asks else "without asking") in page.status())
+            with open(os.path.join(state, "radioprog", "desk.json"), encoding="utf-8") as settings:
+                expect(json.load(settings).get("ask_before_writing") == asks, "desk.json does not remember the setting")
+        toggle_asking(False)
+
         def radio_run(label, outcome_says, file_name=None):
             page.tab_to_label(label)
             page.keys(Keys.ENTER)
@@ -348,6 +359,34 @@ def run(build, examples, axe_js, artifacts, command):
         page.screenshot("fleet")
         page.axe(axe_source, "the Fleet view")
         expect(open(os.path.join(folder, "UNIT7.PER"), "rb").read() == master, "the series saved into the master")
+
+        # Asked before a write: the file, the port and what changes, Cancel the
+        # default, and nothing written; "Program it back" asks the same way.
+        page.show_view("Radio", "radio")
+        toggle_asking(True)
+        page.open_file("UHF460.PER")
+        page.show_view("Radio", "radio")
+        page.tab_to_label("Program the open file")
+        page.keys(Keys.ENTER)
+        page.until("the question before the write", lambda: page.asks("Write ") and page.asks("UHF460.PER to the radio on"))
+        body = driver.find_element(By.ID, "ask-body").text
+        expect("fields change: " in body and "\u2192" in body, "the question before the write lists " + repr(body))
+        expect(driver.execute_script("return document.activeElement.id") == "ask-no",
+               "the question before a write does not default to Cancel")
+        page.screenshot("write-question")
+        page.axe(axe_source, "the question before a write")
+        page.keys(Keys.ENTER)
+        page.until("the cancelled write", lambda: "cancelled before the write; the radio was not changed" in
+                   driver.find_element(By.ID, "radio-outcome").text)
+        radio_run("Compare the open file with the radio", "differs in")
+        backup = driver.find_element(By.CSS_SELECTOR, "#backup-list li").text.split(" ")[0]
+        page.tab_to_label("Program it back")
+        page.keys(Keys.ENTER)
+        page.until("the question before writing the backup back", lambda: page.asks("Write ") and page.asks(backup))
+        page.chord(Keys.SHIFT, Keys.TAB)
+        page.keys(Keys.ENTER)
+        page.until("the backup programmed back", lambda: "programmed and verified on" in
+                   driver.find_element(By.ID, "radio-outcome").text)
 
         for label, view in (("Run log", "runs"), ("Ports", "ports")):
             page.show_view(label, view)
