@@ -360,6 +360,36 @@ def run(build, examples, axe_js, artifacts, command):
         page.axe(axe_source, "the Fleet view")
         expect(open(os.path.join(folder, "UNIT7.PER"), "rb").read() == master, "the series saved into the master")
 
+        # Program with a change the form holds: said, Cancel the default and
+        # nothing runs; saved and programmed, the radio holds what the form shows.
+        unit7 = os.path.join(folder, "UNIT7.PER")
+        page.open_file("UNIT7.PER")
+        page.replace_value(rx, "155.05")
+        page.until("the change checked", lambda: page.message_of(rx) == "")
+        on_disk = open(unit7, "rb").read()
+        page.show_view("Radio", "radio")
+        page.tab_to_label("Program the open file")
+        page.keys(Keys.ENTER)
+        page.until("the unsaved change said", lambda: page.asks("UNIT7.PER has 1 change not saved"))
+        expect(driver.find_element(By.ID, "ask-yes").text == "Save this 1 change and program",
+               "the save-and-program answer says " + driver.find_element(By.ID, "ask-yes").text)
+        expect(driver.execute_script("return document.activeElement.id") == "ask-no",
+               "programming with changes not saved does not default to Cancel")
+        page.keys(Keys.ENTER)
+        page.until("nothing programmed", lambda: "Not programmed: UNIT7.PER has 1 change not saved" in page.status())
+        expect(open(unit7, "rb").read() == on_disk, "Cancel changed UNIT7.PER")
+        page.tab_to_label("Program the open file")
+        page.keys(Keys.ENTER)
+        page.until("the unsaved change said again", lambda: page.asks("UNIT7.PER has 1 change not saved"))
+        page.chord(Keys.SHIFT, Keys.TAB)
+        page.keys(Keys.ENTER)
+        page.until("the form saved and programmed", lambda: "UNIT7.PER: programmed and verified on" in
+                   driver.find_element(By.ID, "radio-outcome").text)
+        exported = subprocess.run([os.path.join(build, "persedit", "persedit"), "export", "--json", unit7],
+                                  check=True, capture_output=True).stdout
+        expect(json.loads(exported)["channel"]["1"]["rx_freq_mhz"] == 155.05, "the form's change was not saved")
+        radio_run("Compare the open file with the radio", "holds what the file gives")
+
         # Asked before a write: the file, the port and what changes, Cancel the
         # default, and nothing written; "Program it back" asks the same way.
         page.show_view("Radio", "radio")

@@ -317,14 +317,25 @@ async function save(saveAs) {
     const answer = await ask({ title: "Save these changes to " + state.file + "?", lines: result.differences, yes: "Save" });
     if (!answer.yes) return say("Not saved.");
   }
+  await storeChanges(target);
+}
+
+// The form's changes saved into the target; true when they were.
+async function storeChanges(target) {
   const body = { file: state.file, changes: changes(), save_as: target };
   let reply = await api("POST", "/api/save", body);
   if (reply.ok && reply.data.exists) {
     const answer = await ask({ title: "Replace " + target + "?", text: reply.data.question, yes: "Replace", no: "Keep it" });
-    if (!answer.yes) return say(target + " was left as it was.");
+    if (!answer.yes) {
+      say(target + " was left as it was.");
+      return false;
+    }
     reply = await api("POST", "/api/save", { ...body, overwrite: true });
   }
-  if (!reply.ok) return say(reply.data.error, true);
+  if (!reply.ok) {
+    say(reply.data.error, true);
+    return false;
+  }
   state.file = target;
   state.original = { ...state.values };
   state.undo = [];
@@ -332,6 +343,35 @@ async function save(saveAs) {
   $("form-name").textContent = target;
   updateMarkers();
   say("Saved " + target + (reply.data.differences && reply.data.differences.length ? ": " + reply.data.differences.join("; ") : ", nothing changed") + ".");
+  return true;
+}
+
+// Program (one radio or a series) acts on the open document: the radio is
+// written from the file, so changes the form holds are saved first, when
+// the technician says so, or nothing runs. True when the file on disk is
+// what the form shows.
+async function openFileSaved() {
+  if (!needOpenFile()) return false;
+  if (hasChanges()) {
+    const active = document.activeElement;
+    if (active && active.dataset && active.dataset.name) commit(active);
+    const result = await check();
+    if (!result) return false;
+    if (result.invalid.length) {
+      say("Correct the fields marked first: " + result.invalid[0].name + ".", true);
+      return false;
+    }
+    const count = result.differences.length;
+    const changed = count === 1 ? "1 change" : count + " changes";
+    const answer = await ask({ title: state.file + " has " + changed + " not saved", text: "The radio is written from the file: save them first.",
+      lines: result.differences, yes: (count === 1 ? "Save this " : "Save these ") + changed + " and program", no: "Cancel", focusNo: true });
+    if (!answer.yes) {
+      say("Not programmed: " + state.file + " has " + changed + " not saved.");
+      return false;
+    }
+    return storeChanges(state.file);
+  }
+  return true;
 }
 
 function onFormKey(event) {
@@ -620,10 +660,10 @@ function start() {
   $("quit").addEventListener("click", quit);
   $("radio-identify").addEventListener("click", () => radioOrder("identify"));
   $("radio-read").addEventListener("click", readInto);
-  $("radio-program").addEventListener("click", () => { if (needOpenFile()) radioOrder("program", state.file); });
+  $("radio-program").addEventListener("click", async () => { if (await openFileSaved()) radioOrder("program", state.file); });
   $("radio-compare").addEventListener("click", () => { if (needOpenFile()) radioOrder("compare", state.file); });
   $("radio-image").addEventListener("click", programImage);
-  $("fleet-start").addEventListener("click", () => { if (needOpenFile()) radioOrder("fleet", state.file); });
+  $("fleet-start").addEventListener("click", async () => { if (await openFileSaved()) radioOrder("fleet", state.file); });
   for (const id of ["run-tool", "run-outcome", "run-day"]) $(id).addEventListener("change", loadRuns);
   $("radio-ask").addEventListener("change", chooseAsking);
   const form = $("personality-form");
