@@ -274,6 +274,12 @@ HttpResponse choose_port(const Exchange& x) {
     return x.answer({http::status::ok, {{"chosen", device}}});
 }
 
+HttpResponse radio_stop(const Exchange& x) {
+    const std::string port = x.body.text("port");
+    if (auto refusal = x.refused_body()) return *refusal;
+    return x.answer(stop_radio_run(x.desk, port));
+}
+
 HttpResponse settings(const Exchange& x) {
     return x.answer({http::status::ok, {{"ask_before_writing", asks_before_writing(x.desk.settings_path)}}});
 }
@@ -357,6 +363,7 @@ const Route ROUTES[] = {
     {{POST, "/api/settings", JSON, "{ask_before_writing}"}, change_settings},
     {{POST, "/api/radio", JSON, "{operation, port, file, backup}: starts a run"}, radio_order},
     {{POST, "/api/radio/answer", JSON, "{port, question, key}"}, radio_answer},
+    {{POST, "/api/radio/stop", JSON, "{port}: stops the run in progress there"}, radio_stop},
     {{POST, "/api/quit", JSON, "ends the desk"}, quit},
 };
 

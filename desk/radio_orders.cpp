@@ -117,6 +117,7 @@ void prepare_program(const Desk& desk, const RadioOrderRequest& request, bool se
     if (refused_field(request.file, record, refusal)) return prepared.refuse(refusal);
     // A fresh name in the log's folder: nothing there to check.
     if (!series && !backup_for(desk, request, run->request.backup_image, refusal)) return prepared.refuse(refusal);
+    prepared.order.backup = run->request.backup_image;
     prepared.order.operation = program_operation(run);
 }
 
@@ -132,6 +133,7 @@ void prepare_image(const Desk& desk, const RadioOrderRequest& request, bool from
     run->request.asks_before_writing = asks_before_writing(desk.settings_path);
     if (auto stop = check_programming_files(*run)) return prepared.refuse(refusal_of(stop.outcome(), "file"));
     if (!backup_for(desk, request, run->request.backup_image, refusal)) return prepared.refuse(refusal);
+    prepared.order.backup = run->request.backup_image;
     prepared.order.operation = program_operation(run);
 }
 

@@ -7,7 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "common/file_system.h"
 #include "common/run_cleanup.h"
+#include "common/utf8_path.h"
 #include "desk/desk_screen.h"
 #include "link/sim_port.h"
 #include "tool/radio_command_line.h"
@@ -144,11 +146,15 @@ void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_pat
     station.log.make_folders = true;
     DeskFrontEnd front_end(run, screen);
     const Outcome outcome = run_radio_frame(station, run.order.operation, front_end);
+    const bool partly_written = outcome.status != ExitStatus::done && station.link.write_blocks_sent > 0;
     // What the operation held (the personality file's lock) is let go with it,
     // not when the next run on the port replaces this one.
     run.order.operation = {};
     json ended = outcome_of(outcome);
     ended["kind"] = name_of(RadioEventKind::outcome);
+    // What the radio held before the write, offered to be programmed back.
+    if (partly_written && !run.order.backup.empty() && file_exists(run.order.backup))
+        ended["backup"] = utf8_of_path(path_of_utf8(run.order.backup).filename());
     {
         const std::lock_guard<std::mutex> held(radios.lock);
         ended["n"] = run.events.size();
@@ -247,15 +253,32 @@ bool wait_for_radio_events(Desk& desk, const std::string& device, std::size_t af
     });
 }
 
+namespace {
+
+// Called with the runs' lock held.
+void ask_run_to_stop(RadioRun& run, const std::string& cause) {
+    if (run.ended || run.stop) return;
+    run.stop_cause = cause;
+    run.stop = true;
+    cancel_desk_screen(run.screen);
+}
+
+}  // namespace
+
+DeskAnswer stop_radio_run(Desk& desk, const std::string& device) {
+    DeskRadios& radios = radios_of(desk);
+    const std::lock_guard<std::mutex> held(radios.lock);
+    const auto found = radios.runs.find(device);
+    if (found == radios.runs.end() || found->second->ended)
+        return refused(http::status::conflict, device + ": no run goes on to stop", "port");
+    ask_run_to_stop(*found->second, "Stop in the page");
+    return {http::status::ok, {{"stopping", found->second->order.what}}};
+}
+
 void ask_radio_runs_to_stop(Desk& desk, const std::string& cause) {
     if (!desk.radios) return;
     const std::lock_guard<std::mutex> held(desk.radios->lock);
-    for (auto& [device, run] : desk.radios->runs) {
-        if (run->ended || run->stop) continue;
-        run->stop_cause = cause;
-        run->stop = true;
-        cancel_desk_screen(run->screen);
-    }
+    for (auto& [device, run] : desk.radios->runs) ask_run_to_stop(*run, cause);
 }
 
 std::vector<std::string> finish_radio_runs(Desk& desk, std::FILE* err) {

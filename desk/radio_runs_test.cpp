@@ -366,6 +366,61 @@ TEST_F(RadioDesk, ADeviceLostPartWayThroughTheWriteSaysWhatTheRadioNowHolds) {
     EXPECT_TRUE(boxed) << events.dump();
 }
 
+// A write that ends part-way, stopped by the page's Stop or by the device
+// lost: the outcome says what the radio now holds and names the backup
+// taken before it, which programs the radio back to what it held.
+TEST_F(RadioDesk, AWriteEndedPartWayOffersTheBackupTakenBeforeIt) {
+    EXPECT_EQ(post("/api/radio/stop", {{"port", SIM}}).result(), http::status::conflict) << "no run goes on";
+    struct Case {
+        const char* what;
+        std::function<void(SimLine&)> ends_it;
+        const char* says;
+        const char* key;  // the partial personality's box: answered by the stopped run itself, or by the page
+    };
+    const Case cases[] = {
+        {"Stop in the page",
+         [this](SimLine& line) {
+             line.block_taken = [this](int blocks) {
+                 if (blocks == 3) {
+                     EXPECT_EQ(stop_radio_run(desk, SIM).status, http::status::ok);
+                 }
+             };
+         },
+         "(Stop in the page)", ""},
+        {"the device lost", [](SimLine& line) { line.lost_after_blocks = 3; }, "the device was lost: unplugged or reset",
+         "Enter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimLine& line = simulated_radio_line(desk);
+        RadioImage held_before{};
+        encode_radio_image(record_in("UHF460.PER"), held_before);
+        line.radio.image = held_before;
+        line.radio.blocks_written = 0;  // counted from this write on
+        c.ends_it(line);
+        ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}}).result(), http::status::ok);
+        const json outcome = outcome_in(follow([&c](const json&) { return c.key; }));
+        line.block_taken = nullptr;
+        line.lost_after_blocks = -1;
+        line.gone_reason.clear();
+        EXPECT_NE(outcome["status"], 0);
+        const std::string said = outcome["line"];
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_NE(said.find("the radio now holds a partial personality"), std::string::npos) << said;
+        ASSERT_TRUE(outcome.contains("backup")) << outcome.dump();
+        const std::string backup = outcome["backup"];
+        EXPECT_EQ(backup.rfind("backup-", 0), 0u) << backup;
+        EXPECT_NE(radio_holds(), held_before);
+
+        ASSERT_EQ(order({{"operation", "program_backup"}, {"port", SIM}, {"file", backup}, {"backup", false}}).result(),
+                  http::status::ok);
+        const json back = outcome_in(follow());
+        EXPECT_EQ(back["status"], 0) << back.dump();
+        EXPECT_FALSE(back.contains("backup")) << "a run that wrote the radio whole offers no backup";
+        EXPECT_EQ(radio_holds(), held_before);
+    }
+}
+
 // Quit in the page while a run waits at a question: the question is
 // answered as closed input answers it, and the run ends with the words a tool
 // a signal stops says, in the answer to Quit and where the desk was started.

@@ -418,6 +418,34 @@ def run(build, examples, axe_js, artifacts, command):
         page.until("the backup programmed back", lambda: "programmed and verified on" in
                    driver.find_element(By.ID, "radio-outcome").text)
 
+        # The Stop button is there while a run goes on, and only then (the
+        # stop part-way and the backup it offers: radio_runs_test.cpp, where
+        # the simulated radio stops at a block; here the write outruns the keys).
+        expect(not driver.find_element(By.ID, "radio-stop").is_enabled(), "Stop is offered with no run")
+        page.tab_to_label("Program the open file")
+        page.keys(Keys.ENTER)
+        page.until("the question before the write", lambda: page.asks("UHF460.PER to the radio on"))
+        expect(driver.find_element(By.ID, "radio-stop").is_enabled(), "no Stop while the run goes on")
+        page.keys(Keys.ENTER)
+        page.until("the cancelled write", lambda: "cancelled before the write" in
+                   driver.find_element(By.ID, "radio-outcome").text)
+        page.until("Stop gone with the run", lambda: not driver.find_element(By.ID, "radio-stop").is_enabled())
+
+        # Quit with a change the form holds: asked, Keep editing the default.
+        page.open_file("UHF460.PER")
+        page.replace_value(rx, "460.0")
+        page.tab_to_label("Quit")
+        page.keys(Keys.ENTER)
+        page.until("the question before quitting", lambda: page.asks("Quit with changes not saved?"))
+        expect(driver.execute_script("return document.activeElement.id") == "ask-no",
+               "Quit with changes not saved does not default to Keep editing")
+        page.keys(Keys.ENTER)
+        page.until("the desk kept", lambda: not page.dialog_open())
+        expect(desk.poll() is None and driver.find_element(By.ID, "changed-marker").is_displayed(),
+               "the desk or the change went at Keep editing")
+        page.chord(Keys.CONTROL, "z")
+        page.until("the change undone", lambda: not driver.find_element(By.ID, "changed-marker").is_displayed())
+
         for label, view in (("Run log", "runs"), ("Ports", "ports")):
             page.show_view(label, view)
             page.screenshot(view)

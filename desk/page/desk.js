@@ -15,6 +15,7 @@ const state = {
   undo: [], redo: [],
   checkNumber: 0,    // answers of older checks are dropped
   ended: false,
+  running: null,     // the port of the run the page follows, while it goes on
 };
 
 const $ = (id) => document.getElementById(id);
@@ -455,6 +456,7 @@ function showEvent(event, seen) {
   if (event.kind === "outcome") {
     const line = event.line || (event.status === 0 ? "Done." : "Ended with status " + event.status + ".");
     $("radio-outcome").textContent = line;
+    offerBackup(event.backup);
     $("radio-outcome").classList.toggle("bad", event.status !== 0);
     $("fleet-outcome").textContent = line;
     $("radio-report").textContent = event.report;
@@ -462,8 +464,40 @@ function showEvent(event, seen) {
   seen.push(event);
 }
 
+// A write that ended part-way: the backup taken before it, to program back
+// (the run asks before it writes, as every write does).
+function offerBackup(backup) {
+  $("radio-offer").hidden = !backup;
+  if (!backup) return;
+  const taken = /^backup-\d{8}-(\d\d)(\d\d)(\d\d)/.exec(backup);
+  const button = $("radio-backup-back");
+  button.textContent = "Program the backup taken at " + (taken ? taken.slice(1).join(":") : backup) + " back";
+  button.onclick = () => radioOrder("program_backup", backup);
+}
+
+// The Stop buttons act on the run followed, while it goes on.
+function showRunning(port) {
+  state.running = port;
+  for (const id of ["radio-stop", "fleet-stop"]) $(id).disabled = port === null;
+}
+
+async function stopRun() {
+  if (state.running === null) return;
+  const { ok, data } = await api("POST", "/api/radio/stop", { port: state.running });
+  say(ok ? "Stopping " + data.stopping + ": a write stops between two blocks." : data.error, !ok);
+}
+
 // Follows the run on that port to its end, answering its questions in dialogs.
 async function followRun(port, after = 0) {
+  showRunning(port);
+  try {
+    return await followEvents(port, after);
+  } finally {
+    showRunning(null);
+  }
+}
+
+async function followEvents(port, after) {
   const seen = [];
   let cursor = after;
   for (;;) {
@@ -488,6 +522,7 @@ async function followRun(port, after = 0) {
 }
 
 function clearRun() {
+  offerBackup(null);
   $("radio-events").replaceChildren();
   $("radio-outcome").textContent = "";
   $("radio-report").textContent = "";
@@ -615,7 +650,10 @@ async function quit() {
   const going = ok ? data.runs.filter((r) => !r.ended) : [];
   if (going.length) {
     const answer = await ask({ title: "Quit while a run goes on?", lines: going.map((r) => r.what + " on " + r.device),
-      text: "The run stops: a question it waits at is answered No, a write under way stops between two blocks and the radio must then be programmed again.", yes: "Quit", no: "Keep the desk" });
+      text: "The run stops: a question it waits at is answered No, a write under way stops between two blocks and the radio must then be programmed again.", yes: "Quit", no: "Keep running", focusNo: true });
+    if (!answer.yes) return;
+  } else if (hasChanges()) {
+    const answer = await ask({ title: "Quit with changes not saved?", text: state.file + " has changes that are not saved: they are lost.", yes: "Quit", no: "Keep editing", focusNo: true });
     if (!answer.yes) return;
   }
   const ended = await api("POST", "/api/quit", {});
@@ -658,6 +696,7 @@ function start() {
   $("print").addEventListener("click", () => window.print());
   $("refresh-ports").addEventListener("click", loadPorts);
   $("quit").addEventListener("click", quit);
+  for (const id of ["radio-stop", "fleet-stop"]) $(id).addEventListener("click", stopRun);
   $("radio-identify").addEventListener("click", () => radioOrder("identify"));
   $("radio-read").addEventListener("click", readInto);
   $("radio-program").addEventListener("click", async () => { if (await openFileSaved()) radioOrder("program", state.file); });
