@@ -4,14 +4,14 @@
 
 namespace {
 
-constexpr NamedKind<DeskOperation> OPERATIONS[] = {
-    {DeskOperation::identify, "identify"},
-    {DeskOperation::read, "read"},
-    {DeskOperation::program, "program"},
-    {DeskOperation::compare, "compare"},
-    {DeskOperation::program_image, "program_image"},
-    {DeskOperation::program_backup, "program_backup"},
-    {DeskOperation::fleet, "fleet"},
+constexpr NamedKind<RadioOperation> OPERATIONS[] = {
+    {RadioOperation::identify, "identify"},
+    {RadioOperation::read, "read"},
+    {RadioOperation::program, "program"},
+    {RadioOperation::compare, "compare"},
+    {RadioOperation::program_image, "program_image"},
+    {RadioOperation::program_backup, "program_backup"},
+    {RadioOperation::fleet, "fleet"},
 };
 
 constexpr NamedKind<RadioEventKind> EVENT_KINDS[] = {
@@ -37,16 +37,16 @@ std::string_view name_in(std::span<const NamedKind<Kind>> names, Kind kind) {
 
 }  // namespace
 
-std::span<const NamedKind<DeskOperation>> radio_operation_names() { return OPERATIONS; }
+std::span<const NamedKind<RadioOperation>> radio_operation_names() { return OPERATIONS; }
 std::span<const NamedKind<RadioEventKind>> radio_event_kind_names() { return EVENT_KINDS; }
 std::span<const NamedKind<QuestionKind>> question_kind_names() { return QUESTION_KINDS; }
 
-std::string_view name_of(DeskOperation operation) { return name_in(radio_operation_names(), operation); }
+std::string_view name_of(RadioOperation operation) { return name_in(radio_operation_names(), operation); }
 std::string_view name_of(RadioEventKind kind) { return name_in(radio_event_kind_names(), kind); }
 std::string_view name_of(QuestionKind kind) { return name_in(question_kind_names(), kind); }
 
-std::optional<DeskOperation> radio_operation_named(std::string_view name) {
-    for (const NamedKind<DeskOperation>& named : OPERATIONS)
+std::optional<RadioOperation> radio_operation_named(std::string_view name) {
+    for (const NamedKind<RadioOperation>& named : OPERATIONS)
         if (named.name == name) return named.kind;
     return std::nullopt;
 }

@@ -10,7 +10,7 @@
 
 #include "screen/screen.h"
 
-enum class DeskOperation { identify, read, program, compare, program_image, program_backup, fleet };
+enum class RadioOperation { identify, read, program, compare, program_image, program_backup, fleet };
 
 enum class RadioEventKind {
     box,       // a box shown: its text and second line
@@ -27,11 +27,11 @@ struct NamedKind {
     std::string_view name;
 };
 
-std::span<const NamedKind<DeskOperation>> radio_operation_names();
+std::span<const NamedKind<RadioOperation>> radio_operation_names();
 std::span<const NamedKind<RadioEventKind>> radio_event_kind_names();
 std::span<const NamedKind<QuestionKind>> question_kind_names();
 
-std::string_view name_of(DeskOperation operation);
+std::string_view name_of(RadioOperation operation);
 std::string_view name_of(RadioEventKind kind);
 std::string_view name_of(QuestionKind kind);
-std::optional<DeskOperation> radio_operation_named(std::string_view name);
+std::optional<RadioOperation> radio_operation_named(std::string_view name);

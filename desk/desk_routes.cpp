@@ -8,8 +8,8 @@
 #include "common/hex_digit.h"
 #include "desk/desk_answer.h"
 #include "desk/desk_files.h"
-#include "desk/page_assets.h"
 #include "desk/desk_settings.h"
+#include "desk/page_assets.h"
 #include "desk/port_picker.h"
 #include "desk/radio_orders.h"
 #include "desk/radio_runs.h"
@@ -308,7 +308,7 @@ HttpResponse radio_order(const Exchange& x) {
     order.file = x.body.text("file", false);
     order.backup = !x.body.value.contains("backup") || x.body.flag("backup");
     if (auto refusal = x.refused_body()) return *refusal;
-    const std::optional<DeskOperation> named = radio_operation_named(operation);
+    const std::optional<RadioOperation> named = radio_operation_named(operation);
     if (!named) return x.answer(refused(http::status::bad_request, "operation must be " + operation_choices(), "operation"));
     order.operation = *named;
     return x.answer(start_radio_order(x.desk, order));

@@ -159,19 +159,19 @@ void prepare_compare(const Desk& desk, const RadioOrderRequest& request, Prepare
     prepared.order.operation = compare_operation(comparison);
 }
 
-const char* title_of(DeskOperation operation) {
+const char* title_of(RadioOperation operation) {
     switch (operation) {
-    case DeskOperation::identify:
+    case RadioOperation::identify:
         return "Identify";
-    case DeskOperation::read:
+    case RadioOperation::read:
         return "Read into";
-    case DeskOperation::compare:
+    case RadioOperation::compare:
         return "Compare with";
-    case DeskOperation::fleet:
+    case RadioOperation::fleet:
         return "Fleet from";
-    case DeskOperation::program:
-    case DeskOperation::program_image:
-    case DeskOperation::program_backup:
+    case RadioOperation::program:
+    case RadioOperation::program_image:
+    case RadioOperation::program_backup:
         break;
     }
     return "Program";
@@ -182,30 +182,30 @@ const char* title_of(DeskOperation operation) {
 DeskAnswer start_radio_order(Desk& desk, const RadioOrderRequest& request) {
     if (request.port.empty()) return refused(http::status::bad_request, "choose the radio's port first", "port");
     Prepared prepared;
-    const DeskOperation operation = request.operation;
+    const RadioOperation operation = request.operation;
     switch (operation) {
-    case DeskOperation::identify:
+    case RadioOperation::identify:
         prepared.order.operation = identify_operation();
         break;
-    case DeskOperation::read:
+    case RadioOperation::read:
         prepare_read(desk, request, prepared);
         break;
-    case DeskOperation::program:
-    case DeskOperation::fleet:
-        prepare_program(desk, request, operation == DeskOperation::fleet, prepared);
+    case RadioOperation::program:
+    case RadioOperation::fleet:
+        prepare_program(desk, request, operation == RadioOperation::fleet, prepared);
         break;
-    case DeskOperation::program_image:
-    case DeskOperation::program_backup:
-        prepare_image(desk, request, operation == DeskOperation::program_backup, prepared);
+    case RadioOperation::program_image:
+    case RadioOperation::program_backup:
+        prepare_image(desk, request, operation == RadioOperation::program_backup, prepared);
         break;
-    case DeskOperation::compare:
+    case RadioOperation::compare:
         prepare_compare(desk, request, prepared);
         break;
     }
     if (!prepared.ok) return prepared.refusal;
     prepared.order.device = request.port;
     prepared.order.what =
-        std::string(title_of(operation)) + (operation == DeskOperation::identify ? "" : " " + request.file);
+        std::string(title_of(operation)) + (operation == RadioOperation::identify ? "" : " " + request.file);
     return start_radio_run(desk, std::move(prepared.order));
 }
 

@@ -12,7 +12,7 @@
 #include "desk/desk_names.h"
 
 struct RadioOrderRequest {
-    DeskOperation operation = DeskOperation::identify;
+    RadioOperation operation = RadioOperation::identify;
     std::string port;  // the device, or "simulated"
     std::string file;  // the folder's file (the backup's name for program_backup)
     // Before each write the radio is read into an image in the log's folder.

@@ -13,6 +13,8 @@
 #include "desk/desk_screen.h"
 #include "link/sim_port.h"
 #include "tool/radio_command_line.h"
+#include "tool/simulated_radio_state.h"
+#include "tool/tool_message.h"
 
 namespace http = boost::beast::http;
 using nlohmann::json;
@@ -41,6 +43,8 @@ struct DeskRadios {
     std::condition_variable changed;
     std::map<std::string, std::unique_ptr<RadioRun>> runs;  // by device: the last run on each port
     SimLine simulated;                                        // what the simulated radio holds stays between runs
+    std::string simulated_state;  // and is kept there for the next desk and the tools (tool/simulated_radio_state.h)
+    std::FILE* err = stderr;      // where a state that cannot be read or kept is said
     int runs_started = 0;
 
     ~DeskRadios() {
@@ -55,9 +59,17 @@ struct DeskRadios {
 
 namespace {
 
+// The desk's radios, made when first reached: the simulated radio holds what
+// the tools' simulated radio was left with.
 DeskRadios& radios_of(Desk& desk) {
-    if (!desk.radios) desk.radios = std::make_shared<DeskRadios>();
-    return *desk.radios;
+    if (desk.radios) return *desk.radios;
+    desk.radios = std::make_shared<DeskRadios>();
+    DeskRadios& radios = *desk.radios;
+    radios.err = desk.err;
+    radios.simulated_state = simulated_radio_path(desk.run_log_path);
+    if (const std::string warning = load_simulated_radio(radios.simulated.radio, radios.simulated_state); !warning.empty())
+        say_warning(radios.err, "radiodesk", warning);
+    return radios;
 }
 
 json event_of(const DeskScreenEvent& event) {
@@ -150,6 +162,10 @@ void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_pat
     // What the operation held (the personality file's lock) is let go with it,
     // not when the next run on the port replaces this one.
     run.order.operation = {};
+    if (simulated)
+        if (const std::string warning = save_simulated_radio(radios.simulated.radio, radios.simulated_state);
+            !warning.empty())
+            say_warning(radios.err, "radiodesk", warning);
     json ended = outcome_of(outcome);
     ended["kind"] = name_of(RadioEventKind::outcome);
     // What the radio held before the write, offered to be programmed back.

@@ -26,7 +26,7 @@ struct RadioRunOrder {
     std::string device;  // the port's device, or "simulated"
     std::string what;    // the run as the page lists it ("Program UNIT7.PER")
     std::string backup;  // the image the radio is read into before it is written; empty: none
-    RadioOperation operation;
+    FrameOperation operation;
 };
 
 // Starts the run on its thread: {"run", "device"}, or 409 when a run is in

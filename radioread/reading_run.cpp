@@ -29,7 +29,7 @@ std::vector<Outcome> check_files(const ReadingCommand& command, const ReadingTar
 }
 
 // The operation the command asks for, over the files checked.
-RadioOperation operation_of(const ReadingCommand& command, const ReadingTargets& targets,
+FrameOperation operation_of(const ReadingCommand& command, const ReadingTargets& targets,
                             std::shared_ptr<FileLock> lock, const CompareRequest& comparison) {
     if (command.identify) return identify_operation();
     if (command.compare) return compare_operation(comparison);

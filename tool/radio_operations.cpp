@@ -40,7 +40,7 @@ void begin_reading(Station& station) { station.activity.work = StationWork::read
 
 }  // namespace
 
-RadioOperation identify_operation() { return {"", nullptr, [](Station& station) { return identify_radio_on(station); }}; }
+FrameOperation identify_operation() { return {"", nullptr, [](Station& station) { return identify_radio_on(station); }}; }
 
 std::vector<Outcome> check_reading_files(const ReadingTargets& targets, FileLock& lock) {
     std::vector<Outcome> problems;
@@ -49,21 +49,22 @@ std::vector<Outcome> check_reading_files(const ReadingTargets& targets, FileLock
     return problems;
 }
 
-RadioOperation read_operation(const ReadingTargets& targets, std::shared_ptr<FileLock> lock) {
+FrameOperation read_operation(const ReadingTargets& targets, std::shared_ptr<FileLock> lock) {
     const std::string file = targets.personality.empty() ? targets.image : targets.personality;
     return {file,
             [file](Station& station) {
                 begin_reading(station);
                 set_log_file(station, file, {});  // named also when nothing was saved
             },
+            // The lock is held as long as the operation.
             [targets, lock](Station& station) { return read_radio_into(station, targets); }};
 }
 
-RadioOperation read_series_operation(const std::string& folder) {
+FrameOperation read_series_operation(const std::string& folder) {
     return {folder, begin_reading, [folder](Station& station) { return read_radio_series(station, folder); }};
 }
 
-RadioOperation compare_operation(const CompareRequest& comparison) {
+FrameOperation compare_operation(const CompareRequest& comparison) {
     return {comparison.name,
             [name = comparison.name](Station& station) {
                 begin_reading(station);
@@ -86,7 +87,7 @@ Step check_programming_files(ProgrammingRun& run) {
     return {};
 }
 
-RadioOperation program_operation(std::shared_ptr<ProgrammingRun> run) {
+FrameOperation program_operation(std::shared_ptr<ProgrammingRun> run) {
     const std::string name = run->request.name;
     return {name,
             [run](Station& station) {

@@ -14,7 +14,7 @@
 #include "tool/radio_reading.h"
 #include "tool/run_frame.h"
 
-RadioOperation identify_operation();
+FrameOperation identify_operation();
 
 // The files a read saves into: each may be made or replaced, and the
 // personality file is held (an image is not). The problems found, said
@@ -23,13 +23,13 @@ std::vector<Outcome> check_reading_files(const ReadingTargets& targets, FileLock
 
 // The read into the targets; the log names the file also when nothing was
 // saved. The lock (check_reading_files) is held as long as the operation.
-RadioOperation read_operation(const ReadingTargets& targets, std::shared_ptr<FileLock> lock = nullptr);
+FrameOperation read_operation(const ReadingTargets& targets, std::shared_ptr<FileLock> lock = nullptr);
 
 // Radio after radio into the folder (tool/reading_series.h).
-RadioOperation read_series_operation(const std::string& folder);
+FrameOperation read_series_operation(const std::string& folder);
 
 // The radio compared with the file loaded (load_file_to_compare).
-RadioOperation compare_operation(const CompareRequest& comparison);
+FrameOperation compare_operation(const CompareRequest& comparison);
 
 // A programming run and the files it checked: the image read, the
 // personality file held when it is saved, the backup held when it is
@@ -51,4 +51,4 @@ struct ProgrammingRun {
 Step check_programming_files(ProgrammingRun& run);
 
 // The program operation from the run's image or personality file.
-RadioOperation program_operation(std::shared_ptr<ProgrammingRun> run);
+FrameOperation program_operation(std::shared_ptr<ProgrammingRun> run);

@@ -17,7 +17,7 @@ std::string joined_lines(const std::vector<std::string>& lines) {
 
 // The operation on the open port; a run stopped part-way says what it left,
 // as a tool a signal ends does.
-Outcome run_on_open_port(Station& station, const RadioOperation& operation, RunFrontEnd& front_end) {
+Outcome run_on_open_port(Station& station, const FrameOperation& operation, RunFrontEnd& front_end) {
     Outcome outcome = operation.run(station);
     const std::string cause = front_end.stop_cause();
     if (!cause.empty() && outcome.status != ExitStatus::done)
@@ -28,7 +28,7 @@ Outcome run_on_open_port(Station& station, const RadioOperation& operation, RunF
 
 }  // namespace
 
-Outcome run_radio_frame(Station& station, const RadioOperation& operation, RunFrontEnd& front_end) {
+Outcome run_radio_frame(Station& station, const FrameOperation& operation, RunFrontEnd& front_end) {
     begin_log_entry(station);
     if (operation.begins) operation.begins(station);
     station.activity.personality = operation.personality;

@@ -14,7 +14,7 @@
 
 // One radio operation, ready for the frame: its files were checked before
 // (tool/radio_operations.h builds these).
-struct RadioOperation {
+struct FrameOperation {
     // The file the run is about, as the lines of a stopped run name it.
     std::string personality;
     // The operation's bookkeeping as the run begins, before the port is
@@ -45,4 +45,4 @@ public:
 // said: a stopped run's line says what it left, and a line of the simulated
 // radio ends in "; no real radio was touched" (the log has its "simulated"
 // field instead).
-Outcome run_radio_frame(Station& station, const RadioOperation& operation, RunFrontEnd& front_end);
+Outcome run_radio_frame(Station& station, const FrameOperation& operation, RunFrontEnd& front_end);

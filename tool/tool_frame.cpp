@@ -11,6 +11,7 @@
 #include "screen/screen.h"
 #include "tool/outcome_words.h"
 #include "tool/run_frame.h"
+#include "tool/simulated_radio_state.h"
 #include "tool/standard_output.h"
 #include "tool/tool_message.h"
 
@@ -112,6 +113,12 @@ Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char
     frame.station = station_over(tool, link_over(driver), *env.screen, *env.cleanups);
     Station& station = frame.station;
     station.simulated = simulated;
+    if (simulated) {
+        frame.simulated_state = simulated_radio_path(env.run_log_path);
+        if (const std::string warning = load_simulated_radio(frame.simulated_line.radio, frame.simulated_state);
+            !warning.empty())
+            say_warning(env.err, tool, warning);
+    }
     station.err = env.err;
     station.radio_done = [tool, err = env.err](int number, const Outcome& outcome) {
         say_problem(err, tool, "radio " + std::to_string(number), outcome.line);
@@ -137,9 +144,13 @@ Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char
     return {};
 }
 
-ExitStatus run_in_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const RadioOperation& operation) {
+ExitStatus run_in_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const FrameOperation& operation) {
     ToolFrontEnd front_end(frame, env);
     const Outcome outcome = run_radio_frame(frame.station, operation, front_end);
+    if (frame.station.simulated)
+        if (const std::string warning = save_simulated_radio(frame.simulated_line.radio, frame.simulated_state);
+            !warning.empty())
+            say_warning(env.err, frame.station.tool, warning);
     // A report that did not reach standard output is no run done.
     return front_end.reported() || outcome.status != ExitStatus::done ? outcome.status : ExitStatus::file_failed;
 }

@@ -28,6 +28,9 @@ struct ToolFrame {
     // With --port simulated, and in a dry run, the link runs on this line; no
     // device is opened.
     SimLine simulated_line;
+    // With --port simulated: where what the simulated radio holds is kept
+    // between runs (tool/simulated_radio_state.h); empty: not kept.
+    std::string simulated_state;
     bool trace_in_file = false;  // -v with the boxes up: the trace's file is named at the end
 };
 
@@ -44,7 +47,7 @@ Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char
 // standard error. Returns the run's status: the outcome's, screen_failed,
 // port_failed, or file_failed for a report that could not be written after a
 // run that would have been done.
-ExitStatus run_in_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const RadioOperation& operation);
+ExitStatus run_in_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const FrameOperation& operation);
 
 // A run that stopped before its frame opened (a wrong file, zel.ovr): says
 // each problem found, "TOOL: line", and returns the first one's status.
