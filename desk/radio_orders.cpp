@@ -118,6 +118,7 @@ void prepare_program(const Desk& desk, const RadioOrderRequest& request, bool se
     // A fresh name in the log's folder: nothing there to check.
     if (!series && !backup_for(desk, request, run->request.backup_image, refusal)) return prepared.refuse(refusal);
     prepared.order.backup = run->request.backup_image;
+    prepared.order.writes = true;
     prepared.order.operation = program_operation(run);
 }
 
@@ -134,6 +135,7 @@ void prepare_image(const Desk& desk, const RadioOrderRequest& request, bool from
     if (auto stop = check_programming_files(*run)) return prepared.refuse(refusal_of(stop.outcome(), "file"));
     if (!backup_for(desk, request, run->request.backup_image, refusal)) return prepared.refuse(refusal);
     prepared.order.backup = run->request.backup_image;
+    prepared.order.writes = true;
     prepared.order.operation = program_operation(run);
 }
 

@@ -10,7 +10,9 @@
 #include "common/file_system.h"
 #include "common/run_cleanup.h"
 #include "common/utf8_path.h"
+#include "desk/desk_link_events.h"
 #include "desk/desk_screen.h"
+#include "link/transfer.h"
 #include "link/sim_port.h"
 #include "tool/radio_command_line.h"
 #include "tool/simulated_radio_state.h"
@@ -72,7 +74,14 @@ DeskRadios& radios_of(Desk& desk) {
     return radios;
 }
 
-json event_of(const DeskScreenEvent& event) {
+// What the line's speed gives for the transfers that follow this one in the
+// run, in centiseconds.
+std::int32_t line_cs_after(RunPhase phase, bool writes) {
+    if (phase == RunPhase::read) return writes ? write_line_cs() + read_line_cs() : 0;
+    return phase == RunPhase::write ? read_line_cs() : 0;
+}
+
+json event_of(const DeskScreenEvent& event, bool writes) {
     json shown = {{"kind", name_of(event.kind)}};
     switch (event.kind) {
     case RadioEventKind::box:
@@ -94,7 +103,10 @@ json event_of(const DeskScreenEvent& event) {
             event.done > 0 ? static_cast<double>(event.elapsed_cs) * (event.total - event.done) / event.done : -1;
         shown.update({{"done", event.done},
                       {"total", event.total},
-                      {"seconds_left", left_cs < 0 ? -1 : static_cast<int>(left_cs / 100 + 0.5)}});
+                      {"seconds_left", left_cs < 0 ? -1 : static_cast<int>(left_cs / 100 + 0.5)},
+                      {"phase", name_of(event.phase)},
+                      {"seconds", event.elapsed_cs / 100.0},
+                      {"seconds_to_follow", line_cs_after(event.phase, writes) / 100.0}});
         break;
     }
     case RadioEventKind::radio:
@@ -140,12 +152,15 @@ private:
 // The run itself, on its thread: the station over the port's driver or the
 // simulated radio, in the tools' frame.
 void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_path) {
-    run.screen.publish = [&radios, &run](const DeskScreenEvent& event) { publish(radios, run, event_of(event)); };
+    run.screen.publish = [&radios, &run](const DeskScreenEvent& event) {
+        publish(radios, run, event_of(event, run.order.writes));
+    };
     Screen screen = desk_screen(run.screen, run.cleanups);
     const bool simulated = run.order.device == SIMULATED_PORT;
     Station station = station_over("radiodesk", simulated ? sim_link(radios.simulated) : link_over(*run.driver), screen,
                                    run.cleanups);
     station.simulated = simulated;
+    station.link.events = std::make_shared<DeskLinkEvents>(screen, run.screen);
     station.link.stop = &run.stop;
     if (!simulated) choose_port_device(station.link, station.port, run.order.device);
     station.radio_done = [&radios, &run](int number, const Outcome& outcome) {

@@ -26,6 +26,7 @@ struct RadioRunOrder {
     std::string device;  // the port's device, or "simulated"
     std::string what;    // the run as the page lists it ("Program UNIT7.PER")
     std::string backup;  // the image the radio is read into before it is written; empty: none
+    bool writes = false;  // the run writes the radio: its read is followed by the write and the verification
     FrameOperation operation;
 };
 

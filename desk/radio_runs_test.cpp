@@ -264,6 +264,34 @@ TEST_F(RadioDesk, AWriteIsAskedFirstWithWhatItChangesAndCancelWritesNothing) {
         << series.dump();
 }
 
+// One bar over the whole run: each progress step names its transfer, in the
+// order of a program run, and what the transfers still to come take at the
+// line's speed, which is what they then took.
+TEST_F(RadioDesk, ProgressNamesItsTransferAndTheTimeOfThoseToFollow) {
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}}).result(), http::status::ok);
+    std::vector<std::string> phases;
+    std::map<std::string, double> to_follow;
+    std::map<std::string, double> took;
+    for (const json& event : follow()) {
+        if (event["kind"] != "progress") continue;
+        const std::string phase = event["phase"];
+        if (phases.empty() || phases.back() != phase) phases.push_back(phase);
+        to_follow[phase] = event["seconds_to_follow"].get<double>();
+        took[phase] = event["seconds"].get<double>();
+    }
+    EXPECT_EQ(phases, (std::vector<std::string>{"read", "write", "verify"}));
+    EXPECT_EQ(to_follow["verify"], 0.0);
+    EXPECT_NEAR(to_follow["write"], took["verify"], 0.25 * took["verify"]) << "the verification's time at the line's speed";
+    EXPECT_NEAR(to_follow["read"] - to_follow["write"], took["write"], 0.25 * took["write"]) << "the write's";
+
+    ASSERT_EQ(order({{"operation", "read"}, {"port", SIM}, {"file", "READ.PER"}}).result(), http::status::ok);
+    for (const json& event : follow()) {
+        if (event["kind"] == "progress") {
+            EXPECT_EQ(event["seconds_to_follow"], 0.0) << "a read is followed by nothing";
+        }
+    }
+}
+
 TEST_F(RadioDesk, AFleetProgramsRadioAfterRadioOneOutcomeEachAndLeavesTheMasterAsItWas) {
     const std::vector<std::uint8_t> master = read_bytes(file("UNIT7.PER"));
     ASSERT_EQ(order({{"operation", "fleet"}, {"port", SIM}, {"file", "UNIT7.PER"}}).result(), http::status::ok);

@@ -291,6 +291,12 @@ def run(build, examples, axe_js, artifacts, command):
             page.until(label + ": " + outcome_says, ended)
 
         radio_run("Program the open file", "UNIT7.PER: programmed and verified on")
+        # One bar over the backup read, the write and the verification, the
+        # transfer named; the outcome marked in words, not by colour alone.
+        expect(driver.find_element(By.ID, "radio-outcome").text.startswith("\u2713 Done: "), "the outcome has no mark")
+        left = driver.find_element(By.ID, "radio-left").text
+        expect(left.startswith("Verifying: ") and left.endswith("about 0 s left"), "the bar's words at the end: " + left)
+        expect(driver.find_element(By.ID, "radio-progress").get_attribute("value") == "100", "the bar ends short of full")
         page.until("the backup listed", lambda: len(driver.find_elements(By.CSS_SELECTOR, "#backup-list li")) == 1)
         kept = os.listdir(os.path.join(state, "radioprog"))
         listed = driver.find_element(By.CSS_SELECTOR, "#backup-list li").text.split(" ")[0]
@@ -356,6 +362,11 @@ def run(build, examples, axe_js, artifacts, command):
                 page.keys(Keys.ENTER if done < 3 else Keys.ESCAPE)
             return "3 radios programmed and verified" in driver.find_element(By.ID, "fleet-outcome").text
         page.until("the series of three", series_ended)
+        expect(driver.find_element(By.ID, "fleet-count").text == "3 of 3 done", "the series' count says " +
+               driver.find_element(By.ID, "fleet-count").text)
+        expect(driver.find_element(By.ID, "fleet-progress").get_attribute("value") == "100" and
+               driver.find_element(By.ID, "fleet-left").text.startswith("Verifying: "), "the Fleet view's bar")
+        expect(all("\u2713 done" in row.text for row in driver.find_elements(By.CSS_SELECTOR, "#fleet-table tbody tr")), "a radio's row has no mark")
         page.screenshot("fleet")
         page.axe(axe_source, "the Fleet view")
         expect(open(os.path.join(folder, "UNIT7.PER"), "rb").read() == master, "the series saved into the master")
@@ -408,6 +419,8 @@ def run(build, examples, axe_js, artifacts, command):
         page.keys(Keys.ENTER)
         page.until("the cancelled write", lambda: "cancelled before the write; the radio was not changed" in
                    driver.find_element(By.ID, "radio-outcome").text)
+        expect(driver.find_element(By.ID, "radio-outcome").text.startswith("\u2717 Not done: "),
+               "a cancelled write is not marked as not done")
         radio_run("Compare the open file with the radio", "differs in")
         backup = driver.find_element(By.CSS_SELECTOR, "#backup-list li").text.split(" ")[0]
         page.tab_to_label("Program it back")

@@ -16,6 +16,7 @@ const state = {
   checkNumber: 0,    // answers of older checks are dropped
   ended: false,
   running: null,     // the port of the run the page follows, while it goes on
+  progress: freshProgress(),  // the run's one bar: the transfer under way, the seconds spent before it
 };
 
 const $ = (id) => document.getElementById(id);
@@ -442,23 +443,51 @@ async function answerOf(question) {
   return answer.yes ? chosen.yes : chosen.no;
 }
 
+const DECLINED = 1;  // the status of a run the technician said no to
+const PHASE_WORDS = { read: "Reading the radio", write: "Writing", verify: "Verifying" };
+
+function freshProgress() {
+  return { phase: null, before: 0, seconds: 0 };
+}
+
+// One bar for the whole run (a series: for each radio): the transfers done,
+// the one under way, and those to follow at the line's own speed.
+function showProgress(event) {
+  const p = state.progress;
+  if (p.phase !== event.phase) {
+    p.before += p.seconds;
+    p.phase = event.phase;
+  }
+  p.seconds = event.seconds;
+  const current = event.seconds_left >= 0 ? event.seconds_left : 0;
+  const left = Math.round(current + event.seconds_to_follow);
+  const spent = p.before + p.seconds;
+  const share = spent + left > 0 ? spent / (spent + left) : 0;
+  const text = PHASE_WORDS[event.phase] + ": " + event.done + " of " + event.total + ", about " + left + " s left";
+  for (const bar of ["radio-progress", "fleet-progress"]) $(bar).value = Math.round(100 * share);
+  $("radio-left").textContent = text;
+  $("fleet-left").textContent = text;
+}
+
 function showEvent(event, seen) {
   if (event.kind === "box") $("radio-events").append(element("li", { textContent: event.text + (event.second_line ? " " + event.second_line : "") }));
-  if (event.kind === "progress") {
-    $("radio-progress").max = event.total;
-    $("radio-progress").value = event.done;
-    $("radio-left").textContent = event.done + " of " + event.total + (event.seconds_left >= 0 ? ", about " + event.seconds_left + " s left" : "");
-  }
+  if (event.kind === "progress") showProgress(event);
   if (event.kind === "radio") {
     $("fleet-table").tBodies[0].append(element("tr", {},
-      ...[event.number, event.line, event.status === 0 ? "done" : "failed (" + event.status + ")"].map((v) => element("td", { textContent: String(v) }))));
+      ...[event.number, event.line, event.status === 0 ? "\u2713 done" : "\u2717 failed (" + event.status + ")"].map((v) => element("td", { textContent: String(v) }))));
+    state.progress = freshProgress();
+    $("fleet-count").textContent = (event.number + 1) + " (" + event.number + " done)";
   }
   if (event.kind === "outcome") {
     const line = event.line || (event.status === 0 ? "Done." : "Ended with status " + event.status + ".");
-    $("radio-outcome").textContent = line;
+    // A mark and a word as well as the colour.
+    const marked = (event.status === 0 ? "\u2713 Done: " : event.status === DECLINED ? "\u2717 Not done: " : "\u2717 Failed: ") + line;
+    const radios = $("fleet-table").tBodies[0].rows.length;
+    if (radios) $("fleet-count").textContent = radios + " of " + radios + " done";
+    $("radio-outcome").textContent = marked;
     offerBackup(event.backup);
     $("radio-outcome").classList.toggle("bad", event.status !== 0);
-    $("fleet-outcome").textContent = line;
+    $("fleet-outcome").textContent = marked;
     $("radio-report").textContent = event.report;
   }
   seen.push(event);
@@ -523,6 +552,10 @@ async function followEvents(port, after) {
 
 function clearRun() {
   offerBackup(null);
+  state.progress = freshProgress();
+  $("fleet-progress").value = 0;
+  $("fleet-left").textContent = "";
+  $("fleet-count").textContent = "1";
   $("radio-events").replaceChildren();
   $("radio-outcome").textContent = "";
   $("radio-report").textContent = "";
