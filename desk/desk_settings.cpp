@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "common/file_io.h"
 #include "common/utf8_path.h"
@@ -10,38 +11,47 @@ using nlohmann::json;
 
 namespace {
 
-// Larger than the desk writes it: none of the desk's, and not read at all.
+// The desk writes a device's name and a flag: a file larger than this is none
+// of the desk's and is not read at all.
 constexpr std::size_t MAX_SETTINGS_BYTES = 4096;
-constexpr const char* DESK_KEYS[] = {"port", "folders"};
+
+// The keys the desk writes, each with the type it writes it as.
+bool is_desk_setting(const std::string& key, const json& value) {
+    if (key == "port") return value.is_string();
+    if (key == "ask_before_writing") return value.is_boolean();
+    if (key == "folders") return value.is_array();
+    return false;
+}
 
 }  // namespace
 
 json desk_settings(const std::string& settings_path, std::string* warning) {
     std::vector<std::uint8_t> content;
-    if (settings_path.empty() || !read_file_prefix(settings_path, MAX_SETTINGS_BYTES + 1, FileOpenMode::read, content, nullptr))
+    if (settings_path.empty() ||
+        !read_file_prefix(settings_path, MAX_SETTINGS_BYTES + 1, FileOpenMode::read, content, nullptr))
         return json::object();
     if (content.size() > MAX_SETTINGS_BYTES) {
         if (warning) *warning = settings_path + " is over 4 KiB, larger than the desk writes it: it was not read";
         return json::object();
     }
-    json settings = json::parse(content.begin(), content.end(), nullptr, false);
-    return settings.is_object() ? settings : json::object();
+    const json read = json::parse(content.begin(), content.end(), nullptr, false);
+    json settings = json::object();
+    if (read.is_object())
+        for (const auto& [key, value] : read.items())
+            if (is_desk_setting(key, value)) settings[key] = value;
+    return settings;
 }
 
-bool remember_desk_setting(const std::string& settings_path, const std::string& key, const json& value,
-                           std::string& reason) {
+bool remember_setting(const std::string& settings_path, const std::string& key, const json& value, std::string& reason) {
     if (settings_path.empty()) {
         reason = "this desk has no place to remember it";
         return false;
     }
-    const json before = desk_settings(settings_path);
-    json kept = json::object();
-    for (const char* own : DESK_KEYS)
-        if (before.contains(own)) kept[own] = before[own];
-    kept[key] = value;
-    const std::string text = kept.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    json settings = desk_settings(settings_path);
+    settings[key] = value;
+    const std::string text = settings.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
     if (text.size() > MAX_SETTINGS_BYTES) {
-        reason = "that is longer than the desk keeps";
+        reason = "a setting that long is none of the desk's";
         return false;
     }
     std::error_code error;
@@ -52,4 +62,10 @@ bool remember_desk_setting(const std::string& settings_path, const std::string& 
         return true;
     reason = save_error.text;
     return false;
+}
+
+bool asks_before_writing(const std::string& settings_path) {
+    const json settings = desk_settings(settings_path);
+    const auto asks = settings.find("ask_before_writing");
+    return asks == settings.end() || asks->get<bool>();
 }

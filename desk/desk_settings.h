@@ -1,17 +1,20 @@
 // What the desk remembers between runs, in desk.json beside the run log: the
-// port chosen and the folders opened. Only the desk's own keys are kept; a
-// file larger than the desk writes it is not read.
+// port chosen, whether it asks before a write, the folders opened. One key saved keeps the others;
+// nothing else the file may hold is written back, and the file is compact.
 #pragma once
 
 #include <nlohmann/json.hpp>
 #include <string>
 
-// The settings; an empty object when there are none (a file over 4 KiB: the
-// warning says so).
+// The desk's own settings from the file; empty when there is none, it cannot
+// be read, or it is larger than the desk ever writes it (then the warning says
+// so, when asked for).
 nlohmann::json desk_settings(const std::string& settings_path, std::string* warning = nullptr);
 
-// Sets one of the desk's keys ("port", "folders") and writes the file
-// compact, with the desk's other keys as they were (the file and its folder
-// made when missing).
-bool remember_desk_setting(const std::string& settings_path, const std::string& key, const nlohmann::json& value,
-                           std::string& reason);
+// Saves one key (the file and its folder made when missing).
+bool remember_setting(const std::string& settings_path, const std::string& key, const nlohmann::json& value,
+                      std::string& reason);
+
+// Whether the desk asks Write or Cancel before a radio is written: yes
+// unless the technician turned it off.
+bool asks_before_writing(const std::string& settings_path);

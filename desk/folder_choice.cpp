@@ -40,6 +40,6 @@ DeskAnswer open_desk_folder(Desk& desk, const std::string& path) {
     std::string reason;
     json answer = {{"folder", desk.folder}, {"used", used}};
     // The folder is served also when it cannot be remembered: the answer says why.
-    if (!remember_desk_setting(desk.settings_path, "folders", used, reason)) answer["not_remembered"] = reason;
+    if (!remember_setting(desk.settings_path, "folders", used, reason)) answer["not_remembered"] = reason;
     return {http::status::ok, answer};
 }

@@ -49,9 +49,5 @@ std::string remembered_port(const std::string& settings_path, std::string* warni
 }
 
 bool remember_port(const std::string& settings_path, const std::string& device, std::string& reason) {
-    if (device.size() > 1024) {
-        reason = "a device's name that long is no serial port's";
-        return false;
-    }
-    return remember_desk_setting(settings_path, "port", device, reason);
+    return remember_setting(settings_path, "port", device, reason);
 }
