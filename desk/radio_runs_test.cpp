@@ -49,6 +49,15 @@ protected:
             if (reached(now)) return true;
         }
     }
+    // ALTHW.PER ordered programmed on the simulated port, followed until the
+    // run waits at its first hardware question; false when it never does.
+    bool program_althw_to_its_first_question() {
+        std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/ALTHW.PER", file("ALTHW.PER"));
+        if (order({{"operation", "program"}, {"port", SIM}, {"file", "ALTHW.PER"}}).result() != http::status::ok)
+            return false;
+        std::size_t seen = 0;
+        return follow_until(seen, asks);
+    }
     static bool asks(const json& now) {
         for (const json& event : now["events"])
             if (event["kind"] == "question") return true;
@@ -566,10 +575,7 @@ namespace {
 // A save of the file a run of this desk holds says it is that run's, not
 // another program's; once the run has ended the save goes through.
 TEST_F(RadioDesk, AFileTheDesksOwnRunHoldsIsSaidToBeThatRuns) {
-    std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/ALTHW.PER", file("ALTHW.PER"));
-    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "ALTHW.PER"}}).result(), http::status::ok);
-    std::size_t seen = 0;
-    ASSERT_TRUE(follow_until(seen, asks));
+    ASSERT_TRUE(program_althw_to_its_first_question());
     const json save = {{"file", "ALTHW.PER"}, {"save_as", "ALTHW.PER"}, {"changes", {{"radio_text.line_1", "X"}}}};
     const HttpResponse held = post("/api/save", save);
     EXPECT_EQ(held.result(), http::status::conflict);
@@ -588,10 +594,7 @@ namespace {
 // run waiting at its question has no end time; once ended, the line names
 // the simulated radio and the end comes at or after the start.
 TEST_F(RadioDesk, EveryPortsRunSaysWhenItStartedAndEnded) {
-    std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/ALTHW.PER", file("ALTHW.PER"));
-    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "ALTHW.PER"}}).result(), http::status::ok);
-    std::size_t seen = 0;
-    ASSERT_TRUE(follow_until(seen, asks));
+    ASSERT_TRUE(program_althw_to_its_first_question());
     const json going = json_of(get("/api/radio/runs"))["runs"][0];
     EXPECT_EQ(going["ended"], false) << going;
     EXPECT_EQ(going["ended_at"], "") << going;
