@@ -150,7 +150,7 @@ def check_the_guard(driver, page, desk_origin, command, work, examples, state):
         driver.get(second_address)
         page.until("the second desk's files",
                    lambda: len(driver.find_elements(By.CSS_SELECTOR, "#file-table tbody tr")) == 1)
-        driver.close()
+        second_tab = driver.current_window_handle
         driver.switch_to.window(desk_tab)
         driver.refresh()
         page.until("the first desk's files after the second's",
@@ -163,6 +163,24 @@ def check_the_guard(driver, page, desk_origin, command, work, examples, state):
         page.chord(Keys.CONTROL, "a")
         page.keys("COPY.PER", Keys.ENTER)
         page.until("the save despite the cookie", lambda: page.status().startswith("Saved COPY.PER"))
+        # The close guard holds with a change not saved, also once the page
+        # believes its desk ended.
+        page.replace_value("channel.1.rx_freq_mhz", "460.0")
+        page.until("the change marked", lambda: driver.find_element(By.ID, "changed-marker").is_displayed())
+        guarded = driver.execute_script(
+            "state.ended = true; const leaving = new Event('beforeunload', {cancelable: true});"
+            "window.dispatchEvent(leaving); state.ended = false; return leaving.defaultPrevented;")
+        expect(guarded, "closing the tab with a change not saved is not guarded")
+        page.chord(Keys.CONTROL, "z")
+        page.until("the change undone", lambda: not driver.find_element(By.ID, "changed-marker").is_displayed())
+        # The second desk's tab, beside the first all along, still has its session.
+        driver.switch_to.window(second_tab)
+        page.tab_to_label("Refresh")
+        page.keys(Keys.ENTER)
+        page.until("the second desk's files again", lambda: not driver.find_element(
+            By.ID, "ended").is_displayed() and len(driver.find_elements(By.CSS_SELECTOR, "#file-table tbody tr")) == 1)
+        driver.close()
+        driver.switch_to.window(desk_tab)
     finally:
         second.terminate()  # by its PID
         second.wait(timeout=WAIT_SECONDS)
@@ -174,6 +192,16 @@ def check_the_port(driver, page, sim, sim_device):
     once chosen, shown at once in both views and named so in the outcome."""
     def port_lines():
         return [driver.find_element(By.ID, i).get_attribute("textContent") for i in ("radio-port-now", "fleet-port-now")]
+    if sim is not None:
+        check_radio_com1(driver, page, sim, sim_device, port_lines)
+    # The simulated radio, the list's first, chosen by the keyboard.
+    page.tab_to("the port list", lambda e: e.get_attribute("id") == "radio-port", back=True)
+    page.keys(Keys.HOME)
+    page.until("the simulated radio in both views, at once",
+               lambda: port_lines() == ["Port: the simulated radio (no real radio)"] * 2)
+
+
+def check_radio_com1(driver, page, sim, sim_device, port_lines):
     page.until("RADIO_COM1's device in both views", lambda: port_lines() == ["Port: " + sim_device] * 2)
     page.tab_to_label("Identify")
     page.keys(Keys.ENTER)
@@ -189,11 +217,6 @@ def check_the_port(driver, page, sim, sim_device):
     expect(port_lines()[0].endswith("(missing)"), "the Radio view does not say the port is missing: %r" % port_lines())
     expect(driver.execute_script("return document.querySelectorAll('#radio-events li').length") <= runs_before,
            "a run started on a missing port")
-    # The simulated radio, the list's first, chosen by the keyboard.
-    page.tab_to("the port list", lambda e: e.get_attribute("id") == "radio-port", back=True)
-    page.keys(Keys.HOME)
-    page.until("the simulated radio in both views, at once",
-               lambda: port_lines() == ["Port: the simulated radio (no real radio)"] * 2)
 
 
 def check_the_radio_folder(driver, page, command, work, folder, state):
@@ -224,7 +247,7 @@ def check_the_radio_folder(driver, page, command, work, folder, state):
         desk.wait(timeout=WAIT_SECONDS)
 
 
-def check_the_run_log(driver, page):
+def check_the_run_log(driver, page, identified):
     """Newest first, the operation, port, file, outcome (Identify's too) and the status with its name, none of it
     past the window's edge at 1280 px."""
     page.show_view("Run log", "runs")
@@ -236,10 +259,12 @@ def check_the_run_log(driver, page):
     expect(rows[0][1] == "series (radiodesk)" and rows[0][5] == "0 done", "the newest run first: %r" % rows[0])
     expect([r[0] for r in rows] == sorted((r[0] for r in rows), reverse=True), "the run log is not newest first")
     operations = {r[1] for r in rows}
-    expect({"program (radiodesk)", "read (radiodesk)", "compare (radiodesk)", "identify (radiodesk)"} <= operations,
+    expected = {"program (radiodesk)", "read (radiodesk)", "compare (radiodesk)"}
+    expect(expected | ({"identify (radiodesk)"} if identified else set()) <= operations,
            "the run log's operations: %r" % operations)
-    identify = [r for r in rows if r[1] == "identify (radiodesk)"][0]
-    expect("radio type" in identify[4], "Identify's row has no outcome: %r" % identify)
+    if identified:
+        identify = [r for r in rows if r[1] == "identify (radiodesk)"][0]
+        expect("radio type" in identify[4], "Identify's row has no outcome: %r" % identify)
     past_edge = driver.execute_script(
         "return Array.from(document.querySelectorAll('#run-table td, #run-table th'))"
         ".filter(c => c.getBoundingClientRect().right > document.documentElement.clientWidth).length")
@@ -360,9 +385,11 @@ def run(build, examples, axe_js, artifacts, command):
     uhf_before = open(os.path.join(folder, "UHF460.PER"), "rb").read()
 
     # The tools' port is radiosim's: the desk uses it until another is chosen.
-    sim, sim_device = start_radiosim(build, os.path.join(work, "radio"))
+    # (radiodesk.exe under Wine would need the link as a COM port: its desk
+    # is started on zel.ovr's port and only the simulated radio's part is run.)
+    sim, sim_device = (None, None) if command else start_radiosim(build, os.path.join(work, "radio"))
     desk, address = start_desk(command or [os.path.join(build, "desk", "radiodesk")], folder, state,
-                               os.path.join(work, "radio"))
+                               None if command else os.path.join(work, "radio"))
     driver = None
     try:
         driver = browser()
@@ -571,7 +598,7 @@ def run(build, examples, axe_js, artifacts, command):
         page.axe(axe_source, "the Fleet view")
         expect(open(os.path.join(folder, "UNIT7.PER"), "rb").read() == master, "the series saved into the master")
 
-        check_the_run_log(driver, page)
+        check_the_run_log(driver, page, identified=sim is not None)
 
         # Program with a change the form holds: said, Cancel the default and
         # nothing runs; saved and programmed, the radio holds what the form shows.
@@ -690,7 +717,7 @@ def run(build, examples, axe_js, artifacts, command):
         if desk.poll() is None:
             desk.terminate()  # by its PID
             desk.wait(timeout=WAIT_SECONDS)
-        if sim.poll() is None:
+        if sim is not None and sim.poll() is None:
             sim.terminate()  # by its PID
             sim.wait(timeout=WAIT_SECONDS)
         shutil.rmtree(work, ignore_errors=True)

@@ -902,7 +902,9 @@ async function start() {
   form.addEventListener("change", (event) => { if (event.target.dataset.name) commit(event.target); });
   form.addEventListener("submit", (event) => event.preventDefault());
   document.addEventListener("keydown", onKey);
-  window.addEventListener("beforeunload", (event) => { if (hasChanges() && !state.ended) event.preventDefault(); });
+  // Held whenever the form has changes, also once the desk seems ended: the
+  // technician may still copy them out of the form.
+  window.addEventListener("beforeunload", (event) => { if (hasChanges()) event.preventDefault(); });
   watchDesk();
   loadDigitalCodes();
   showView("files");
