@@ -13,6 +13,9 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from tree_check import report, tree_files  # noqa: E402
+
 CITED = re.compile(r"`([^`\n]+)`")
 IDENTIFIER = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*(\(\))?$")
 CALLED = re.compile(r"\b([A-Za-z_][A-Za-z0-9_]*)\s*\(")
@@ -21,18 +24,6 @@ FILE_NAME = re.compile(r"^[\w.*-]+\.(cpp|h|h\.in|sh|py|cmake|md|js|css|html|svg|
 KEYWORDS = {"if", "for", "while", "switch", "return", "sizeof", "catch"}
 # Where names of code live: every text the build reads or runs.
 SOURCE_NAME = re.compile(r".*\.(cpp|h|in|py|sh|cmake|js|html|css|nsi)$|^CMakeLists\.txt$")
-
-
-def is_build_tree(path):
-    return os.path.exists(os.path.join(path, "CMakeCache.txt"))
-
-
-def tree_files(root):
-    for folder, subfolders, files in os.walk(root):
-        subfolders[:] = [d for d in subfolders
-                         if not d.startswith(".") and not is_build_tree(os.path.join(folder, d))]
-        for name in files:
-            yield os.path.relpath(os.path.join(folder, name), root)
 
 
 # Comments left out: a name that only a comment still mentions is gone.
@@ -90,12 +81,7 @@ def main():
     root = sys.argv[1]
     with open(os.path.join(root, "HACKING.md"), encoding="utf-8") as guide:
         found = list(problems_of(root, guide.read()))
-    for problem in found:
-        print(problem)
-    if found:
-        print(f"hacking: {len(found)} name(s) HACKING.md cites are not in the tree")
-        return 1
-    return 0
+    return report(found, "hacking: {count} name(s) HACKING.md cites are not in the tree")
 
 
 if __name__ == "__main__":
