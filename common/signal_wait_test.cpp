@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <latch>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -84,6 +86,26 @@ TEST(SignalWait, AStopDuringSavesOnSeveralThreadsWaitsForEverySaveAndEndsByTheOw
         EXPECT_EQ(count, SAVING_THREADS + 1) << "a save was cut short:" << entries;
     }
     set_environment_variable(FOLDER_VARIABLE, nullptr);
+}
+
+// Each thread's pause is its own: a long one on another thread neither
+// lengthens a short one nor leaves it without an end.
+TEST(SignalWait, APauseOnAnotherThreadDoesNotMoveThisThreadsPauses) {
+    constexpr std::int64_t SHORT_NS = 20000000, LONG_NS = std::int64_t{30} * 1000000000;
+    // Shared with the long pause's thread, which is left to the end of the test program.
+    const auto long_pause_begun = std::make_shared<std::latch>(1);
+    const auto long_pause_ended = std::make_shared<std::atomic<bool>>(false);
+    std::thread([long_pause_begun, long_pause_ended] {
+        RunCleanups own;
+        const std::int64_t until = monotonic_ns() + LONG_NS;
+        long_pause_begun->count_down();
+        sleep_until_monotonic_ns(own, until);
+        *long_pause_ended = true;
+    }).detach();
+    long_pause_begun->wait();
+    RunCleanups cleanups;
+    for (int pause = 0; pause < 5; ++pause) sleep_until_monotonic_ns(cleanups, monotonic_ns() + SHORT_NS);
+    EXPECT_FALSE(long_pause_ended->load()) << "the short pauses waited for the long one";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #include "common/console_output_windows.h"
 #include "common/run_cleanup.h"
@@ -64,17 +65,26 @@ std::int64_t counter_frequency() {
     return frequency.QuadPart;
 }
 
-// One timer for the run's waits. Where Windows has no high-resolution timer
-// (before 10 1803) the system tick is set to 1 ms for the life of the
-// process instead.
+// A timer for the waits of one thread: one thread's wait setting or
+// cancelling it must not move or end another's. Where Windows has no
+// high-resolution timer (before 10 1803) the system tick is set to 1 ms for
+// the life of the process instead.
+struct WaitTimer {
+    HANDLE handle = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    WaitTimer() {
+        if (handle) return;
+        static std::once_flag one_ms_tick;
+        std::call_once(one_ms_tick, [] { timeBeginPeriod(1); });
+        handle = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+    }
+    ~WaitTimer() { CloseHandle(handle); }
+    WaitTimer(const WaitTimer&) = delete;
+    WaitTimer& operator=(const WaitTimer&) = delete;
+};
+
 HANDLE wait_timer() {
-    static const HANDLE timer = [] {
-        HANDLE high = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
-        if (high) return high;
-        timeBeginPeriod(1);
-        return CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
-    }();
-    return timer;
+    thread_local const WaitTimer timer;
+    return timer.handle;
 }
 
 }  // namespace
