@@ -8,6 +8,7 @@
 #include "common/hex_digit.h"
 #include "desk/desk_answer.h"
 #include "desk/desk_files.h"
+#include "desk/desk_settings.h"
 #include "desk/page_assets.h"
 #include "desk/port_picker.h"
 #include "desk/radio_orders.h"
@@ -273,6 +274,25 @@ HttpResponse choose_port(const Exchange& x) {
     return x.answer({http::status::ok, {{"chosen", device}}});
 }
 
+HttpResponse radio_stop(const Exchange& x) {
+    const std::string port = x.body.text("port");
+    if (auto refusal = x.refused_body()) return *refusal;
+    return x.answer(stop_radio_run(x.desk, port));
+}
+
+HttpResponse settings(const Exchange& x) {
+    return x.answer({http::status::ok, {{"ask_before_writing", asks_before_writing(x.desk.settings_path)}}});
+}
+
+HttpResponse change_settings(const Exchange& x) {
+    const bool asks = x.body.flag("ask_before_writing");
+    if (auto refusal = x.refused_body()) return *refusal;
+    std::string reason;
+    if (!remember_setting(x.desk.settings_path, "ask_before_writing", asks, reason))
+        return x.answer(refused(http::status::conflict, x.desk.settings_path + ": " + reason));
+    return x.answer({http::status::ok, {{"ask_before_writing", asks}}});
+}
+
 std::string operation_choices() {
     std::string choices;
     const auto names = radio_operation_names();
@@ -332,6 +352,7 @@ const Route ROUTES[] = {
     {{GET, "/api/radio/events", NONE, "?port=&after=: a run's events"}, radio_events},
     {{GET, "/api/radio/runs", NONE, "every port's last run"}, radio_runs},
     {{GET, "/api/radio/backups", NONE, "the backups kept"}, radio_backups},
+    {{GET, "/api/settings", NONE, "what the desk remembers: whether it asks before a write"}, settings},
     {{POST, "/api/new", JSON, "{name}"}, new_file},
     {{POST, "/api/check", JSON, "{file, changes}"}, check},
     {{POST, "/api/save", JSON, "{file, changes, save_as, overwrite}"}, save},
@@ -339,8 +360,10 @@ const Route ROUTES[] = {
     {{POST, "/api/upload", JSON, "{name, content_base64, overwrite}"}, upload_one},
     {{POST, "/api/report", JSON, "{file, changes}"}, report},
     {{POST, "/api/port", JSON, "{path}"}, choose_port},
+    {{POST, "/api/settings", JSON, "{ask_before_writing}"}, change_settings},
     {{POST, "/api/radio", JSON, "{operation, port, file, backup}: starts a run"}, radio_order},
     {{POST, "/api/radio/answer", JSON, "{port, question, key}"}, radio_answer},
+    {{POST, "/api/radio/stop", JSON, "{port}: stops the run in progress there"}, radio_stop},
     {{POST, "/api/quit", JSON, "ends the desk"}, quit},
 };
 

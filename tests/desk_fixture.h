@@ -14,6 +14,7 @@
 
 #include "desk/desk.h"
 #include "desk/desk_routes.h"
+#include "desk/desk_settings.h"
 #include "desk/radio_runs.h"
 #include "desk/request_guard.h"
 #include "tests/file_bytes.h"
@@ -58,6 +59,14 @@ protected:
         desk.session = DESK_SESSION;
         desk.settings_path = dir.file("state/desk.json");
         desk.run_log_path = dir.file("log.jsonl");
+        // The cases of other questions program without the question before a
+        // write; those about it turn it on.
+        ask_before_writing(false);
+    }
+
+    void ask_before_writing(bool asks) {
+        std::string reason;
+        ASSERT_TRUE(remember_setting(desk.settings_path, "ask_before_writing", asks, reason)) << reason;
     }
 
     std::string folder_path() const { return dir.file("files"); }
