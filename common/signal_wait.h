@@ -9,8 +9,8 @@
 // a wait or act_on_pending_signal on any other thread leaves the signal to
 // the owner. A save (SignalsHeld) on any thread holds the signal back from the
 // owner until every save has ended. The desk does not install them: its main
-// thread takes SIGINT and SIGTERM itself and stops the runs of its worker
-// threads through their cleanups.
+// thread takes its signals itself and stops the runs of its worker threads
+// through their links.
 //
 // The POSIX side is common/signal_wait_posix.* (waits on descriptors there),
 // what both platforms share common/signal_holds.*.

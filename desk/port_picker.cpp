@@ -20,8 +20,8 @@ json port_picker_of(const std::vector<SerialPortEntry>& ports, const std::string
     return {{"ports", list}, {"notes", port_list_notes(ports)}, {"chosen", chosen}};
 }
 
-std::string remembered_port(const std::string& settings_path) {
-    const json settings = desk_settings(settings_path);
+std::string remembered_port(const std::string& settings_path, std::string* warning) {
+    const json settings = desk_settings(settings_path, warning);
     const auto port = settings.find("port");
     return port != settings.end() && port->is_string() ? port->get<std::string>() : "";
 }

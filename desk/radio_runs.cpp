@@ -260,6 +260,16 @@ DeskAnswer radio_runs_now(Desk& desk) {
     return {http::status::ok, {{"runs", runs}}};
 }
 
+std::string radio_run_using(Desk& desk, const std::string& path) {
+    DeskRadios& radios = radios_of(desk);
+    const std::lock_guard<std::mutex> held(radios.lock);
+    for (const auto& [device, run] : radios.runs)
+        if (!run->ended && !run->order.operation.personality.empty() &&
+            names_same_file(run->order.operation.personality, path))
+            return run->order.what + " on " + device;
+    return "";
+}
+
 DeskAnswer answer_radio_run(Desk& desk, const std::string& device, int question, const std::string& key) {
     static const std::map<std::string, std::int16_t> keys = {{"Y", 'Y'}, {"N", 'N'}, {"Enter", 0}, {"Esc", KEY_ESCAPE}};
     const auto given = keys.find(key);

@@ -44,6 +44,10 @@ DeskAnswer radio_run_events(Desk& desk, const std::string& device, std::size_t a
 // Every port's last run: {"runs": [{"device", "run", "what", "ended", "outcome"}]}.
 DeskAnswer radio_runs_now(Desk& desk);
 
+// The run in progress that holds that personality file ("Program UNIT7.PER
+// on simulated"); empty when none does.
+std::string radio_run_using(Desk& desk, const std::string& path);
+
 // The page's key for the question of that id the run on that port waits at:
 // "Y", "N", "Enter" or "Esc"; 409, and nothing changes, when the run does not
 // wait at that question.

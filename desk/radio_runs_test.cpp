@@ -560,3 +560,24 @@ TEST_F(RadioDesk, TheDeskEndingDuringAWriteStopsItBetweenTwoBlocksAndSaysThePart
 }
 
 }  // namespace
+
+namespace {
+
+// A save of the file a run of this desk holds says it is that run's, not
+// another program's; once the run has ended the save goes through.
+TEST_F(RadioDesk, AFileTheDesksOwnRunHoldsIsSaidToBeThatRuns) {
+    std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/ALTHW.PER", file("ALTHW.PER"));
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "ALTHW.PER"}}).result(), http::status::ok);
+    std::size_t seen = 0;
+    ASSERT_TRUE(follow_until(seen, asks));
+    const json save = {{"file", "ALTHW.PER"}, {"save_as", "ALTHW.PER"}, {"changes", {{"radio_text.line_1", "X"}}}};
+    const HttpResponse held = post("/api/save", save);
+    EXPECT_EQ(held.result(), http::status::conflict);
+    EXPECT_NE(json_of(held)["error"].get<std::string>().find("in use by this desk's own run (Program ALTHW.PER on simulated)"),
+              std::string::npos)
+        << held.body();
+    follow();  // each question answered N, to the run's end
+    EXPECT_EQ(post("/api/save", save).result(), http::status::ok);
+}
+
+}  // namespace

@@ -12,14 +12,18 @@ the page again in a new tab, which finds the run there, asks that question
 alone and shows the outcome (the radio then holds the file); then runs a series
 of three radios from UNIT7.PER as master; the run log and the ports. No error in the
 browser's console, every resource from the desk itself, and axe-core finds no
-serious or critical accessibility violation. Screenshots of the views go
-into the artifact folder.
+serious or critical accessibility violation. The guard: the key works once and
+leaves the address; a program on another port of 127.0.0.1 (run by the test)
+receives no session, cannot block a save with a cookie of its own and cannot
+frame the desk; a second desk in the same browser keeps its own session and
+the first keeps its. Screenshots of the views go into the artifact folder.
 
     desk_browser_test.py BUILD_DIR EXAMPLES_DIR AXE_JS ARTIFACT_DIR [COMMAND...]
 
 COMMAND runs the desk instead of BUILD_DIR/desk/radiodesk (wine64 radiodesk.exe,
 say); BUILD_DIR's persedit makes the file the save is compared with.
 """
+import http.server
 import json
 import os
 import select
@@ -27,6 +31,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 from selenium import webdriver
@@ -60,6 +65,91 @@ def start_desk(command, folder, state):
     line = desk.stdout.readline().decode()
     expect(line.startswith("Radio desk: http://127.0.0.1:"), "radiodesk printed " + repr(line))
     return desk, line.split(": ", 1)[1].strip()  # a console of Windows ends it in CR LF
+
+
+class OtherPortProgram(http.server.ThreadingHTTPServer):
+    """What another user may run on another port of this machine: it keeps every
+    header it is sent, sets a cookie on the path of the desk's saves and frames
+    the desk in its page."""
+
+    def __init__(self, desk_origin):
+        self.desk_origin = desk_origin
+        self.headers_seen = []
+        super().__init__(("127.0.0.1", 0), OtherPortHandler)
+        threading.Thread(target=self.serve_forever, daemon=True).start()
+
+    def origin(self):
+        return "http://127.0.0.1:%d" % self.server_address[1]
+
+
+class OtherPortHandler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        self.server.headers_seen.append(str(self.headers))
+        body = ('<!DOCTYPE html><title>elsewhere</title><iframe id="desk" src="%s/"></iframe>'
+                % self.server.desk_origin).encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html")
+        self.send_header("Set-Cookie", "desk_session=x; Path=/api/save")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *arguments):
+        pass
+
+
+def check_the_guard(driver, page, desk_origin, command, work, examples, state):
+    """The key used, another port's program, and a second desk, in the page's own browser."""
+    desk_tab = driver.current_window_handle
+    secret = driver.execute_script("return localStorage.getItem('radiodesk-session')")
+    expect(secret, "the page keeps no session")
+    driver.switch_to.new_window("tab")
+    driver.get(page.address)
+    page.until("the used key out of the address", lambda: driver.current_url == desk_origin + "/")
+    key = page.address.split("#key=", 1)[1]
+    again = driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "fetch('/api/session', {method: 'POST', headers: {'Content-Type': 'application/json'},"
+        " body: JSON.stringify({key: arguments[0]})}).then(r => done(r.status), e => done(String(e)));", key)
+    expect(again == 403, "the used key was taken again: %r" % (again,))
+
+    other = OtherPortProgram(desk_origin)
+    try:
+        driver.get(other.origin() + "/")
+        driver.switch_to.frame("desk")
+        expect(not driver.find_elements(By.ID, "file-table"), "the desk is shown inside another port's frame")
+        driver.switch_to.default_content()
+        expect(all(secret not in headers for headers in other.headers_seen),
+               "the session went to another port: %r" % other.headers_seen)
+    finally:
+        other.shutdown()
+    driver.get_log("browser")  # the frame refused is said there, as it should be
+
+    # A second desk on another port: its own session, and the first keeps its.
+    second_folder = os.path.join(work, "second")
+    os.makedirs(second_folder)
+    shutil.copy(os.path.join(examples, "UHF460.PER"), second_folder)
+    second, second_address = start_desk(command, second_folder, state)
+    try:
+        driver.get(second_address)
+        page.until("the second desk's files",
+                   lambda: len(driver.find_elements(By.CSS_SELECTOR, "#file-table tbody tr")) == 1)
+        driver.close()
+        driver.switch_to.window(desk_tab)
+        driver.refresh()
+        page.until("the first desk's files after the second's",
+                   lambda: len(driver.find_elements(By.CSS_SELECTOR, "#file-table tbody tr")) >= 3)
+        # A save after the other port's cookie was set on the saves' path.
+        page.open_file("UHF460.PER")
+        page.tab_to_label("Save as…")
+        page.keys(Keys.ENTER)
+        page.until("the save-as dialog", page.dialog_open)
+        page.chord(Keys.CONTROL, "a")
+        page.keys("COPY.PER", Keys.ENTER)
+        page.until("the save despite the cookie", lambda: page.status().startswith("Saved COPY.PER"))
+    finally:
+        second.terminate()  # by its PID
+        second.wait(timeout=WAIT_SECONDS)
 
 
 def browser():
@@ -181,7 +271,8 @@ def run(build, examples, axe_js, artifacts, command):
         driver = browser()
         page = Page(driver, artifacts)
         driver.get(address)
-        origin = address.split("/?", 1)[0]
+        page.address = address
+        origin = address.split("/#", 1)[0]
         page.until("the address without its key", lambda: driver.current_url == origin + "/")
         page.until("the file list", lambda: len(driver.find_elements(By.CSS_SELECTOR, "#file-table tbody tr")) == 3)
         page.screenshot("files")
@@ -469,6 +560,8 @@ def run(build, examples, axe_js, artifacts, command):
         expect(not foreign, "resources from elsewhere: %r" % foreign)
         errors = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
         expect(not errors, "the browser's console: %r" % errors)
+        check_the_guard(driver, page, origin, command or [os.path.join(build, "desk", "radiodesk")], work, examples,
+                        state)
 
         # Quit: the page says the desk has ended, and the desk is gone.
         page.tab_to_label("Quit")

@@ -10,6 +10,7 @@ const GROUP_TITLES = {
 
 const state = {
   file: null,        // the personality open in the form
+  version: "",       // the version of the file the form was loaded from (a save is based on it)
   original: {},      // its values as saved
   values: {},        // its values now
   undo: [], redo: [],
@@ -45,24 +46,53 @@ function showEnded(stopped = []) {
   document.title = "Radio desk (ended)";
 }
 
-async function api(method, path, body) {
-  const options = { method, headers: {} };
+// The session is kept in this origin's storage, which no page of another port
+// reads; it goes with every request in a header, never in a cookie.
+const SESSION_KEY = "radiodesk-session";
+
+async function request(method, path, body) {
+  const options = { method, headers: { "X-Desk-Session": localStorage.getItem(SESSION_KEY) || "" } };
   if (body !== undefined) {
     options.headers["Content-Type"] = "application/json";
     options.body = JSON.stringify(body);
   }
-  let response;
   try {
-    response = await fetch(path, options);
+    return await fetch(path, options);
   } catch (error) {
     showEnded();
-    return { ok: false, status: 0, data: { error: "the desk does not answer" } };
+    return null;
   }
+}
+
+async function api(method, path, body) {
+  const response = await request(method, path, body);
+  if (!response) return { ok: false, status: 0, data: { error: "the desk does not answer" } };
   const data = await response.json().catch(() => ({}));
   return { ok: response.ok, status: response.status, data };
 }
 
-// A question in a dialog: resolves to { yes, name }.
+// A download goes through the same request (a link could not send the session).
+async function download(path, name) {
+  const response = await request("GET", path);
+  if (!response) return;
+  if (!response.ok) return say((await response.json().catch(() => ({}))).error || "The download failed.", true);
+  const link = element("a", { href: URL.createObjectURL(await response.blob()), download: name });
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+// The key of the address the desk printed, exchanged once for the session and
+// taken out of the address and the history at once.
+async function takeKey() {
+  const key = new URLSearchParams(location.hash.slice(1)).get("key");
+  if (!key) return;
+  history.replaceState(null, "", location.pathname);
+  const { ok, data } = await api("POST", "/api/session", { key });
+  if (ok) localStorage.setItem(SESSION_KEY, data.session);
+  else say(data.error, true);
+}
+
+// A question in a dialog: resolves to { yes, no, name } (neither: closed with Escape).
 // focusNo: the answer that does nothing is the default.
 function ask({ title, lines = [], text = "", askName = false, name = "", yes = "OK", no = "Cancel", focusNo = false }) {
   const dialog = $("ask-dialog");
@@ -77,7 +107,7 @@ function ask({ title, lines = [], text = "", askName = false, name = "", yes = "
   $("ask-no").textContent = no;
   dialog.returnValue = "";
   return new Promise((resolve) => {
-    dialog.addEventListener("close", () => resolve({ yes: dialog.returnValue === "yes", name: $("ask-name").value.trim() }), { once: true });
+    dialog.addEventListener("close", () => resolve({ yes: dialog.returnValue === "yes", no: dialog.returnValue === "no", name: $("ask-name").value.trim() }), { once: true });
     dialog.showModal();
     (askName ? $("ask-name") : focusNo ? $("ask-no") : $("ask-yes")).focus();
   });
@@ -106,7 +136,7 @@ async function loadFiles() {
       actions.append(element("button", { type: "button", textContent: "Open", onclick: () => openFile(f.name) }), " ");
     }
     actions.append(element("button", { type: "button", textContent: "Duplicate", onclick: () => duplicate(f.name) }), " ");
-    actions.append(element("a", { className: "button", href: "/api/download?name=" + encodeURIComponent(f.name), download: f.name, textContent: "Download" }));
+    actions.append(element("button", { type: "button", textContent: "Download", onclick: () => download("/api/download?name=" + encodeURIComponent(f.name), f.name) }));
     for (const control of actions.querySelectorAll("button, a")) control.setAttribute("aria-label", control.textContent + " " + f.name);
     return element("tr", {},
       element("td", { textContent: f.name }), element("td", { textContent: f.kind }),
@@ -122,8 +152,8 @@ async function leaveChanges() {
   return answer.yes;
 }
 
-async function openFile(name) {
-  if (!(await leaveChanges())) return;
+async function openFile(name, dropChanges = false) {
+  if (!dropChanges && !(await leaveChanges())) return;
   const { ok, data } = await api("GET", "/api/open?name=" + encodeURIComponent(name));
   if (!ok) return say(data.error, true);
   showForm(data);
@@ -181,6 +211,7 @@ async function loadDigitalCodes() {
 
 function showForm(data) {
   state.file = data.name;
+  state.version = data.version;
   state.original = {};
   state.undo = [];
   state.redo = [];
@@ -324,8 +355,23 @@ async function save(saveAs) {
 
 // The form's changes saved into the target; true when they were.
 async function storeChanges(target) {
-  const body = { file: state.file, changes: changes(), save_as: target };
+  const body = { file: state.file, changes: changes(), save_as: target, version: state.version };
   let reply = await api("POST", "/api/save", body);
+  if (reply.status === 409 && reply.data.changed_since) {
+    // Another tab or program saved the file since this form was loaded: its
+    // change is not hidden unless the technician says so.
+    const answer = await ask({ title: state.file + " was changed elsewhere", text: reply.data.error + ". Reload it (your changes here are dropped), or keep yours and save them over the other change?", yes: "Reload", no: "Keep mine" });
+    if (answer.yes) {
+      await openFile(state.file, true);
+      return false;
+    }
+    if (!answer.no) {
+      say("Not saved.");
+      return false;
+    }
+    body.version = reply.data.version;
+    reply = await api("POST", "/api/save", body);
+  }
   if (reply.ok && reply.data.exists) {
     const answer = await ask({ title: "Replace " + target + "?", text: reply.data.question, yes: "Replace", no: "Keep it" });
     if (!answer.yes) {
@@ -339,6 +385,7 @@ async function storeChanges(target) {
     return false;
   }
   state.file = target;
+  state.version = reply.data.version;
   state.original = { ...state.values };
   state.undo = [];
   state.redo = [];
@@ -648,14 +695,19 @@ function runQuery() {
   return query.toString();
 }
 
-async function loadRuns() {
-  const query = runQuery();
-  $("run-csv").href = "/api/runs.csv" + (query ? "?" + query : "");
-  const { ok, data } = await api("GET", "/api/runs" + (query ? "?" + query : ""));
+// The newest runs first, a page at a time; older ones on request.
+async function loadRuns(older) {
+  const query = new URLSearchParams(runQuery());
+  if (older) query.set("before", $("run-older").dataset.before);
+  const { ok, data } = await api("GET", "/api/runs?" + query);
   if (!ok) return say(data.error, true);
   $("run-log-path").textContent = data.path ? "From " + data.path + (data.unreadable ? " (" + data.unreadable + " lines could not be read)" : "") : "This desk has no run log.";
-  $("run-table").tBodies[0].replaceChildren(...data.rows.map((r) => element("tr", {},
-    ...[r.time, r.tool, r.device, r.file, r.outcome, r.status].map((v) => element("td", { textContent: v === undefined || v === null ? "" : String(v) })))));
+  const rows = data.rows.map((r) => element("tr", {},
+    ...[r.time, r.tool, r.device, r.file, r.outcome, r.status].map((v) => element("td", { textContent: v === undefined || v === null ? "" : String(v) }))));
+  if (older) $("run-table").tBodies[0].append(...rows);
+  else $("run-table").tBodies[0].replaceChildren(...rows);
+  $("run-older").hidden = data.more === null;
+  $("run-older").dataset.before = data.more === null ? "" : String(data.more);
 }
 
 async function loadPorts() {
@@ -697,12 +749,9 @@ async function quit() {
 function watchDesk() {
   const timer = setInterval(async () => {
     if (state.ended) return clearInterval(timer);
-    try {
-      const response = await fetch("/api/status");
-      if (!response.ok) showEnded();
-    } catch (error) {
-      showEnded();
-    }
+    // No answer is said by request itself; another desk's answer means this one ended.
+    const response = await request("GET", "/api/status");
+    if (response && !response.ok) showEnded();
   }, 5000);
 }
 
@@ -714,7 +763,8 @@ function onKey(event) {
   if (key === "s") { event.preventDefault(); save(false); }
 }
 
-function start() {
+async function start() {
+  await takeKey();
   for (const tab of document.querySelectorAll(".view-tab")) tab.addEventListener("click", () => showView(tab.dataset.view));
   $("new-file").addEventListener("click", newFile);
   $("refresh-files").addEventListener("click", loadFiles);
@@ -736,7 +786,9 @@ function start() {
   $("radio-compare").addEventListener("click", () => { if (needOpenFile()) radioOrder("compare", state.file); });
   $("radio-image").addEventListener("click", programImage);
   $("fleet-start").addEventListener("click", async () => { if (await openFileSaved()) radioOrder("fleet", state.file); });
-  for (const id of ["run-tool", "run-outcome", "run-day"]) $(id).addEventListener("change", loadRuns);
+  for (const id of ["run-tool", "run-outcome", "run-day"]) $(id).addEventListener("change", () => loadRuns(false));
+  $("run-older").addEventListener("click", () => loadRuns(true));
+  $("run-csv").addEventListener("click", () => { const query = runQuery(); download("/api/runs.csv" + (query ? "?" + query : ""), "radio-log.csv"); });
   $("radio-ask").addEventListener("change", chooseAsking);
   const form = $("personality-form");
   form.addEventListener("keydown", onFormKey);
