@@ -193,7 +193,10 @@ ExitStatus set_command(const std::vector<std::string>& args, std::FILE* err) {
         }
     }
     if (const ExitStatus saved = save_record(file, args[0], record, err); saved != ExitStatus::done) return saved;
-    say_refusals(args[0], check_personality(record), err);
+    // Said so that nobody takes the refusal for a change that was not saved.
+    for (const FieldProblem& p : check_personality(record))
+        if (is_refusal(p))
+            say_problem(err, INFO.name, args[0], "saved; radioprog will refuse it for " + p.name + ": " + refusal_reason(p));
     return ExitStatus::done;
 }
 
