@@ -19,7 +19,14 @@ enum class FileErrorKind {
 struct FileError {
     FileErrorKind kind = FileErrorKind::other;
     std::string text;
+    // What a person can do about the file itself where the system's words do
+    // not say it (a file its permissions or its Read-only attribute keep from
+    // being written); empty otherwise.
+    std::string remedy = {};
 };
+
+// The words a person reads: the text, and the remedy after it when there is one.
+std::string file_error_words(const FileError& error);
 
 // The error an errno value stands for, in the system's words.
 FileError file_error_of_errno(int error_number);

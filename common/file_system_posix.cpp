@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "common/signal_wait.h"
 
@@ -182,6 +183,16 @@ bool can_replace_file(const std::string& requested_path, FileError* error) {
             set_file_error(error, not_a_regular_file());
             return false;
         }
+        // The rename would ignore the file's own permission: a file this user
+        // may not write is refused as opening it for writing would be, now,
+        // before the radio is touched.
+        if (!may_write(path)) {
+            FileError denied = file_error_of_errno(errno);
+            if (errno == EACCES)
+                denied.remedy = "the file's permissions do not let this user write it (its owner can allow it: chmod u+w)";
+            set_file_error(error, std::move(denied));
+            return false;
+        }
     }
     const std::string folder = folder_of(path);
     struct stat folder_st {};
@@ -235,12 +246,6 @@ bool write_file_atomically(const std::string& requested_path, const std::uint8_t
     const bool target_exists = ::stat(path.c_str(), &existing) == 0;
     if (target_exists && !may_replace) {
         set_errno_error(error, EEXIST);
-        return false;
-    }
-    // The rename would ignore the file's own permission: a file this user may
-    // not write is not replaced, as opening it for writing would fail.
-    if (target_exists && !may_write(path)) {
-        set_errno_error(error, EACCES);
         return false;
     }
     // From here until the temporary is renamed or removed, a signal waits.

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "common/signal_wait.h"
 #include "common/windows_text.h"
@@ -236,7 +237,9 @@ bool can_replace_file(const std::string& path, FileError* error) {
     // A read-only file (attrib +r) refuses the save, also to an administrator: said now, before the port.
     const DWORD attributes = GetFileAttributesW(system_file_name(path).c_str());
     if (kind == FileKind::regular && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        set_errno_error(error, EACCES);
+        FileError denied = file_error_of_errno(EACCES);
+        denied.remedy = "the file's Read-only attribute is set (clear it in the file's Properties, or with attrib -r)";
+        set_file_error(error, std::move(denied));
         return false;
     }
     const FileKind folder = kind_of_file(folder_of(path));

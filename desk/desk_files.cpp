@@ -178,14 +178,14 @@ DeskAnswer save_personality(const std::string& folder, const std::string& name, 
         // holds the file meanwhile is refused, and nothing is saved over its work.
         LockedFile file;
         FileError error;
-        if (!lock_and_read_file(file, path, PERSONALITY_FILE_SIZE + 1, &error)) return save_failed(name, error.text);
+        if (!lock_and_read_file(file, path, PERSONALITY_FILE_SIZE + 1, &error)) return save_failed(name, file_error_words(error));
         PersonalityRecord before;
         std::string reason;
         if (!personality_of_content(file.content, before, reason)) return save_failed(name, reason);
         PersonalityRecord after = before;
         if (!changed_record(after, changes, refusal)) return refusal;
         const std::vector<std::uint8_t> bytes = bytes_of(after);
-        if (!save_locked_file(file, path, bytes.data(), bytes.size(), &error)) return save_failed(name, error.text);
+        if (!save_locked_file(file, path, bytes.data(), bytes.size(), &error)) return save_failed(name, file_error_words(error));
         return {http::status::ok, {{"saved", name}, {"differences", differences_between(before, after)}}};
     }
     std::string target;

@@ -63,7 +63,7 @@ bool is_document_name(const std::string& name) {
 bool read_input(const std::string& name, std::size_t limit, std::vector<std::uint8_t>& content, std::FILE* err) {
     FileError error;
     if (read_file_prefix(name, limit + 1, FileOpenMode::read, content, &error)) return true;
-    say_problem(err, INFO.name, name, error.text);
+    say_problem(err, INFO.name, name, file_error_words(error));
     return false;
 }
 
@@ -113,7 +113,7 @@ ExitStatus write_text(const std::string& path, const std::string& text, const st
     }
     FileError error;
     if (!replace_file_atomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), &error)) {
-        say_problem(err, INFO.name, path, error.text);
+        say_problem(err, INFO.name, path, file_error_words(error));
         return ExitStatus::failed;
     }
     return ExitStatus::done;
@@ -124,7 +124,7 @@ ExitStatus save_record(LockedFile& file, const std::string& path, const Personal
     const PersonalityBytes bytes = serialize_personality(record);
     FileError error;
     if (save_locked_file(file, path, bytes.data(), bytes.size(), &error)) return ExitStatus::done;
-    say_problem(err, INFO.name, path, error.text);
+    say_problem(err, INFO.name, path, file_error_words(error));
     return ExitStatus::failed;
 }
 
@@ -162,7 +162,7 @@ ExitStatus import_command(const CommandLine& line, const std::vector<std::string
     LockedFile output;
     FileError error;
     if (!lock_file_to_replace(output, made, &error)) {
-        say_problem(err, INFO.name, made, error.text);
+        say_problem(err, INFO.name, made, file_error_words(error));
         return ExitStatus::failed;
     }
     PersonalityRecord record;
@@ -178,7 +178,7 @@ ExitStatus set_command(const std::vector<std::string>& args, std::FILE* err) {
     LockedFile file;
     FileError error;
     if (!lock_and_read_file(file, args[0], PERSONALITY_FILE_SIZE + 1, &error)) {
-        say_problem(err, INFO.name, args[0], error.text);
+        say_problem(err, INFO.name, args[0], file_error_words(error));
         return ExitStatus::failed;
     }
     PersonalityRecord record;
@@ -209,7 +209,7 @@ ExitStatus edit_command(const std::vector<std::string>& args, std::FILE* out, st
     LockedFile file;
     FileError error;
     if (!lock_and_read_file(file, path, PERSONALITY_FILE_SIZE + 1, &error)) {
-        say_problem(err, INFO.name, path, error.text);
+        say_problem(err, INFO.name, path, file_error_words(error));
         return ExitStatus::failed;
     }
     PersonalityRecord record;

@@ -12,6 +12,8 @@
 
 namespace {
 
+const std::string NO_SAVE_WAY_ROUND = "or give --no-save to program the radio without saving the file";
+
 Outcome file_refused(const std::string& name, const std::string& reason) {
     return {ExitStatus::file_failed, name + ": " + reason, {}, {}};
 }
@@ -28,7 +30,7 @@ Step check_backup_file(const std::string& backup, bool force, FileLock& lock) {
             lock = lock_file(backup, &error);
     }
     if (error.text.empty()) return {};
-    return file_refused(backup, error.text);
+    return file_refused(backup, file_error_words(error));
 }
 
 // What is checked before the port is touched: the image, or the personality
@@ -39,7 +41,8 @@ Step check_files(const ProgrammingCommand& command, RadioImage& image, FileLock&
     if (command.image) {
         if (auto stop = load_image_file(name, image)) return stop;
     } else if (file_exists(name)) {
-        if (auto stop = command.saves() ? check_personality_to_save(name, lock) : check_personality_file(name, nullptr))
+        if (auto stop = command.saves() ? check_personality_to_save(name, lock, NO_SAVE_WAY_ROUND)
+                                        : check_personality_file(name, nullptr))
             return stop;
     }
     if (command.backup) return check_backup_file(*command.backup, command.force, backup_lock);

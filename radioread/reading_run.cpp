@@ -19,7 +19,7 @@ Step check_file_to_write(const std::string& name, FileLock* lock) {
     if (name.empty() ||
         (can_replace_file(name, &error) && (!lock || !file_exists(name) || (*lock = lock_file(name, &error)).held())))
         return {};
-    return Outcome{ExitStatus::file_failed, name + ": " + error.text, {}, {}};
+    return Outcome{ExitStatus::file_failed, name + ": " + file_error_words(error), {}, {}};
 }
 
 // The files to read into, the folder of a series, or the file to compare
