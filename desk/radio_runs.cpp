@@ -145,7 +145,7 @@ void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_pat
     // not when the next run on the port replaces this one.
     run.order.operation = nullptr;
     close_screen(screen);
-    if (simulated && !outcome.line.empty()) outcome.line += "; no real radio was touched";
+    if (simulated && !outcome.line.empty()) outcome.line = simulated_outcome_line(outcome.line);
     write_run_log_entry(station, outcome);
     json ended = outcome_of(outcome);
     ended["kind"] = "outcome";

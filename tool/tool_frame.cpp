@@ -28,8 +28,8 @@ void say_what_the_signal_left(void* context) {
 }
 
 // "TOOL: line", when there is a line to say.
-void say_outcome_line(const char* tool, std::FILE* err, const std::string& line, const char* after) {
-    if (!line.empty()) std::fprintf(err, "%s: %s%s\n", tool, line.c_str(), after);
+void say_outcome_line(const char* tool, std::FILE* err, const std::string& line) {
+    if (!line.empty()) std::fprintf(err, "%s: %s\n", tool, line.c_str());
 }
 
 // Starts the screen (quiet with -q). Stops with screen_failed, said on
@@ -63,7 +63,7 @@ ExitStatus end_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const Ou
     station.screen->quiet = false;
     station.screen->answer_yes = false;
     const bool reported = write_standard_output(station.tool, outcome.report, env.out, env.err);
-    say_outcome_line(station.tool, env.err, outcome.line, station.simulated ? "; no real radio was touched" : "");
+    say_outcome_line(station.tool, env.err, station.simulated ? simulated_outcome_line(outcome.line) : outcome.line);
     if (frame.trace_in_file && !station.link.trace_path.empty())
         std::fprintf(env.err, "%s: the trace is in %s\n", station.tool, station.link.trace_path.c_str());
     write_run_log_entry(station, outcome);
