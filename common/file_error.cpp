@@ -33,7 +33,9 @@ std::string file_error_words(const FileError& error) {
 
 FileError not_a_regular_file() { return {FileErrorKind::not_regular, "not a regular file"}; }
 
-FileError in_use_by_another_program() { return {FileErrorKind::in_use, "in use by another program"}; }
+FileError in_use_by_another_program(const std::string& holders) {
+    return {FileErrorKind::in_use, "in use by another program" + (holders.empty() ? "" : ": " + holders)};
+}
 
 void set_file_error(FileError* error, FileError what) {
     if (error) *error = std::move(what);

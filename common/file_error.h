@@ -32,7 +32,8 @@ std::string file_error_words(const FileError& error);
 FileError file_error_of_errno(int error_number);
 // A special file where a regular file is wanted.
 FileError not_a_regular_file();
-// A file whose lock another program holds.
-FileError in_use_by_another_program();
+// A file whose lock another program holds, with the holders when they are known
+// ("radioprog (pid 4711)").
+FileError in_use_by_another_program(const std::string& holders = "");
 // Hands the error to the caller that asked for it (error may be nullptr).
 void set_file_error(FileError* error, FileError what);

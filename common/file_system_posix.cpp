@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "common/lock_holders.h"
 #include "common/signal_wait.h"
 
 namespace {
@@ -305,7 +306,8 @@ FileLock lock_file(const std::string& path, FileError* error) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error_number = errno;
         ::close(fd);
-        set_file_error(error, error_number == EWOULDBLOCK ? in_use_by_another_program() : file_error_of_errno(error_number));
+        set_file_error(error, error_number == EWOULDBLOCK ? in_use_by_another_program(programs_holding_file(path))
+                                                          : file_error_of_errno(error_number));
         return {};
     }
     struct stat st {};

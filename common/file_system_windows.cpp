@@ -14,6 +14,7 @@
 #include <cstring>
 #include <utility>
 
+#include "common/lock_holders.h"
 #include "common/signal_wait.h"
 #include "common/windows_text.h"
 
@@ -329,8 +330,10 @@ FileLock lock_file(const std::string& path, FileError* error) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) ||
         !GetFileInformationByHandle(h, &info)) {
-        set_system_error(error, GetLastError());
+        const DWORD code = GetLastError();
         CloseHandle(h);
+        set_file_error(error, code == ERROR_LOCK_VIOLATION ? in_use_by_another_program(programs_holding_file(path))
+                                                           : file_error_of(code));
         return {};
     }
     return FileLock(reinterpret_cast<FileLock::NativeHandle>(h), identity_from(info));
