@@ -90,11 +90,13 @@ bool load_document(const std::string& name, PersonalityRecord& record, std::FILE
         return false;
     }
     std::string problems;
+    std::string notes;
     if (!read_personality_toml(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()), name,
-                               record, problems)) {
+                               record, problems, &notes)) {
         say_problem(err, INFO.name, problems);
         return false;
     }
+    if (!notes.empty()) say_warning(err, INFO.name, notes);
     return true;
 }
 

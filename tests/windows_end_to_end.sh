@@ -144,6 +144,13 @@ wine_tool radioread -q -y --no-log --port simulated --identify >win/simulated.id
 check "--port simulated: radioread identifies the radio" grep -q "^the simulated radio's line: radio type 35" \
   <(tr -d '\r' <win/simulated.id)
 
+# A document Notepad saved as ANSI: read in the code page of the prefix, and said.
+printf 'band = 2\n# J\366rg\n' >win/ansi.toml
+wine_tool persedit import win/ansi.toml win/ansi.PER >/dev/null 2>win/ansi.err
+check "an ANSI document: imported" [ $? = 0 ]
+check "an ANSI document: said so" grep -q "^persedit: warning: win/ansi.toml: is not UTF-8: read in this system's ANSI code page ([0-9]*, what Notepad calls ANSI)" \
+  <(tr -d '\r' <win/ansi.err)
+
 # A read-only file: its attribute said with how to clear it, before any port;
 # radioprog, which can do without the save, names --no-save and programs with it.
 cp in/UNIT7.PER win/readonly.PER
