@@ -15,7 +15,10 @@ TEST(PersonalityToml, ADocumentInTheAnsiCodePageIsReadInItAndSaidSo) {
         << problems;
     EXPECT_EQ(record.band, 2);
     EXPECT_STREQ(record.radio_text[0].data(), "Unit 7");
-    EXPECT_EQ(notes, "t.toml: is not UTF-8: read in this system's ANSI code page (" + std::to_string(GetACP()) +
+    DWORD code_page = 0;
+    GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                   reinterpret_cast<LPWSTR>(&code_page), sizeof code_page / sizeof(WCHAR));
+    EXPECT_EQ(notes, "t.toml: is not UTF-8: read in this system's ANSI code page (" + std::to_string(code_page) +
                          ", what Notepad calls ANSI)\n");
 }
 
