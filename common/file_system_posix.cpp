@@ -188,8 +188,9 @@ bool can_replace_file(const std::string& requested_path, FileError* error) {
         // may not write is refused as opening it for writing would be, now,
         // before the radio is touched.
         if (!may_write(path)) {
-            FileError denied = file_error_of_errno(errno);
-            if (errno == EACCES)
+            const int error_number = errno;
+            FileError denied = file_error_of_errno(error_number);
+            if (error_number == EACCES)
                 denied.remedy = "the file's permissions do not let this user write it (its owner can allow it: chmod u+w)";
             set_file_error(error, std::move(denied));
             return false;
