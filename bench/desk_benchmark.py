@@ -5,7 +5,8 @@ CPU while nothing happens (the page open, polling as it does), and the wall
 time of a programming run asked as the page asks it, against radiosim with
 line timing on a pseudo-terminal, as a ratio of the line's limit (the limits
 of scripts/bench_line.sh): without the backup read, and with it (the limit
-then also holds the read's own line time). A benchmark, not a test: it
+then also holds the read's own line time), with the number of events each run
+kept for the page. A benchmark, not a test: it
 reports and fails only when the desk cannot be measured.
 
     desk_benchmark.py BUILD_DIR EXAMPLES_DIR [IDLE_SECONDS]
@@ -71,7 +72,8 @@ def start_radiosim(build, link):
 
 
 def program_run(connection, headers, device, backup):
-    """The wall time of one programming run from its request to its outcome, the outcome's status."""
+    """The wall time of one programming run from its request to its outcome, the outcome's status, the
+    number of events the run kept for the page."""
     body = json.dumps({"operation": "program", "port": device, "file": "UNIT7.PER", "backup": backup})
     started = time.monotonic()
     connection.request("POST", "/api/radio", body=body, headers=headers)
@@ -86,7 +88,7 @@ def program_run(connection, headers, device, backup):
         events = json.loads(connection.getresponse().read())
         cursor = events["next"]
         if events["ended"]:
-            return time.monotonic() - started, events["outcome"]["status"]
+            return time.monotonic() - started, events["outcome"]["status"], events["next"]
         time.sleep(POLL_SECONDS)
 
 
@@ -144,10 +146,10 @@ def main():
         print("check of a changed field:   median %.2f ms, 95th percentile %.2f ms (%d round trips, one connection)"
               % (statistics.median(round_trips) * 1000, sorted(round_trips)[int(CHECKS * 0.95)] * 1000, CHECKS))
         print("resident memory:            %d KiB" % resident_kib(desk.pid))
-        for backup, (wall, status) in runs:
+        for backup, (wall, status, event_count) in runs:
             limit = PROGRAM_LIMIT + (READ_LIMIT if backup else 0)
-            print("programming run%s wall %.3f s, line limit %.3f s, ratio %.3f (status %d)"
-                  % (", backup read:" if backup else ":            ", wall, limit, wall / limit, status))
+            print("programming run%s wall %.3f s, line limit %.3f s, ratio %.3f (status %d, %d events)"
+                  % (", backup read:" if backup else ":            ", wall, limit, wall / limit, status, event_count))
         print("CPU while idle:             %.3f %% over %.0f s (the page asks for its status every 5 s)"
               % (idle_cpu * 100, idle_seconds))
     finally:

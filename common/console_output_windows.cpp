@@ -22,12 +22,19 @@ struct ConsoleOutput {
     HANDLE console = nullptr;  // where the text goes
     HANDLE pipe = nullptr;     // the end the thread reads
     HANDLE thread = nullptr;
+    HANDLE flushed = nullptr;  // set by the thread when it has passed on all before a FLUSH_MARK
     CRITICAL_SECTION lock{};   // around the console's writes and the hold
     bool held = false;
     std::string held_text;
     std::vector<int> routed;  // the descriptors that write into the pipe
 };
 ConsoleOutput output;
+
+// A byte that UTF-8 text never holds: flush_console_output sends it behind
+// what was written, and the thread, on reaching it, says that all before it
+// is out. (A stray 0xFF in the output, which the console could not show, is
+// taken for it.)
+constexpr char FLUSH_MARK = '\xFF';
 
 bool is_console(HANDLE handle) {
     DWORD mode = 0;
@@ -60,6 +67,11 @@ DWORD WINAPI copy_to_console(void*) {
         DWORD got = 0;
         if (!ReadFile(output.pipe, buffer, sizeof buffer, &got, nullptr)) break;  // every writer has gone
         pending.append(buffer, got);
+        for (std::size_t mark = pending.find(FLUSH_MARK); mark != std::string::npos; mark = pending.find(FLUSH_MARK)) {
+            pass_on(pending.substr(0, mark));
+            pending.erase(0, mark + 1);
+            SetEvent(output.flushed);
+        }
         DWORD waiting = 0;
         if (!PeekNamedPipe(output.pipe, nullptr, 0, nullptr, &waiting, nullptr)) waiting = 0;
         const std::size_t ready = console_text_ready(pending, waiting > 0);
@@ -105,6 +117,7 @@ void start_console_output() {
         return;
     }
     InitializeCriticalSection(&output.lock);
+    output.flushed = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     output.pipe = read_end;
     std::fflush(stdout);
     std::fflush(stderr);
@@ -139,6 +152,15 @@ void release_console_output() {
     write_on_console(output.held_text);
     output.held_text.clear();
     LeaveCriticalSection(&output.lock);
+}
+
+void flush_console_output() {
+    if (!output.thread || !output.flushed || output.routed.empty()) return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ResetEvent(output.flushed);
+    if (_write(output.routed.front(), &FLUSH_MARK, 1) != 1) return;
+    WaitForSingleObject(output.flushed, 5000);
 }
 
 void finish_console_output() {

@@ -13,6 +13,10 @@ void start_console_output();
 void hold_console_output();
 // Writes out what was held, then lets the rest through again.
 void release_console_output();
+// Returns once what was written so far is on the console (bounded, as a
+// console paused by a selection holds its writes): before a read of the
+// console's input, whose echo would else be drawn where the prompt goes.
+void flush_console_output();
 // Writes out what is still on its way; before the process ends by another
 // way than std::exit (a console stop).
 void finish_console_output();

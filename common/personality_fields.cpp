@@ -31,19 +31,22 @@ std::string band_comment() {
     return text;
 }
 
-// "Hz, 0 = no tone; the radio takes 254.5 to 436 and 446.2 to 1606 Hz": what
-// the tone timer can time, up to where a timing byte wraps.
-std::string tone_comment(double highest_hz) {
-    char text[120];
-    std::snprintf(text, sizeof text, "Hz, 0 = no tone; the radio takes %g to %g and %g to %g Hz", LOWEST_LOW_TONE_HZ,
-                  LOW_TONE_BOUND_HZ, LOWEST_HIGH_TONE_HZ, highest_hz);
+// What the tone timer can time, and from where a timing byte wraps: written
+// all the same, with persedit check's warning.
+std::string tone_comment(double wraps_hz) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Hz, 0 = no tone; the radio times %g to %g and from %g Hz; from %g Hz a timing byte wraps "
+                  "(written all the same, a warning)",
+                  LOWEST_LOW_TONE_HZ, LOW_TONE_BOUND_HZ, LOWEST_HIGH_TONE_HZ, wraps_hz);
     return text;
 }
 
 const char* const FLAG = "0 or 1";
 
-void add(std::vector<PersonalityField>& fields, std::string group, std::string key, std::string comment, FieldPlace place) {
-    fields.push_back({std::move(group), std::move(key), std::move(comment), place});
+void add(std::vector<PersonalityField>& fields, std::string group, std::string key, std::string comment, FieldPlace place,
+         FieldMeaning meaning = FieldMeaning::number) {
+    fields.push_back({std::move(group), std::move(key), std::move(comment), place, meaning});
 }
 
 void add_channel(std::vector<PersonalityField>& f, std::size_t index, ChannelEntry& c, std::uint16_t band) {
@@ -51,44 +54,28 @@ void add_channel(std::vector<PersonalityField>& f, std::size_t index, ChannelEnt
     const char* const squelch_type = "0 none, 1 digital code, 2 tone, 3 inverted digital code";
     const char* const squelch_value = "tone: tenths of Hz (885 = 88.5 Hz); digital: the radio's code number; 0 to 4095";
     const char* const step = "VHF: 1 = 5 kHz steps, 0 = 6.25 kHz steps; UHF: not used";
-    add(f, g, "tx_freq_mhz", frequency_comment(band, "transmit"), &c.tx_freq_mhz);
-    add(f, g, "rx_freq_mhz", frequency_comment(band, "receive, needed when there is a transmit frequency"), &c.rx_freq_mhz);
+    add(f, g, "tx_freq_mhz", frequency_comment(band, "transmit"), &c.tx_freq_mhz, FieldMeaning::frequency_mhz);
+    add(f, g, "rx_freq_mhz", frequency_comment(band, "receive, needed when there is a transmit frequency"), &c.rx_freq_mhz,
+        FieldMeaning::frequency_mhz);
     add(f, g, "tx_step_5khz", step, &c.tx_step_5khz);
     add(f, g, "rx_step_5khz", step, &c.rx_step_5khz);
     add(f, g, "tx_squelch_type", squelch_type, &c.tx_squelch_type);
     add(f, g, "tx_squelch_value", squelch_value, &c.tx_squelch_value);
     add(f, g, "rx_squelch_type", squelch_type, &c.rx_squelch_type);
     add(f, g, "rx_squelch_value", squelch_value, &c.rx_squelch_value);
-    add(f, g, "ste", FLAG, &c.ste);
-    add(f, g, "bsy", FLAG, &c.bsy);
-    add(f, g, "talk_around", "0 or 1; not with Type 47 decoding", &c.talk_around);
+    add(f, g, "ste", FLAG, &c.ste, FieldMeaning::flag);
+    add(f, g, "bsy", FLAG, &c.bsy, FieldMeaning::flag);
+    add(f, g, "talk_around", "0 or 1; not with Type 47 decoding", &c.talk_around, FieldMeaning::flag);
     add(f, g, "decode_table", "Type 47 decode table: 0 = table 1, 1 = table 2", &c.decode_table);
-    add(f, g, "decode_ind", FLAG, &c.decode_ind);
-    add(f, g, "decode_grp", FLAG, &c.decode_grp);
-    add(f, g, "decode_spr", "0 or 1; counts with a QX-format table", &c.decode_spr);
-    add(f, g, "decode_qck", "0 or 1; shown with an alternate-format table", &c.decode_qck);
-    add(f, g, "talk_around_tx_freq_mhz", "MHz; radioprog sets it from rx or tx before writing", &c.talk_around_tx_freq_mhz);
+    add(f, g, "decode_ind", FLAG, &c.decode_ind, FieldMeaning::flag);
+    add(f, g, "decode_grp", FLAG, &c.decode_grp, FieldMeaning::flag);
+    add(f, g, "decode_spr", "0 or 1; counts with a QX-format table", &c.decode_spr, FieldMeaning::flag);
+    add(f, g, "decode_qck", "0 or 1; shown with an alternate-format table", &c.decode_qck, FieldMeaning::flag);
+    add(f, g, "talk_around_tx_freq_mhz", "MHz; radioprog sets it from rx or tx before writing", &c.talk_around_tx_freq_mhz,
+        FieldMeaning::frequency_mhz);
     add(f, g, "talk_around_tx_step_5khz", "radioprog sets it from rx or tx before writing", &c.talk_around_tx_step_5khz);
     add(f, g, "reserved_24", "reserved, 36 bytes in hexadecimal; in the file only", std::span<std::uint8_t>(c.reserved_24));
     add(f, g, "reserved_74", "reserved, 2 bytes in hexadecimal; in the file only", std::span<std::uint8_t>(c.reserved_74));
-}
-
-// The shortest decimal that reads back to the same double, as a TOML float.
-std::string real_text(double value) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-    if (std::isnan(value)) {
-        const std::uint64_t quiet = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
-        if (bits == quiet) return "nan";  // what a reader makes of "nan"; every other NaN is kept as its bits
-        char pattern[32];
-        std::snprintf(pattern, sizeof pattern, "\"0x%016llX\"", static_cast<unsigned long long>(bits));
-        return pattern;
-    }
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    std::string written(text, end);
-    if (written.find_first_of(".e") == std::string::npos) written += ".0";
-    return written;
 }
 
 std::string quoted_text(std::span<const char> chars) {
@@ -141,9 +128,11 @@ std::vector<PersonalityField> personality_fields(PersonalityRecord& r) {
     for (std::size_t line = 0; line < RADIO_TEXT_LINES; ++line)
         add(f, "radio_text", "line_" + std::to_string(line + 1), "up to 44 characters; in the file only, not in the radio",
             std::span<char>(r.radio_text[line]));
-    add(f, "options", "audio_alert_beep", FLAG, &r.audio_alert_beep);
-    add(f, "options", "standard_ref_osc", "1 = standard reference oscillator, 0 = alternate", &r.standard_ref_osc);
-    add(f, "options", "standard_prescaler", "1 = standard prescaler, 0 = modified", &r.standard_prescaler);
+    add(f, "options", "audio_alert_beep", FLAG, &r.audio_alert_beep, FieldMeaning::flag);
+    add(f, "options", "standard_ref_osc", "1 = standard reference oscillator, 0 = alternate", &r.standard_ref_osc,
+        FieldMeaning::flag);
+    add(f, "options", "standard_prescaler", "1 = standard prescaler, 0 = modified", &r.standard_prescaler,
+        FieldMeaning::flag);
     add(f, "options", "carrier_control_timer", "units of 15 s: 0 = off, 1 to 15 = 15 to 225 s", &r.carrier_control_timer);
     add(f, "options", "option_bit5", "0 or 1; radioread copies the radio's option bit 5, radioprog writes channel 1's bsy",
         &r.option_bit5);
@@ -153,8 +142,8 @@ std::vector<PersonalityField> personality_fields(PersonalityRecord& r) {
         add(f, g, "tone_table_format", "0 = QX format (tones A to D), 1 = alternate format (A to C)", &r.tone_table_format[t]);
         for (std::size_t k = 0; k < TONES_PER_TABLE; ++k)
             add(f, g, std::string("tone_") + static_cast<char>('a' + k) + "_hz",
-                tone_comment(k == 1 ? HIGHEST_TONE_B_HZ : HIGHEST_TONE_HZ),
-                &r.tone_tables[t][k]);
+                tone_comment(k == 1 ? TONE_B_TIMING_WRAPS_HZ : TONE_TIMING_WRAPS_HZ),
+                &r.tone_tables[t][k], FieldMeaning::tone_hz);
     }
     for (std::size_t i = 0; i < CHANNEL_COUNT; ++i) add_channel(f, i, r.channels[i], r.band);
     add(f, "reserved", "reserved_198", "reserved, 184 bytes in hexadecimal; in the file only, not in the radio", std::span<std::uint8_t>(r.reserved_198));
@@ -163,6 +152,24 @@ std::vector<PersonalityField> personality_fields(PersonalityRecord& r) {
 }
 
 std::string field_text(const PersonalityField& field) { return std::visit(TextOfPlace{}, field.place); }
+
+// The shortest decimal that reads back to the same double, as a TOML float.
+std::string real_text(double value) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    if (std::isnan(value)) {
+        const std::uint64_t quiet = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
+        if (bits == quiet) return "nan";  // what a reader makes of "nan"; every other NaN is kept as its bits
+        char pattern[32];
+        std::snprintf(pattern, sizeof pattern, "\"0x%016llX\"", static_cast<unsigned long long>(bits));
+        return pattern;
+    }
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    std::string written(text, end);
+    if (written.find_first_of(".e") == std::string::npos) written += ".0";
+    return written;
+}
 
 std::vector<FieldDifference> differing_fields(const PersonalityRecord& first, const PersonalityRecord& second) {
     PersonalityRecord a = first;

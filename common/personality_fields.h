@@ -16,11 +16,15 @@
 using FieldPlace =
     std::variant<std::uint8_t*, std::uint16_t*, double*, std::span<char>, std::span<std::uint8_t>>;
 
+// What a number stands for, so that a wrong value is answered in its words.
+enum class FieldMeaning { number, flag, frequency_mhz, tone_hz };
+
 struct PersonalityField {
     std::string group;    // its table: "", "radio_text", "options", "tone_table.1", "channel.2", "reserved"
     std::string key;      // the record's own name: "rx_freq_mhz", "carrier_control_timer"
     std::string comment;  // unit and what the radio accepts
     FieldPlace place;
+    FieldMeaning meaning = FieldMeaning::number;
 
     std::string name() const { return group.empty() ? key : group + "." + key; }
 };
@@ -36,6 +40,8 @@ std::vector<PersonalityField> personality_fields(PersonalityRecord& record);
 // without the NULs that end it, quoted, every byte outside printable ASCII
 // escaped as \u00XX; bytes as a string of hexadecimal digits.
 std::string field_text(const PersonalityField& field);
+// A double's part of that: the TOML float the text form writes for it.
+std::string real_text(double value);
 
 struct FieldDifference {
     std::string name;

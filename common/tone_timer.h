@@ -14,8 +14,10 @@ inline constexpr double TONE_FRACTION_SCALE = 10000.0;
 inline constexpr double LOWEST_LOW_TONE_HZ = 254.5;
 inline constexpr double LOWEST_HIGH_TONE_HZ = 446.2;
 // A tone's timing byte grows by these per Hz; past 255 it wraps, from about
-// 1606 Hz for tone B and 21400 Hz for the others.
+// 1606 Hz for tone B and 21400 Hz for the others. The tone's own record still
+// times it and a read gives it back, so radioprog writes it; what the radio
+// makes of a wrapped count nothing says, so persedit check warns of it.
 inline constexpr double TONE_B_TIMING_PER_HZ = 0.16;
 inline constexpr double TONE_TIMING_PER_HZ = 0.012;
-inline constexpr double HIGHEST_TONE_B_HZ = 1606.0;
-inline constexpr double HIGHEST_TONE_HZ = 21400.0;
+inline constexpr double TONE_B_TIMING_WRAPS_HZ = 1606.0;
+inline constexpr double TONE_TIMING_WRAPS_HZ = 21400.0;

@@ -2,6 +2,7 @@
 
 #include <boost/beast/core/detail/base64.hpp>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "common/hex_digit.h"
@@ -80,6 +81,14 @@ struct Body {
             ok = false;
         }
         return ok ? found->get<std::string>() : "";
+    }
+    int number(const char* field) {
+        const auto found = value.find(field);
+        if (ok && (found == value.end() || !found->is_number_integer() || *found < 0 || *found > 1'000'000'000)) {
+            refusal = refused(http::status::bad_request, std::string(field) + " must be a number", field);
+            ok = false;
+        }
+        return ok ? found->get<int>() : 0;
     }
     bool flag(const char* field) {
         const auto found = value.find(field);
@@ -168,119 +177,215 @@ HttpResponse upload(const Desk& desk, const HttpRequest& request, Body& body) {
     return json_response(request, upload_file(desk.folder, name, content, overwrite));
 }
 
-HttpResponse post(Desk& desk, const HttpRequest& request, const std::string& path) {
-    Body body = body_of(request);
-    if (!body.ok) return json_response(request, body.refusal);
-    if (path == "/api/new") {
-        const std::string name = body.text("name");
-        return json_response(request, body.ok ? create_personality(desk.folder, name) : body.refusal);
+// What a route's handler is given: the request, its path and query, and its
+// body (an empty object for a route that takes none).
+struct Exchange {
+    Desk& desk;
+    const HttpRequest& request;
+    const Target& target;
+    Body& body;
+
+    std::string query(const char* key) const { return target.query.count(key) ? target.query.at(key) : ""; }
+    HttpResponse answer(const DeskAnswer& answer) const { return json_response(request, answer); }
+    // The body's refusal, when a field of it had the wrong type: then nothing is done.
+    std::optional<HttpResponse> refused_body() const {
+        if (body.ok) return std::nullopt;
+        return json_response(request, body.refusal);
     }
-    if (path == "/api/check") {
-        const std::string file = body.text("file");
-        const json changes = body.changes();
-        return json_response(request, body.ok ? check_changes(desk.folder, file, changes) : body.refusal);
-    }
-    if (path == "/api/save") {
-        const std::string file = body.text("file");
-        const json changes = body.changes();
-        const std::string save_as = body.text("save_as", false);
-        const bool overwrite = body.flag("overwrite");
-        return json_response(request,
-                             body.ok ? save_personality(desk.folder, file, changes, save_as, overwrite) : body.refusal);
-    }
-    if (path == "/api/duplicate") {
-        const std::string file = body.text("file");
-        const std::string save_as = body.text("save_as");
-        return json_response(request, body.ok ? duplicate_file(desk.folder, file, save_as) : body.refusal);
-    }
-    if (path == "/api/upload") return upload(desk, request, body);
-    if (path == "/api/report") {
-        const std::string file = body.text("file");
-        const json changes = body.changes();
-        std::string report;
-        DeskAnswer refusal = body.refusal;
-        if (!body.ok || !report_of(desk.folder, file, changes, report, refusal)) return json_response(request, refusal);
-        return json_response(request, {http::status::ok, {{"report", report}}});
-    }
-    if (path == "/api/port") {
-        const std::string device = body.text("path");
-        if (!body.ok) return json_response(request, body.refusal);
-        std::string reason;
-        if (!remember_port(desk.settings_path, device, reason))
-            return json_response(request, refused(http::status::conflict, desk.settings_path + ": " + reason));
-        return json_response(request, {http::status::ok, {{"chosen", device}}});
-    }
-    if (path == "/api/radio") {
-        RadioOrderRequest order;
-        order.operation = body.text("operation");
-        order.port = body.text("port");
-        order.file = body.text("file", false);
-        order.backup = !body.value.contains("backup") || body.flag("backup");
-        return json_response(request, body.ok ? start_radio_order(desk, order) : body.refusal);
-    }
-    if (path == "/api/radio/answer") {
-        const std::string port = body.text("port");
-        const std::string key = body.text("key");
-        return json_response(request, body.ok ? answer_radio_run(desk, port, key) : body.refusal);
-    }
-    if (path == "/api/quit") {
-        desk.quit = true;
-        ask_radio_runs_to_stop(desk, "Quit in the page");
-        return json_response(request, {http::status::ok, {{"ended", true}, {"stopped", finish_radio_runs(desk, desk.err)}}});
-    }
-    return json_response(request, refused(http::status::not_found, "no such operation"));
+};
+
+HttpResponse status(const Exchange& x) { return x.answer({http::status::ok, {{"folder", x.desk.folder}}}); }
+HttpResponse files(const Exchange& x) { return x.answer(list_files(x.desk.folder)); }
+HttpResponse open(const Exchange& x) { return x.answer(open_personality(x.desk.folder, x.query("name"))); }
+HttpResponse download_file(const Exchange& x) { return download(x.desk, x.request, x.target); }
+HttpResponse run_log(const Exchange& x) { return runs(x.desk, x.request, x.target, false); }
+HttpResponse run_log_csv(const Exchange& x) { return runs(x.desk, x.request, x.target, true); }
+
+HttpResponse digital_codes(const Exchange& x) {
+    // The squelch values of the digital codes, offered beside those fields.
+    json codes = json::array();
+    for (const DigitalCodeRow& row : digital_code_table)
+        codes.push_back({{"radio_number", row.radio_number}, {"code", row.code}, {"inverted", row.inverted}});
+    return x.answer({http::status::ok, {{"codes", codes}}});
 }
 
-HttpResponse get(Desk& desk, const HttpRequest& request, const Target& target) {
-    if (const PageAsset* asset = find_page_asset(target.path)) return page(request, *asset);
-    const auto query = [&](const char* key) { return target.query.count(key) ? target.query.at(key) : ""; };
-    if (target.path == "/api/status") return json_response(request, {http::status::ok, {{"folder", desk.folder}}});
-    if (target.path == "/api/files") return json_response(request, list_files(desk.folder));
-    if (target.path == "/api/open") return json_response(request, open_personality(desk.folder, query("name")));
-    if (target.path == "/api/download") return download(desk, request, target);
-    if (target.path == "/api/runs") return runs(desk, request, target, false);
-    if (target.path == "/api/runs.csv") return runs(desk, request, target, true);
-    if (target.path == "/api/radio/events") {
-        const std::string after = query("after");
-        if (!after.empty() && (after.size() > 9 || after.find_first_not_of("0123456789") != std::string::npos))
-            return json_response(request, refused(http::status::bad_request, "after must be a number", "after"));
-        return json_response(request, radio_run_events(desk, query("port"), after.empty() ? 0 : std::stoul(after)));
+HttpResponse ports(const Exchange& x) {
+    const std::vector<NamedPort> named = x.desk.configured_ports ? x.desk.configured_ports() : std::vector<NamedPort>{};
+    return x.answer({http::status::ok, port_picker_of(list_serial_ports(named), remembered_port(x.desk.settings_path))});
+}
+
+HttpResponse radio_events(const Exchange& x) {
+    const std::string after = x.query("after");
+    if (!after.empty() && (after.size() > 9 || after.find_first_not_of("0123456789") != std::string::npos))
+        return x.answer(refused(http::status::bad_request, "after must be a number", "after"));
+    return x.answer(radio_run_events(x.desk, x.query("port"), after.empty() ? 0 : std::stoul(after)));
+}
+
+HttpResponse radio_runs(const Exchange& x) { return x.answer(radio_runs_now(x.desk)); }
+HttpResponse radio_backups(const Exchange& x) { return x.answer(list_backups(x.desk)); }
+
+HttpResponse new_file(const Exchange& x) {
+    const std::string name = x.body.text("name");
+    if (auto refusal = x.refused_body()) return *refusal;
+    return x.answer(create_personality(x.desk.folder, name));
+}
+
+HttpResponse check(const Exchange& x) {
+    const std::string file = x.body.text("file");
+    const json changes = x.body.changes();
+    if (auto refusal = x.refused_body()) return *refusal;
+    return x.answer(check_changes(x.desk.folder, file, changes));
+}
+
+HttpResponse save(const Exchange& x) {
+    const std::string file = x.body.text("file");
+    const json changes = x.body.changes();
+    const std::string save_as = x.body.text("save_as", false);
+    const bool overwrite = x.body.flag("overwrite");
+    if (auto refusal = x.refused_body()) return *refusal;
+    return x.answer(save_personality(x.desk.folder, file, changes, save_as, overwrite));
+}
+
+HttpResponse duplicate(const Exchange& x) {
+    const std::string file = x.body.text("file");
+    const std::string save_as = x.body.text("save_as");
+    if (auto refusal = x.refused_body()) return *refusal;
+    return x.answer(duplicate_file(x.desk.folder, file, save_as));
+}
+
+HttpResponse upload_one(const Exchange& x) { return upload(x.desk, x.request, x.body); }
+
+HttpResponse report(const Exchange& x) {
+    const std::string file = x.body.text("file");
+    const json changes = x.body.changes();
+    std::string text;
+    DeskAnswer refusal = x.body.refusal;
+    if (!x.body.ok || !report_of(x.desk.folder, file, changes, text, refusal)) return x.answer(refusal);
+    return x.answer({http::status::ok, {{"report", text}}});
+}
+
+HttpResponse choose_port(const Exchange& x) {
+    const std::string device = x.body.text("path");
+    if (auto refusal = x.refused_body()) return *refusal;
+    std::string reason;
+    if (!remember_port(x.desk.settings_path, device, reason))
+        return x.answer(refused(http::status::conflict, x.desk.settings_path + ": " + reason));
+    return x.answer({http::status::ok, {{"chosen", device}}});
+}
+
+std::string operation_choices() {
+    std::string choices;
+    const auto names = radio_operation_names();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        choices += std::string(i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i].name);
+    return choices;
+}
+
+HttpResponse radio_order(const Exchange& x) {
+    RadioOrderRequest order;
+    const std::string operation = x.body.text("operation");
+    order.port = x.body.text("port");
+    order.file = x.body.text("file", false);
+    order.backup = !x.body.value.contains("backup") || x.body.flag("backup");
+    if (auto refusal = x.refused_body()) return *refusal;
+    const std::optional<RadioOperation> named = radio_operation_named(operation);
+    if (!named) return x.answer(refused(http::status::bad_request, "operation must be " + operation_choices(), "operation"));
+    order.operation = *named;
+    return x.answer(start_radio_order(x.desk, order));
+}
+
+HttpResponse radio_answer(const Exchange& x) {
+    const std::string port = x.body.text("port");
+    const int question = x.body.number("question");
+    const std::string key = x.body.text("key");
+    if (auto refusal = x.refused_body()) return *refusal;
+    return x.answer(answer_radio_run(x.desk, port, question, key));
+}
+
+HttpResponse quit(const Exchange& x) {
+    x.desk.quit = true;
+    ask_radio_runs_to_stop(x.desk, "Quit in the page");
+    return x.answer({http::status::ok, {{"ended", true}, {"stopped", finish_radio_runs(x.desk, x.desk.err)}}});
+}
+
+struct Route {
+    DeskRoute route;
+    HttpResponse (*handler)(const Exchange&);
+};
+
+constexpr http::verb GET = http::verb::get;
+constexpr http::verb POST = http::verb::post;
+constexpr RouteBody NONE = RouteBody::none;
+constexpr RouteBody JSON = RouteBody::json_object;
+
+// Every route of the desk; a GET is answered to HEAD too. The page's own
+// files (page_assets.h) are served besides, by their paths.
+const Route ROUTES[] = {
+    {{GET, "/api/status", NONE, "whether the desk is up, and its folder"}, status},
+    {{GET, "/api/files", NONE, "the folder's files"}, files},
+    {{GET, "/api/open", NONE, "?name=: a personality's form"}, open},
+    {{GET, "/api/download", NONE, "?name=: a file of the folder"}, download_file},
+    {{GET, "/api/runs", NONE, "?tool=&outcome=&day=: the run log"}, run_log},
+    {{GET, "/api/runs.csv", NONE, "?tool=&outcome=&day=: the run log as CSV"}, run_log_csv},
+    {{GET, "/api/digital-codes", NONE, "the radio's digital squelch codes"}, digital_codes},
+    {{GET, "/api/ports", NONE, "the port picker"}, ports},
+    {{GET, "/api/radio/events", NONE, "?port=&after=: a run's events"}, radio_events},
+    {{GET, "/api/radio/runs", NONE, "every port's last run"}, radio_runs},
+    {{GET, "/api/radio/backups", NONE, "the backups kept"}, radio_backups},
+    {{POST, "/api/new", JSON, "{name}"}, new_file},
+    {{POST, "/api/check", JSON, "{file, changes}"}, check},
+    {{POST, "/api/save", JSON, "{file, changes, save_as, overwrite}"}, save},
+    {{POST, "/api/duplicate", JSON, "{file, save_as}"}, duplicate},
+    {{POST, "/api/upload", JSON, "{name, content_base64, overwrite}"}, upload_one},
+    {{POST, "/api/report", JSON, "{file, changes}"}, report},
+    {{POST, "/api/port", JSON, "{path}"}, choose_port},
+    {{POST, "/api/radio", JSON, "{operation, port, file, backup}: starts a run"}, radio_order},
+    {{POST, "/api/radio/answer", JSON, "{port, question, key}"}, radio_answer},
+    {{POST, "/api/quit", JSON, "ends the desk"}, quit},
+};
+
+const Route* route_of(http::verb method, const std::string& path) {
+    const http::verb looked_up = method == http::verb::head ? GET : method;
+    for (const Route& route : ROUTES)
+        if (route.route.method == looked_up && route.route.path == path) return &route;
+    return nullptr;
+}
+
+HttpResponse answered(Desk& desk, const HttpRequest& request, const Target& target) {
+    const Route* route = route_of(request.method(), target.path);
+    if (!route) {
+        if (request.method() == POST) return json_response(request, refused(http::status::not_found, "no such operation"));
+        if (const PageAsset* asset = find_page_asset(target.path)) return page(request, *asset);
+        return json_response(request, refused(http::status::not_found, "nothing here"));
     }
-    if (target.path == "/api/radio/runs") return json_response(request, radio_runs_now(desk));
-    if (target.path == "/api/radio/backups") return json_response(request, list_backups(desk));
-    if (target.path == "/api/digital-codes") {
-        // The squelch values of the digital codes, offered beside those fields.
-        json codes = json::array();
-        for (const DigitalCodeRow& row : digital_code_table)
-            codes.push_back({{"radio_number", row.radio_number}, {"code", row.code}, {"inverted", row.inverted}});
-        return json_response(request, {http::status::ok, {{"codes", codes}}});
+    Body body{json::object(), {}, true};
+    if (route->route.body == JSON) {
+        body = body_of(request);
+        if (!body.ok) return json_response(request, body.refusal);
     }
-    if (target.path == "/api/ports") {
-        const std::vector<NamedPort> named = desk.configured_ports ? desk.configured_ports() : std::vector<NamedPort>{};
-        return json_response(request,
-                             {http::status::ok, port_picker_of(list_serial_ports(named), remembered_port(desk.settings_path))});
-    }
-    return json_response(request, refused(http::status::not_found, "nothing here"));
+    return route->handler({desk, request, target, body});
 }
 
 }  // namespace
 
+std::span<const DeskRoute> desk_routes() {
+    static const std::vector<DeskRoute> routes = [] {
+        std::vector<DeskRoute> listed;
+        for (const Route& route : ROUTES) listed.push_back(route.route);
+        return listed;
+    }();
+    return routes;
+}
+
 HttpResponse answer_request(Desk& desk, const HttpRequest& request) {
     if (auto refusal = refused_request(desk, request)) return *refusal;
     if (brings_key(desk, request)) return key_exchanged(desk, request);
-    const Target target = target_of(request);
-    switch (request.method()) {
-    case http::verb::get:
-        return get(desk, request, target);
-    case http::verb::head: {
-        HttpResponse response = get(desk, request, target);
+    if (request.method() != GET && request.method() != http::verb::head && request.method() != POST)
+        return json_response(request, refused(http::status::method_not_allowed, "GET, HEAD or POST"));
+    HttpResponse response = answered(desk, request, target_of(request));
+    if (request.method() == http::verb::head) {
         response.body().clear();
         response.prepare_payload();
-        return response;
     }
-    case http::verb::post:
-        return post(desk, request, target.path);
-    default:
-        return json_response(request, refused(http::status::method_not_allowed, "GET, HEAD or POST"));
-    }
+    return response;
 }

@@ -94,10 +94,18 @@ TEST_F(DeskTest, EachChangeIsCheckedAsPerseditCheckAndRadioprogDoBesideItsField)
             << checked["problems"][0]["problem"];
         EXPECT_EQ(checked["problems"][0]["refused"], c.refused);
     }
+    // What the radio would hold comes with the value the page may put in at one click.
+    const json fixable = json_of(post("/api/check", {{"file", "UNIT7.PER"}, {"changes", {{"channel.1.rx_freq_mhz", "155.0254"}}}}));
+    ASSERT_FALSE(fixable["problems"].empty());
+    EXPECT_EQ(fixable["problems"][0]["fix"], "155.025");
     const json typed = json_of(post("/api/check", {{"file", "UNIT7.PER"}, {"changes", {{"channel.1.rx_freq_mhz", "abc"}}}}));
     ASSERT_EQ(typed["invalid"].size(), 1u);
     EXPECT_EQ(typed["invalid"][0]["name"], "channel.1.rx_freq_mhz");
+    EXPECT_EQ(typed["invalid"][0]["problem"], "'abc' is not a frequency in MHz, such as 155.025");
     EXPECT_TRUE(typed["differences"].empty());
+    const json flag = json_of(post("/api/check", {{"file", "UNIT7.PER"}, {"changes", {{"channel.1.bsy", "yes"}}}}));
+    EXPECT_TRUE(flag["invalid"].empty());
+    EXPECT_EQ(flag["differences"], json({"channel.1.bsy: 0 -> 1"}));
 }
 
 TEST_F(DeskTest, ASaveWritesWhatPerseditSetWritesAndListsTheChangesAsPerseditDiff) {

@@ -50,6 +50,8 @@ TEST_F(DeskTest, HostileRequestsAreRefusedAndChangeNothing) {
         {"a download of a path", {.target = "/api/download?name=..%2Foutside.PER"}, http::status::bad_request, "name"},
         {"a download far out of the folder", {.target = "/api/download?name=..%2F..%2Fetc%2Fpasswd"}, http::status::bad_request, "name"},
         {"a download of another kind of file", {.target = "/api/download?name=desk.json"}, http::status::bad_request, "name"},
+        {"an answer where no question waits", {.method = http::verb::post, .target = "/api/radio/answer", .body = json({{"port", "simulated"}, {"question", 1}, {"key", "Enter"}}).dump()}, http::status::conflict},
+        {"an answer that names no question", {.method = http::verb::post, .target = "/api/radio/answer", .body = json({{"port", "simulated"}, {"key", "Enter"}}).dump()}, http::status::bad_request, "question"},
         {"a method the desk has not", {.method = http::verb::delete_, .target = "/api/files", .body = "{}"}, http::status::method_not_allowed},
     };
     expect_refused_changing_nothing(cases);

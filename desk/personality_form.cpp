@@ -31,8 +31,11 @@ json apply_each_change(PersonalityRecord& record, const json& changes) {
 
 json problems_of(const PersonalityRecord& record) {
     json problems = json::array();
-    for (const FieldProblem& p : check_personality(record))
-        problems.push_back({{"name", p.name}, {"problem", p.problem}, {"refused", is_refusal(p)}});
+    for (const FieldProblem& p : check_personality(record)) {
+        json problem = {{"name", p.name}, {"problem", p.problem}, {"refused", is_refusal(p)}};
+        if (!p.fix.empty()) problem["fix"] = p.fix;  // the value the page may offer to put in
+        problems.push_back(problem);
+    }
     return problems;
 }
 

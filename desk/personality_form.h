@@ -17,8 +17,9 @@ nlohmann::json form_of(PersonalityRecord& record);
 // "problem"}]; the others are put.
 nlohmann::json apply_each_change(PersonalityRecord& record, const nlohmann::json& changes);
 
-// What persedit check finds: [{"name", "problem", "refused"}], refused when
-// radioprog refuses the file for it.
+// What persedit check finds: [{"name", "problem", "refused", "fix"}], refused
+// when radioprog refuses the file for it; fix, when there is one, the value the
+// radio would hold instead in the text form.
 nlohmann::json problems_of(const PersonalityRecord& record);
 
 // The fields that differ, as persedit diff lists them.

@@ -162,11 +162,21 @@ void prepare_compare(const Desk& desk, const RadioOrderRequest& request, Prepare
     prepared.order.operation = [comparison](Station& station) { return compare_radio_with_file(station, comparison); };
 }
 
-const char* title_of(const std::string& operation) {
-    if (operation == "identify") return "Identify";
-    if (operation == "read") return "Read into";
-    if (operation == "compare") return "Compare with";
-    if (operation == "fleet") return "Fleet from";
+const char* title_of(RadioOperation operation) {
+    switch (operation) {
+    case RadioOperation::identify:
+        return "Identify";
+    case RadioOperation::read:
+        return "Read into";
+    case RadioOperation::compare:
+        return "Compare with";
+    case RadioOperation::fleet:
+        return "Fleet from";
+    case RadioOperation::program:
+    case RadioOperation::program_image:
+    case RadioOperation::program_backup:
+        break;
+    }
     return "Program";
 }
 
@@ -175,28 +185,34 @@ const char* title_of(const std::string& operation) {
 DeskAnswer start_radio_order(Desk& desk, const RadioOrderRequest& request) {
     if (request.port.empty()) return refused(http::status::bad_request, "choose the radio's port first", "port");
     Prepared prepared;
-    const std::string& operation = request.operation;
-    if (operation == "identify")
+    const RadioOperation operation = request.operation;
+    switch (operation) {
+    case RadioOperation::identify:
         prepared.order.operation = [](Station& station) { return identify_radio_on(station); };
-    else if (operation == "read")
+        break;
+    case RadioOperation::read:
         prepare_read(desk, request, prepared);
-    else if (operation == "program" || operation == "fleet")
-        prepare_program(desk, request, operation == "fleet", prepared);
-    else if (operation == "program_image" || operation == "program_backup")
-        prepare_image(desk, request, operation == "program_backup", prepared);
-    else if (operation == "compare")
+        break;
+    case RadioOperation::program:
+    case RadioOperation::fleet:
+        prepare_program(desk, request, operation == RadioOperation::fleet, prepared);
+        break;
+    case RadioOperation::program_image:
+    case RadioOperation::program_backup:
+        prepare_image(desk, request, operation == RadioOperation::program_backup, prepared);
+        break;
+    case RadioOperation::compare:
         prepare_compare(desk, request, prepared);
-    else
-        return refused(http::status::bad_request,
-                       "operation must be identify, read, program, compare, program_image, program_backup or fleet",
-                       "operation");
+        break;
+    }
     if (!prepared.ok) return prepared.refusal;
     prepared.order.device = request.port;
-    prepared.order.what = std::string(title_of(operation)) + (operation == "identify" ? "" : " " + request.file);
-    if (operation != "identify") {
+    prepared.order.what =
+        std::string(title_of(operation)) + (operation == RadioOperation::identify ? "" : " " + request.file);
+    if (operation != RadioOperation::identify) {
         std::string path;
         DeskAnswer ignored;
-        const std::string folder = operation == "program_backup" ? backup_folder(desk) : desk.folder;
+        const std::string folder = operation == RadioOperation::program_backup ? backup_folder(desk) : desk.folder;
         if (resolve(folder, request.file, "file", path, ignored)) prepared.order.personality = path;
     }
     return start_radio_run(desk, std::move(prepared.order));

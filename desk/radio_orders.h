@@ -9,11 +9,10 @@
 
 #include "desk/desk.h"
 #include "desk/desk_answer.h"
+#include "desk/desk_names.h"
 
 struct RadioOrderRequest {
-    // "identify", "read", "program", "compare", "program_image",
-    // "program_backup" or "fleet"
-    std::string operation;
+    RadioOperation operation = RadioOperation::identify;
     std::string port;  // the device, or "simulated"
     std::string file;  // the folder's file (the backup's name for program_backup)
     // Before each write the radio is read into an image in the log's folder.

@@ -62,24 +62,35 @@ DeskRadios& radios_of(Desk& desk) {
 }
 
 json event_of(const DeskScreenEvent& event) {
+    json shown = {{"kind", name_of(event.kind)}};
     switch (event.kind) {
-    case DeskScreenEvent::Kind::box:
-        return {{"kind", "box"}, {"text", event.text}, {"second_line", event.second_line}, {"waits", event.waits}};
-    case DeskScreenEvent::Kind::question:
-        return {{"kind", "question"}, {"acknowledge", event.waits}};
-    case DeskScreenEvent::Kind::answer:
-        return {{"kind", "answer"}, {"text", event.text}};
-    case DeskScreenEvent::Kind::progress: {
+    case RadioEventKind::box:
+        shown.update({{"text", event.text}, {"second_line", event.second_line}, {"waits", event.waits}});
+        break;
+    case RadioEventKind::question:
+        shown.update({{"asks", name_of(event.question.kind)},
+                      {"id", event.question.id},
+                      {"text", event.text},
+                      {"second_line", event.second_line},
+                      {"acknowledge", event.question.kind == QuestionKind::any_key}});
+        break;
+    case RadioEventKind::answer:
+        shown["text"] = event.text;
+        break;
+    case RadioEventKind::progress: {
         // The time left at the pace so far.
         const double left_cs =
             event.done > 0 ? static_cast<double>(event.elapsed_cs) * (event.total - event.done) / event.done : -1;
-        return {{"kind", "progress"},
-                {"done", event.done},
-                {"total", event.total},
-                {"seconds_left", left_cs < 0 ? -1 : static_cast<int>(left_cs / 100 + 0.5)}};
+        shown.update({{"done", event.done},
+                      {"total", event.total},
+                      {"seconds_left", left_cs < 0 ? -1 : static_cast<int>(left_cs / 100 + 0.5)}});
+        break;
     }
+    case RadioEventKind::radio:
+    case RadioEventKind::outcome:
+        break;  // the run's own, not the screen's
     }
-    return {};
+    return shown;
 }
 
 json outcome_of(const Outcome& outcome) {
@@ -117,7 +128,7 @@ void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_pat
     if (!simulated) choose_port_device(station.link, station.port, run.order.device);
     station.radio_done = [&radios, &run](int number, const Outcome& outcome) {
         json radio = outcome_of(outcome);
-        radio["kind"] = "radio";
+        radio["kind"] = name_of(RadioEventKind::radio);
         radio["number"] = number;
         publish(radios, run, radio);
     };
@@ -148,7 +159,7 @@ void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_pat
     if (simulated && !outcome.line.empty()) outcome.line = simulated_outcome_line(outcome.line);
     write_run_log_entry(station, outcome);
     json ended = outcome_of(outcome);
-    ended["kind"] = "outcome";
+    ended["kind"] = name_of(RadioEventKind::outcome);
     {
         const std::lock_guard<std::mutex> held(radios.lock);
         ended["n"] = run.events.size();
@@ -223,7 +234,7 @@ DeskAnswer radio_runs_now(Desk& desk) {
     return {http::status::ok, {{"runs", runs}}};
 }
 
-DeskAnswer answer_radio_run(Desk& desk, const std::string& device, const std::string& key) {
+DeskAnswer answer_radio_run(Desk& desk, const std::string& device, int question, const std::string& key) {
     static const std::map<std::string, std::int16_t> keys = {{"Y", 'Y'}, {"N", 'N'}, {"Enter", 0}, {"Esc", KEY_ESCAPE}};
     const auto given = keys.find(key);
     if (given == keys.end()) return refused(http::status::bad_request, "key must be Y, N, Enter or Esc", "key");
@@ -232,8 +243,10 @@ DeskAnswer answer_radio_run(Desk& desk, const std::string& device, const std::st
     const auto found = radios.runs.find(device);
     if (found == radios.runs.end() || found->second->ended)
         return refused(http::status::conflict, device + ": no run waits for an answer", "port");
-    answer_desk_screen(found->second->screen, given->second);
-    return {http::status::ok, {{"answered", key}}};
+    if (!answer_desk_screen(found->second->screen, question, given->second))
+        return refused(http::status::conflict, device + ": the run does not wait at question " + std::to_string(question),
+                       "question");
+    return {http::status::ok, {{"answered", key}, {"question", question}}};
 }
 
 bool wait_for_radio_events(Desk& desk, const std::string& device, std::size_t after, std::chrono::milliseconds bound) {

@@ -40,9 +40,10 @@ DeskAnswer radio_run_events(Desk& desk, const std::string& device, std::size_t a
 // Every port's last run: {"runs": [{"device", "run", "what", "ended", "outcome"}]}.
 DeskAnswer radio_runs_now(Desk& desk);
 
-// The page's key for the question the run on that port waits at: "Y", "N",
-// "Enter" or "Esc".
-DeskAnswer answer_radio_run(Desk& desk, const std::string& device, const std::string& key);
+// The page's key for the question of that id the run on that port waits at:
+// "Y", "N", "Enter" or "Esc"; 409, and nothing changes, when the run does not
+// wait at that question.
+DeskAnswer answer_radio_run(Desk& desk, const std::string& device, int question, const std::string& key);
 
 // Waits until the run on that port has more than `after` events or has
 // ended, at most `bound`: false when neither came.

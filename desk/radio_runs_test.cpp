@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "codec/decoder.h"
 #include "codec/encoder.h"
@@ -79,6 +80,10 @@ TEST_F(RadioDesk, ProgramsTheFileSavesItStampedBacksUpFirstAndReadsAndComparesTh
     bool progress = false;
     for (const json& event : programmed) progress |= event["kind"] == "progress" && event.contains("seconds_left");
     EXPECT_TRUE(progress);
+    // Progress by block and by steps of a read: the page fetches few events.
+    std::map<std::string, int> kinds;
+    for (const json& event : programmed) ++kinds[event["kind"].get<std::string>()];
+    EXPECT_LE(programmed.size(), 40u) << testing::PrintToString(kinds);
 
     // The file was saved with the date stamp, as radioprog saves it, and the
     // radio holds what encoding that record gives.
@@ -187,6 +192,58 @@ TEST_F(RadioDesk, AFleetProgramsRadioAfterRadioOneOutcomeEachAndLeavesTheMasterA
     EXPECT_NE(outcome["line"].get<std::string>().find("3 radios programmed and verified"), std::string::npos)
         << outcome.dump();
     EXPECT_EQ(read_bytes(file("UNIT7.PER")), master);
+}
+
+// An Enter sent while radio 1 is written waits at no question: it is refused
+// and answers nothing, so the series waits at "Connect the next radio" for
+// the page (it once went on at once and wrote radio 1 a second time).
+TEST_F(RadioDesk, AnAnswerSentBeforeItsQuestionIsRefusedAndTheSeriesWaitsForThePage) {
+    DeskAnswer early;
+    bool sent = false;
+    simulated_radio_line(desk).block_taken = [&](int blocks) {
+        if (blocks != 2 || sent) return;
+        sent = true;
+        early = answer_radio_run(desk, SIM, 1, "Enter");  // 1: the id the next-radio question will have
+    };
+    ASSERT_EQ(order({{"operation", "fleet"}, {"port", SIM}, {"file", "UNIT7.PER"}}).result(), http::status::ok);
+    std::vector<std::string> asked;
+    const json events = follow([&](const json& seen) {
+        asked.push_back(seen.back()["asks"].get<std::string>() + " " + std::to_string(seen.back()["id"].get<int>()));
+        return "Esc";
+    });
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(early.status, http::status::conflict) << early.body.dump();
+    EXPECT_EQ(asked, std::vector<std::string>{"next_radio 1"}) << events.dump();
+    int radios = 0;
+    for (const json& event : events) radios += event["kind"] == "radio";
+    EXPECT_EQ(radios, 1) << events.dump();
+    EXPECT_NE(outcome_in(events)["line"].get<std::string>().find("1 radio programmed and verified"), std::string::npos)
+        << events.dump();
+}
+
+// Each question says its kind and text, and an answer goes to that question
+// alone: another id, or the same answer twice, is refused.
+TEST_F(RadioDesk, EachQuestionSaysItsKindAndAnAnswerNamesTheQuestionItAnswers) {
+    std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/ALTHW.PER", file("ALTHW.PER"));
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "ALTHW.PER"}, {"backup", false}}).result(),
+              http::status::ok);
+    std::vector<json> questions;
+    const json events = follow([&](const json& seen) {
+        const json& question = seen.back();
+        questions.push_back(question);
+        const int id = question["id"].get<int>();
+        EXPECT_EQ(post("/api/radio/answer", {{"port", SIM}, {"question", id + 1}, {"key", "Y"}}).result(),
+                  http::status::conflict);
+        EXPECT_EQ(post("/api/radio/answer", {{"port", SIM}, {"question", id}, {"key", "Y"}}).result(), http::status::ok);
+        return "";  // answered here, once
+    });
+    ASSERT_EQ(questions.size(), 2u) << events.dump();
+    EXPECT_EQ(questions[0]["asks"], "alternate_reference_oscillator");
+    EXPECT_EQ(questions[0]["text"], "Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort");
+    EXPECT_EQ(questions[1]["asks"], "prescaler");
+    EXPECT_EQ(questions[1]["second_line"], "Refer to SVC-47120.");
+    EXPECT_EQ(questions[1]["id"], questions[0]["id"].get<int>() + 1);
+    EXPECT_EQ(outcome_in(events)["status"], 0) << events.dump();
 }
 
 TEST_F(RadioDesk, ARadioThatDoesNotAnswerEndsTheRunWithItsReasonAndTheNextRunGoesOn) {

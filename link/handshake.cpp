@@ -49,7 +49,7 @@ bool open_conversation(Link& link, ComPort port) {
 }
 
 LinkResult begin_radio_conversation(Link& link, ComPort port) {
-    link.events->conversation_begins(link.events_context);
+    link.events->conversation_begins();
     LinkResult why = LinkResult::done;
     if (!open_conversation(link, port))
         why = LinkResult::no_answer;
@@ -58,7 +58,7 @@ LinkResult begin_radio_conversation(Link& link, ComPort port) {
     if (why == LinkResult::done) return why;
     // A stop asked for is no failure of the radio to tell of.
     if (link_stop_asked(link)) return LinkResult::stopped;
-    link.events->conversation_failed(link.events_context, why);
+    link.events->conversation_failed(why);
     return failure_of(link, port, why);
 }
 

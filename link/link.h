@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,9 +31,9 @@ struct Link {
     std::array<std::uint8_t, 2> identification{};
     bool identified = false;
     int write_blocks_sent = 0;     // "G1" blocks of the current write that went out whole
-    // Who learns what the link does, and the context their operations are given.
-    const LinkEvents* events = &silent_link_events;
-    void* events_context = nullptr;
+    // Who learns what the link does; shared by the copies of a link (a
+    // station is made from one), never null.
+    std::shared_ptr<LinkEvents> events = std::make_shared<LinkEvents>();
     RunCleanups* cleanups = nullptr;  // puts the port back when a signal ends the run
     // Set by a host that stops the run from another thread (the desk's end):
     // the conversation stops at its next step, between two blocks of a write

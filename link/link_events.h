@@ -1,6 +1,6 @@
 // What a conversation with the radio came to, and what the link tells the
 // technician while it talks. The link draws nothing itself: the tool's frame
-// hands in a table of operations that shows it (on the screen, for the tools).
+// hands in an observer that shows it (on the screen, for the tools).
 #pragma once
 
 #include <cstdint>
@@ -18,30 +18,34 @@ enum class LinkResult {
 // Which way an image moves.
 enum class LinkTransfer { writing, reading };
 
-// Each operation is given the context the table was handed in with. They are
-// called at the very point of the conversation where the technician is to
-// learn of it: a box that waits for a key holds the conversation there.
-struct LinkEvents {
+// Each is called at the very point of the conversation where the technician
+// is to learn of it: a box that waits for a key holds the conversation there.
+// This class itself tells nothing: a link nobody watches (the fuzz target, a
+// dry run, a link before its frame hands in another).
+class LinkEvents {
+public:
+    virtual ~LinkEvents() = default;
     // The handshake begins.
-    void (*conversation_begins)(void* context);
+    virtual void conversation_begins() {}
     // The handshake failed: no_answer (after three probes) or other_type.
-    void (*conversation_failed)(void* context, LinkResult why);
+    virtual void conversation_failed(LinkResult) {}
     // The radio is ready and the image starts to move.
-    void (*transfer_begins)(void* context, LinkTransfer transfer);
-    // Done of total steps (blocks written, bytes read), after elapsed_cs.
-    void (*transfer_progress)(void* context, int done, int total, std::int32_t elapsed_cs);
+    virtual void transfer_begins(LinkTransfer) {}
+    // Done of total (blocks written; bytes read, told each 32), after elapsed_cs.
+    virtual void transfer_progress(int /*done*/, int /*total*/, std::int32_t /*elapsed_cs*/) {}
     // A character of the image did not come.
-    void (*read_failed)(void* context);
+    virtual void read_failed() {}
     // The image written is about to be read back and compared (told by the
     // verifying operation around verify_radio_image).
-    void (*verification_begins)(void* context);
+    virtual void verification_begins() {}
     // What was read back differs from what was written, or did not come.
-    void (*verification_failed)(void* context);
+    virtual void verification_failed() {}
     // The port could not be opened, with the device and the whole reason.
-    void (*port_not_opened)(void* context, const std::string& problem);
+    virtual void port_not_opened(const std::string& /*problem*/) {}
     // The port could not be put back as it was.
-    void (*port_not_restored)(void* context);
-};
+    virtual void port_not_restored() {}
 
-// Tells nothing: a link nobody watches (the fuzz target, a link before its frame hands in another).
-extern const LinkEvents silent_link_events;
+    LinkEvents() = default;
+    LinkEvents(const LinkEvents&) = delete;
+    LinkEvents& operator=(const LinkEvents&) = delete;
+};

@@ -40,7 +40,7 @@ bool open_radio_port(Link& link, ComPort port, std::string* problem_out) {
     if (!link.driver->open(port, problem)) {
         if (problem.empty()) problem = name + ": cannot be opened";
         trace_event(link, "open COM%d (%s) failed: %s", number_of(port), name.c_str(), problem.c_str());
-        link.events->port_not_opened(link.events_context, problem);
+        link.events->port_not_opened(problem);
         if (problem_out) *problem_out = problem;
         return false;
     }
@@ -59,7 +59,7 @@ bool close_radio_port(Link& link, ComPort port) {
     const bool restored = link.driver->close(port);
     trace_loss(link, port);
     trace_event(link, restored ? "close COM%d" : "close COM%d failed", number_of(port));
-    if (!restored) link.events->port_not_restored(link.events_context);
+    if (!restored) link.events->port_not_restored();
     return restored;
 }
 

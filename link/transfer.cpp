@@ -6,11 +6,22 @@
 #include "link/handshake.h"
 #include "link/port.h"
 #include "link/primitives.h"
+#include "link/protocol.h"
+
+namespace {
+
+// A read tells its progress for each block's worth of bytes, as a write
+// tells each of its 8 blocks: the bar moves in eighths, and a program with
+// its backup and verification is 24 steps (16-byte steps would be 40, too
+// many for a page that fetches every one).
+constexpr int READ_PROGRESS_STEP_BYTES = static_cast<int>(WRITE_BLOCK_SIZE);
+
+}  // namespace
 
 LinkResult write_radio_image(Link& link, const RadioImage& image, ComPort port) {
     link.write_blocks_sent = 0;
     if (const LinkResult opened = begin_radio_conversation(link, port); opened != LinkResult::done) return opened;
-    link.events->transfer_begins(link.events_context, LinkTransfer::writing);
+    link.events->transfer_begins(LinkTransfer::writing);
     return send_image_blocks(link, image, port);
 }
 
@@ -26,7 +37,7 @@ LinkResult send_image_blocks(Link& link, const RadioImage& image, ComPort port) 
         if (!port_lost_reason(link, port).empty()) return LinkResult::device_lost;  // the bytes went nowhere
         link.write_blocks_sent = static_cast<int>(k + 1);
         delay_cs(link, BLOCK_PAUSE_CS);
-        link.events->transfer_progress(link.events_context, static_cast<int>(k + 1), WRITE_BLOCK_COUNT,
+        link.events->transfer_progress(static_cast<int>(k + 1), WRITE_BLOCK_COUNT,
                                        clock_cs(link) - start);
     }
     return LinkResult::done;
@@ -40,7 +51,7 @@ void format_write_block(const std::uint8_t* data, char* text, std::size_t length
 
 LinkResult read_radio_image(Link& link, RadioImage& image, ComPort port) {
     if (const LinkResult opened = begin_radio_conversation(link, port); opened != LinkResult::done) return opened;
-    link.events->transfer_begins(link.events_context, LinkTransfer::reading);
+    link.events->transfer_begins(LinkTransfer::reading);
     return fetch_image(link, image, port, IMAGE_CHARACTER_TIMEOUT_CS);
 }
 
@@ -53,11 +64,13 @@ LinkResult fetch_image(Link& link, RadioImage& image, ComPort port, std::int16_t
         const std::int16_t low = high < 0 ? -1 : receive_byte(link, port, timeout_cs);
         if (low < 0) {
             const LinkResult why = failure_of(link, port, LinkResult::no_answer);
-            if (why != LinkResult::stopped) link.events->read_failed(link.events_context);
+            if (why != LinkResult::stopped) link.events->read_failed();
             return why;
         }
         image[i] = byte_from_hex_digits(high, low);
-        link.events->transfer_progress(link.events_context, static_cast<int>(i + 1), total, clock_cs(link) - start);
+        const int done = static_cast<int>(i + 1);
+        if (done % READ_PROGRESS_STEP_BYTES == 0 || done == total)
+            link.events->transfer_progress(done, total, clock_cs(link) - start);
     }
     receive_byte(link, port, timeout_cs);  // the character after the digits is not looked at
     return LinkResult::done;

@@ -12,6 +12,7 @@
 #include "persedit/editor.h"
 #include "rules/personality_check.h"
 #include "persedit/personality_edit.h"
+#include "tool/channel_csv.h"
 #include "tool/personality_toml.h"
 #include "tool/command_line.h"
 #include "tool/exit_status_help.h"
@@ -26,10 +27,12 @@ const std::string DESCRIPTION = std::string(
     "back, byte for byte. Keys are the fields' names, as channel.1.rx_freq_mhz;\n"
     "each value has a comment with its unit and what the radio accepts. A file\n"
     "whose name ends in .toml is a document, any other a personality file.\n"
-    "  export    the document of a personality file (standard output by default)\n"
+    "  export    the document of a personality file (standard output by default);\n"
+    "            with --csv its two channels as rows 1 and 2 of a CSV file\n"
     "  import    a personality file from a document; fields it leaves out take the\n"
     "            values of an empty personality, or of --base FILE.PER; an existing\n"
-    "            OUT.PER is replaced only with --force\n"
+    "            OUT.PER is replaced only with --force; with --csv the channels of\n"
+    "            --base FILE.PER from a CSV file, the rest kept\n"
     "  set       changes fields of a personality file in place\n"
     "  edit      the document of a personality file in ") + EDITOR_CHOICE_WORDS + ";\n" +
     "            saved when it is right and changed, the file locked meanwhile\n"
@@ -41,7 +44,10 @@ const std::string DESCRIPTION = std::string(
 const ToolInfo INFO = {
     "persedit",
     "export [--json] FILE.PER [OUT.toml]\n"
+    "export --csv FILE.PER [OUT.csv]\n"
     "import [--base FILE.PER] [--force] IN.toml OUT.PER\n"
+    "import --csv --base FILE.PER [--rows A,B] [--force]\n"
+    "    IN.csv OUT.PER\n"
     "set FILE.PER KEY=VALUE...\n"
     "edit FILE.PER\n"
     "check FILE.PER|IN.toml\n"
@@ -50,7 +56,11 @@ const ToolInfo INFO = {
     DESCRIPTION.c_str(),
     {{.long_name = "json", .help = "export and template: JSON instead of TOML, for scripts"},
      {.long_name = "base", .argument = "FILE.PER", .help = "import: the values of the fields the document leaves out"},
-     {.long_name = "force", .help = "import: replace an existing OUT.PER"}},
+     {.long_name = "force", .help = "import: replace an existing OUT.PER"},
+     {.long_name = "csv", .help = "export and import: the channels as CSV (Location, Frequency, Duplex, Offset, Tone, ...)"},
+     {.long_name = "rows", .argument = "A,B",
+      .help = "import --csv: channel 1 from the row of Location A, channel 2 from B (default 1,2; an empty side keeps "
+              "that channel)"}},
     nullptr,
     exit_status_help(ToolName::persedit),
 };
@@ -81,18 +91,27 @@ bool load_personality_bytes(const std::string& name, PersonalityRecord& record, 
     return read_input(name, PERSONALITY_FILE_SIZE, content, err) && personality_of(name, content, record, err);
 }
 
-// A TOML document over the record's values.
-bool load_document(const std::string& name, PersonalityRecord& record, std::FILE* err) {
+// A text file of at most limit bytes, whole; a longer one is said to be too long.
+bool read_text_input(const std::string& name, std::size_t limit, const char* too_long, std::string& text,
+                     std::FILE* err) {
     std::vector<std::uint8_t> content;
-    if (!read_input(name, MAX_DOCUMENT_SIZE, content, err)) return false;
-    if (content.size() > MAX_DOCUMENT_SIZE) {
-        say_problem(err, INFO.name, name, "is too long for a personality document (more than 1 MiB)");
+    if (!read_input(name, limit, content, err)) return false;
+    if (content.size() > limit) {
+        say_problem(err, INFO.name, name, too_long);
         return false;
     }
+    text.assign(content.begin(), content.end());
+    return true;
+}
+
+// A TOML document over the record's values.
+bool load_document(const std::string& name, PersonalityRecord& record, std::FILE* err) {
+    std::string text;
+    if (!read_text_input(name, MAX_DOCUMENT_SIZE, "is too long for a personality document (more than 1 MiB)", text, err))
+        return false;
     std::string problems;
     std::string notes;
-    if (!read_personality_toml(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()), name,
-                               record, problems, &notes)) {
+    if (!read_personality_toml(text, name, record, problems, &notes)) {
         say_problem(err, INFO.name, problems);
         return false;
     }
@@ -145,12 +164,38 @@ ExitStatus export_command(const CommandLine& line, const std::vector<std::string
     if (args.empty() || args.size() > 2) return usage_error(INFO, err, "export takes FILE.PER and an optional OUT.toml");
     PersonalityRecord record;
     if (!load_personality_bytes(args[0], record, err)) return ExitStatus::failed;
+    const std::string made = args.size() == 2 ? args[1] : "";
+    if (line.has("csv")) {
+        std::string csv, problem;
+        if (!channels_csv(record, csv, problem)) {
+            say_problem(err, INFO.name, args[0], problem + "; no CSV was written");
+            return ExitStatus::failed;
+        }
+        return write_text(made, csv, args[0], out, err);
+    }
     const std::string heading = "Personality " + args[0] + ": persedit import makes it again, byte for byte.";
-    return write_text(args.size() == 2 ? args[1] : "", document_of(record, heading, line.has("json")), args[0], out, err);
+    return write_text(made, document_of(record, heading, line.has("json")), args[0], out, err);
+}
+
+// The channels of the CSV file over the record.
+bool load_channels_csv(const std::string& name, const ChannelRows& rows, PersonalityRecord& record, std::FILE* err) {
+    std::string text;
+    if (!read_text_input(name, MAX_CHANNEL_CSV_SIZE, "is too long for a list of channels (more than 1 MiB)", text, err))
+        return false;
+    std::string problem;
+    if (read_channels_csv(text, name, rows, record, problem)) return true;
+    say_problem(err, INFO.name, problem + "; nothing was written");
+    return false;
 }
 
 ExitStatus import_command(const CommandLine& line, const std::vector<std::string>& args, std::FILE* err) {
-    if (args.size() != 2) return usage_error(INFO, err, "import takes IN.toml and OUT.PER");
+    const bool csv = line.has("csv");
+    if (args.size() != 2) return usage_error(INFO, err, csv ? "import takes IN.csv and OUT.PER" : "import takes IN.toml and OUT.PER");
+    if (csv && !line.has("base"))
+        return usage_error(INFO, err, "import --csv needs --base FILE.PER: a CSV holds the channels alone");
+    ChannelRows rows;
+    if (line.has("rows") && !parse_channel_rows(line.value("rows"), rows))
+        return usage_error(INFO, err, "--rows takes two Locations, as 1,2 (or 5, to keep channel 2)");
     const std::string& made = args[1];
     if (identity_of(made) != FileIdentity{} && identity_of(made) == identity_of(args[0])) {
         say_problem(err, INFO.name, made, "is the input; it is not written over");
@@ -169,7 +214,8 @@ ExitStatus import_command(const CommandLine& line, const std::vector<std::string
     }
     PersonalityRecord record;
     if (line.has("base") && !load_personality_bytes(line.value("base"), record, err)) return ExitStatus::failed;
-    if (!load_document(args[0], record, err)) return ExitStatus::failed;
+    if (!(csv ? load_channels_csv(args[0], rows, record, err) : load_document(args[0], record, err)))
+        return ExitStatus::failed;
     return save_record(output, made, record, err);
 }
 
@@ -285,6 +331,11 @@ int run_persedit(int argc, const char* const* argv, std::FILE* out, std::FILE* e
         return exit_code(usage_error(INFO, err, "--json goes with export and template"));
     if (line.has("base") && command != "import") return exit_code(usage_error(INFO, err, "--base goes with import"));
     if (line.has("force") && command != "import") return exit_code(usage_error(INFO, err, "--force goes with import"));
+    if (line.has("csv") && command != "export" && command != "import")
+        return exit_code(usage_error(INFO, err, "--csv goes with export and import"));
+    if (line.has("csv") && line.has("json")) return exit_code(usage_error(INFO, err, "--csv and --json are two forms: give one"));
+    if (line.has("rows") && !(command == "import" && line.has("csv")))
+        return exit_code(usage_error(INFO, err, "--rows goes with import --csv"));
     if (command == "export") return exit_code(export_command(line, args, out, err));
     if (command == "import") return exit_code(import_command(line, args, err));
     if (command == "set") return exit_code(set_command(args, err));

@@ -39,7 +39,7 @@ TEST_F(Persedit, ImportProblemsWriteNothing) {
         const char* said;
     } cases[] = {
         {{"import", dir.file("NONE.toml"), out}, ": No such file or directory\n"},
-        {{"import", dir.file("BAD.toml"), out}, "BAD.toml:2:15: channel.1.rx_freq_mhz: expected a number"},
+        {{"import", dir.file("BAD.toml"), out}, "BAD.toml:2:15: channel.1.rx_freq_mhz: expected a frequency in MHz, such as 155.025"},
         {{"import", dir.file("SYNTAX.toml"), out}, "SYNTAX.toml:"},
         {{"import", "--base", dir.file("NONE.PER"), dir.file("BAD.toml"), out}, "NONE.PER: No such file or directory\n"},
     };
@@ -159,6 +159,41 @@ TEST_F(Persedit, TemplateMakesACleanNewPersonality) {
     EXPECT_EQ(read_bytes(dir.file("NEW.PER")).size(), PERSONALITY_FILE_SIZE);
 }
 
+TEST_F(Persedit, ChannelsGoOutAsCsvAndComeBackOverTheFile) {
+    const std::string per = unit7();
+    const auto before = read_bytes(per);
+    const std::string csv = dir.file("UNIT7.csv");
+    ASSERT_EQ(run({"export", "--csv", per, csv}).status, 0);
+    EXPECT_EQ(run({"export", "--csv", per}).out, read_text(csv));
+    const Result back = run({"import", "--csv", "--base", per, "--force", csv, per});
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(read_bytes(per), before);
+
+    // Row 3 into channel 1, channel 2 kept; the rest is the base's.
+    write_text(dir.file("LIST.csv"), "Location,Frequency,Duplex,Offset,Tone,rToneFreq\r\n"
+                                     "1,151.625000,,,,\r\n3,152.000000,+,0.600000,Tone,103.5\r\n");
+    const Result picked = run({"import", "--csv", "--rows", "3,", "--base", per, dir.file("LIST.csv"), dir.file("NEW.PER")});
+    EXPECT_EQ(picked.status, 0) << picked.err;
+    EXPECT_EQ(run({"diff", per, dir.file("NEW.PER")}).out,
+              "channel.1.tx_freq_mhz: 151.625 -> 152.6\n"
+              "channel.1.rx_freq_mhz: 151.625 -> 152.0\n"
+              "channel.1.tx_squelch_value: 1000 -> 1035\n"
+              "channel.1.rx_squelch_type: 1 -> 0\n"
+              "channel.1.rx_squelch_value: 19 -> 0\n");
+
+    // A refused file writes nothing, in place or new.
+    write_text(dir.file("COMMA.csv"), "Location,Frequency\n1,\"151,625\"\n2,155.000000\n");
+    for (const std::string& out : {per, dir.file("COMMA.PER")}) {
+        const Result refused = run({"import", "--csv", "--base", per, "--force", dir.file("COMMA.csv"), out});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err, "persedit: " + dir.file("COMMA.csv") +
+                                   ":2: Location 1, Frequency: \"151,625\" is not a frequency in MHz, such as 155.025; "
+                                   "nothing was written\n");
+    }
+    EXPECT_EQ(read_bytes(per), before);
+    EXPECT_FALSE(file_exists(dir.file("COMMA.PER")));
+}
+
 TEST_F(Persedit, WrongCommandLinesAndFilesThatAreNoPersonality) {
     write_bytes(dir.file("SHORT.PER"), std::vector<std::uint8_t>(871, 0));
     const struct {
@@ -170,6 +205,12 @@ TEST_F(Persedit, WrongCommandLinesAndFilesThatAreNoPersonality) {
         {{"import", "--json", "A.toml", "B.PER"}, "persedit: --json goes with export and template\n"},
         {{"export"}, "persedit: export takes FILE.PER and an optional OUT.toml\n"},
         {{"diff", "A.PER"}, "persedit: diff takes two files\n"},
+        {{"import", "--csv", "A.csv", "B.PER"}, "persedit: import --csv needs --base FILE.PER: a CSV holds the channels alone\n"},
+        {{"import", "--rows", "1,2", "A.toml", "B.PER"}, "persedit: --rows goes with import --csv\n"},
+        {{"import", "--csv", "--rows", "1", "--base", "A.PER", "A.csv", "B.PER"},
+         "persedit: --rows takes two Locations, as 1,2 (or 5, to keep channel 2)\n"},
+        {{"set", "--csv", "A.PER", "band=1"}, "persedit: --csv goes with export and import\n"},
+        {{"export", "--csv", "--json", "A.PER"}, "persedit: --csv and --json are two forms: give one\n"},
         {{"export", dir.file("SHORT.PER")}, "SHORT.PER: is no personality file (871 bytes, not 872)\n"},
     };
     for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/band_plan.h"
+#include "common/personality_fields.h"
 #include "common/tone_timer.h"
 #include "rules/channel_rules.h"
 #include "rules/digital_codes.h"
@@ -12,22 +13,28 @@
 
 namespace {
 
-
 std::string number(double value) {
     char text[40];
     std::snprintf(text, sizeof text, "%.6g", value);
     return text;
 }
 
+// A frequency as typed: every digit it has.
+std::string typed_mhz(double mhz) {
+    std::string text = real_text(mhz);
+    if (text.ends_with(".0")) text.resize(text.size() - 2);
+    return text;
+}
+
 class Checker {
 public:
     explicit Checker(std::vector<FieldProblem>& found) : found_(found) {}
-    void say(const std::string& name, const std::string& problem) {
+    void say(const std::string& name, const std::string& problem, const std::string& fix = "") {
         // A field radioprog refuses is said once, with what the radio would hold.
         const bool refused = std::any_of(found_.begin(), found_.end(), [&](const FieldProblem& p) {
             return p.name == name && p.problem.starts_with(REFUSED);
         });
-        if (!refused) found_.push_back({name, problem});
+        if (!refused) found_.push_back({name, problem, fix});
     }
     static constexpr const char* REFUSED = "radioprog refuses it: ";
     void flag(const std::string& name, std::uint16_t value) {
@@ -41,23 +48,30 @@ private:
     std::vector<FieldProblem>& found_;
 };
 
-// A frequency the synthesizer counts exactly: inside the band, on its raster.
-void check_frequency(Checker& c, const std::string& name, double mhz, std::uint16_t band, std::uint16_t step_5khz) {
+// A frequency the synthesizer counts exactly: inside the band, on its raster;
+// off it, what the radio would hold instead (held_mhz, as a read gives it).
+void check_frequency(Checker& c, const std::string& name, double mhz, std::uint16_t band, std::uint16_t step_5khz,
+                     double held_mhz) {
     if (mhz == 0.0 || band >= BAND_COUNT) return;
     const Band& limits = BAND_PLAN[band];
     if (!(mhz >= limits.low_mhz && mhz <= limits.high_mhz)) {
-        c.say(name, number(mhz) + " MHz is outside band " + std::to_string(band) + " (" + number(limits.low_mhz) +
+        c.say(name, typed_mhz(mhz) + " MHz is outside band " + std::to_string(band) + " (" + number(limits.low_mhz) +
                         " to " + number(limits.high_mhz) + " MHz)");
         return;
     }
     const double step_hz = channel_step_hz(band, step_5khz);
     const double steps = mhz * 1e6 / step_hz;
     const bool flag_chooses = limits.flagged_step_hz != limits.step_hz;
-    if (std::fabs(steps - std::round(steps)) > 1e-6)
-        c.say(name, number(mhz) + " MHz is off the " + step_khz_text(step_hz) + " kHz raster" +
-                        (flag_chooses ? " (the step flag chooses " + step_khz_text(limits.flagged_step_hz) + " or " +
-                                            step_khz_text(limits.step_hz) + " kHz)"
-                                      : ""));
+    if (std::fabs(steps - std::round(steps)) <= 1e-6) return;
+    char held[40];
+    std::snprintf(held, sizeof held, "%.5f", held_mhz);
+    c.say(name,
+          typed_mhz(mhz) + " MHz is off the " + step_khz_text(step_hz) + " kHz raster" +
+              (flag_chooses ? " (the step flag chooses " + step_khz_text(limits.flagged_step_hz) + " or " +
+                                  step_khz_text(limits.step_hz) + " kHz)"
+                            : "") +
+              ". The radio would hold " + held + " MHz.",
+          real_text(held_mhz));
 }
 
 // A digital code the radio has in its table, and a tone whose timing byte
@@ -71,8 +85,9 @@ void check_digital_code(Checker& c, const std::string& prefix, std::uint16_t typ
 void check_tone_timing(Checker& c, const std::string& name, double hz, bool is_tone_b) {
     if (!(hz > 0.0) || !std::isfinite(hz)) return;
     if ((is_tone_b && TONE_B_TIMING_PER_HZ * hz - 1.0 >= 256.0) || TONE_TIMING_PER_HZ * hz - 1.0 >= 256.0)
-        c.say(name, number(hz) + " Hz wraps a timing byte of the radio (up to " +
-                        number(is_tone_b ? HIGHEST_TONE_B_HZ : HIGHEST_TONE_HZ) + " Hz)");
+        c.say(name, number(hz) + " Hz wraps a timing byte of the radio (from " +
+                        number(is_tone_b ? TONE_B_TIMING_WRAPS_HZ : TONE_TIMING_WRAPS_HZ) +
+                        " Hz): radioprog writes the tone, which a read gives back, with the byte cut to 8 bits");
 }
 
 template <std::size_t N>
@@ -80,11 +95,11 @@ void check_text(Checker& c, const std::string& name, const std::array<char, N>& 
     if (std::memchr(text.data(), '\0', N) == nullptr) c.say(name, "fills all " + std::to_string(N) + " bytes: no NUL ends it");
 }
 
-void check_channel(Checker& c, const PersonalityRecord& r, std::size_t index) {
+void check_channel(Checker& c, const PersonalityRecord& r, const PersonalityRecord& held, std::size_t index) {
     const ChannelEntry& ch = r.channels[index];
     const std::string g = "channel." + std::to_string(index + 1);
-    check_frequency(c, g + ".tx_freq_mhz", ch.tx_freq_mhz, r.band, ch.tx_step_5khz);
-    check_frequency(c, g + ".rx_freq_mhz", ch.rx_freq_mhz, r.band, ch.rx_step_5khz);
+    check_frequency(c, g + ".tx_freq_mhz", ch.tx_freq_mhz, r.band, ch.tx_step_5khz, held.channels[index].tx_freq_mhz);
+    check_frequency(c, g + ".rx_freq_mhz", ch.rx_freq_mhz, r.band, ch.rx_step_5khz, held.channels[index].rx_freq_mhz);
     if (is_vhf_band(r.band)) {
         c.flag(g + ".tx_step_5khz", ch.tx_step_5khz);
         c.flag(g + ".rx_step_5khz", ch.rx_step_5khz);
@@ -110,7 +125,7 @@ std::vector<FieldProblem> check_personality(const PersonalityRecord& r) {
     PersonalityRecord as_written = r;
     apply_channel_rules(as_written);
     for (const UnheldValue& u : values_radio_would_not_hold(as_written))
-        c.say(u.field, Checker::REFUSED + u.problem + " " + u.held);
+        c.say(u.field, Checker::REFUSED + u.problem + " " + u.held, u.fix);
     check_text(c, "last_programmed", r.last_programmed);
     check_text(c, "software_version", r.software_version);
     for (std::size_t line = 0; line < RADIO_TEXT_LINES; ++line)
@@ -127,7 +142,8 @@ std::vector<FieldProblem> check_personality(const PersonalityRecord& r) {
         for (std::size_t k = 0; k < tones; ++k)
             check_tone_timing(c, g + ".tone_" + static_cast<char>('a' + k) + "_hz", r.tone_tables[t][k], k == 1);
     }
-    for (std::size_t i = 0; i < CHANNEL_COUNT; ++i) check_channel(c, r, i);
+    const PersonalityRecord held = radio_read_back(as_written);
+    for (std::size_t i = 0; i < CHANNEL_COUNT; ++i) check_channel(c, r, held, i);
     return found;
 }
 

@@ -10,6 +10,7 @@
 struct FieldProblem {
     std::string name;  // the field's name in the text form, or the channel's ("channel.2")
     std::string problem;
+    std::string fix = "";  // the value the radio would hold instead, as the text form takes it ("155.025"); or none
 };
 
 // What radioprog refuses first (the values the radio would not hold, and the

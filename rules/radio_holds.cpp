@@ -7,6 +7,7 @@
 #include "codec/encoder.h"
 #include "codec/synth.h"
 #include "common/band_plan.h"
+#include "common/personality_fields.h"
 #include "rules/channel_rules.h"
 
 namespace {
@@ -21,15 +22,6 @@ std::string number(double value) {
     return text;
 }
 
-// What the radio holds after a write of that record, as a read decodes it.
-PersonalityRecord read_back(PersonalityRecord record) {
-    RadioImage image{};
-    encode_radio_image(record, image);
-    PersonalityRecord back;
-    decode_radio_image(image, back);
-    return back;
-}
-
 // The talk-around words read back: the decoder reads no talk-around word, so
 // they go out as the transmit words of a copy.
 PersonalityRecord talk_around_read_back(PersonalityRecord record) {
@@ -37,7 +29,7 @@ PersonalityRecord talk_around_read_back(PersonalityRecord record) {
         c.tx_freq_mhz = c.talk_around_tx_freq_mhz;
         c.tx_step_5khz = c.talk_around_tx_step_5khz;
     }
-    return read_back(record);
+    return radio_read_back(record);
 }
 
 struct FrequencyField {
@@ -52,7 +44,7 @@ void check_frequency(std::vector<UnheldValue>& found, const PersonalityRecord& r
     const std::string channel = std::to_string(index + 1);
     const std::string what = "Channel " + channel + " " + field.label + " " + number(mhz) + " MHz";
     const std::string band = std::to_string(r.band);
-    std::string problem;
+    std::string problem, fix;
     if (!(std::isfinite(mhz) && mhz > 0.0))
         problem = what + " is no frequency.";
     else if (encode_synth_word(mhz, field.kind, step_5khz, r).m >= MAIN_DIVIDER_LIMIT)
@@ -60,9 +52,11 @@ void check_frequency(std::vector<UnheldValue>& found, const PersonalityRecord& r
     else if (!(std::fabs(held_mhz - mhz) <= FREQUENCY_TOLERANCE_MHZ)) {
         const std::string step = step_khz_text(channel_step_hz(r.band, step_5khz));
         problem = what + " is off the " + step + " kHz step of band " + band + ".";
+        fix = real_text(held_mhz);
     }
     if (!problem.empty())
-        found.push_back({"channel." + channel + "." + field.key, problem, "The radio would hold " + number(held_mhz) + " MHz."});
+        found.push_back({"channel." + channel + "." + field.key, problem,
+                         "The radio would hold " + number(held_mhz) + " MHz.", fix});
 }
 
 void check_squelch(std::vector<UnheldValue>& found, std::size_t index, const char* direction, const char* label,
@@ -94,12 +88,20 @@ void check_tone(std::vector<UnheldValue>& found, std::size_t table, std::size_t 
 
 }  // namespace
 
+PersonalityRecord radio_read_back(PersonalityRecord record) {
+    RadioImage image{};
+    encode_radio_image(record, image);
+    PersonalityRecord back;
+    decode_radio_image(image, back);
+    return back;
+}
+
 std::vector<UnheldValue> values_radio_would_not_hold(const PersonalityRecord& r) {
     std::vector<UnheldValue> found;
     if (r.band >= BAND_COUNT)
         found.push_back({"band", "Band " + std::to_string(r.band) + " is not a band of the radio.",
                          "The radio has bands 0 to " + std::to_string(BAND_COUNT - 1) + "."});
-    const PersonalityRecord back = read_back(r);
+    const PersonalityRecord back = radio_read_back(r);
     const PersonalityRecord talk_around_back = talk_around_read_back(r);
     const FrequencyField RX{"rx_freq_mhz", "RX frequency", SynthKind::receive};
     const FrequencyField TX{"tx_freq_mhz", "TX frequency", SynthKind::transmit};

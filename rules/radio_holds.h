@@ -11,7 +11,11 @@ struct UnheldValue {
     std::string field;    // the field's name in the text form: "channel.1.tx_freq_mhz"
     std::string problem;  // "Channel 1 TX frequency 462.5625 MHz is outside band 1."
     std::string held;     // "The radio would hold 52.9625 MHz."
+    std::string fix = "";  // a value off the step: the one the radio would hold, as the text form takes it ("460.0")
 };
+
+// What a read of a radio programmed with the record gives back.
+PersonalityRecord radio_read_back(PersonalityRecord record);
 
 // A band other than 0 to 4; a receive, transmit or talk-around frequency that
 // is neither 0 nor a finite positive number, whose synthesizer count loses

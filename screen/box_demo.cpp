@@ -27,8 +27,8 @@ int main() {
     read_key(screen);
     message_box(screen, "This box shows the confirm footer.", BoxMode::confirm, nullptr);
     read_key(screen);
-    message_box(screen, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", BoxMode::standby, "Refer to SVC-47120.");
-    const bool yes = ask_yes_no(screen);
+    const bool yes = ask_yes_no(screen, QuestionKind::prescaler, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.",
+                                "Refer to SVC-47120.");
     message_box(screen, yes ? "You answered yes." : "You answered no.", BoxMode::wait, nullptr);
     close_screen(screen);
     return 0;

@@ -66,6 +66,9 @@ void put_progress(BoxPicture& picture, int done, int total, std::int32_t elapsed
     if (picture.rows.size() != 7) return;  // a box with a second line has no room for it
     const std::string bar = format_progress_bar(done, total, elapsed_cs);
     const std::uint8_t attribute = picture.rows[BOX_PROGRESS_ROW][1].attribute;
+    // The bar is centred and its length changes ("14.2 s left", "4.2 s left"):
+    // the row is blanked first, so that nothing of the last bar stays beside it.
+    put_text(picture.rows[BOX_PROGRESS_ROW], 1, std::string(BOX_WIDTH - 2, ' '), attribute);
     put_text(picture.rows[BOX_PROGRESS_ROW], CENTRE - static_cast<int>(bar.size() / 2), bar, attribute);
 }
 

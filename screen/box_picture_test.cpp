@@ -45,3 +45,20 @@ TEST(BoxPicture, TheSecondLineStartsUnderTheTextAndTheBorderIsNeverDrawnOver) {
     EXPECT_EQ(picture.rows[2][20].attribute, MSG_ATTR);
     EXPECT_EQ(picture.cursor_row, 5);
 }
+
+// Each bar as if it were the first: the one before it leaves nothing behind
+// ("100%  4.2 ss left", "3.0 s leftt").
+TEST(BoxPicture, EachProgressBarIsDrawnOnABlankRow) {
+    const BoxContent box = box_of("Reading radio personality.", BoxMode::standby);
+    BoxPicture moving = picture_of_box(box);
+    const struct {
+        int done;
+        std::int32_t elapsed_cs;
+    } steps[] = {{1, 203}, {4, 420}, {6, 1260}, {8, 1680}};  // 14.2 s left, 4.2 s, 4.2 s, none
+    for (const auto& step : steps) {
+        put_progress(moving, step.done, 8, step.elapsed_cs);
+        BoxPicture fresh = picture_of_box(box);
+        put_progress(fresh, step.done, 8, step.elapsed_cs);
+        EXPECT_EQ(text_of_picture(moving), text_of_picture(fresh)) << step.done;
+    }
+}

@@ -178,7 +178,7 @@ void CursesScreen::resume() {
     refresh();
 }
 
-std::int16_t CursesScreen::read_key() {
+std::int16_t CursesScreen::read_key(const Question&) {
     CursesScreen& c = *this;
     int key = next_key(c, c.box ? c.box : stdscr);
     // A resize is not a key: it neither acknowledges nor answers a box.
@@ -199,7 +199,7 @@ std::int16_t CursesScreen::read_key() {
     return 0;  // Enter and the other control characters have no code of their own
 }
 
-void CursesScreen::acknowledge() { read_key(); }
+void CursesScreen::acknowledge(const Question& question) { read_key(question); }
 void CursesScreen::beep() { ::beep(); }
 
 void CursesScreen::show_progress(int done, int total, std::int32_t elapsed_cs) {
@@ -207,6 +207,8 @@ void CursesScreen::show_progress(int done, int total, std::int32_t elapsed_cs) {
     int cursor_row = 0, cursor_column = 0;
     getyx(box, cursor_row, cursor_column);
     const std::string bar = format_progress_bar(done, total, elapsed_cs);
+    // The bar is centred and its length changes: the row is blanked first.
+    put_text(box, BOX_PROGRESS_ROW, 1, std::string(BOX_WIDTH - 2, ' '));
     put_text(box, BOX_PROGRESS_ROW, 30 - static_cast<int>(bar.size() / 2), bar);
     wmove(box, cursor_row, cursor_column);
     wrefresh(box);

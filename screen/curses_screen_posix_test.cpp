@@ -172,19 +172,20 @@ TEST_F(CursesScreen, FooterOfEveryModeAndLongTexts) {
 TEST_F(CursesScreen, KeysAnswerQuestionsAndWaits) {
     open_terminal("xterm-256color", 25, 80);
     ASSERT_TRUE(start_screen(screen_));
-    message_box(screen_, "Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", BoxMode::standby, nullptr);
+    const char* question = "Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort";
     type("a1\rY");
-    EXPECT_TRUE(ask_yes_no(screen_));
+    EXPECT_TRUE(ask_yes_no(screen_, QuestionKind::alternate_reference_oscillator, question, nullptr));
     EXPECT_EQ(row_text(14, 10 + 22 + 16, 3), "a1Y");  // printable keys echo behind the footer
     type("xn");
-    EXPECT_FALSE(ask_yes_no(screen_));
+    EXPECT_FALSE(ask_yes_no(screen_, QuestionKind::alternate_reference_oscillator, question, nullptr));
     type("\r");
     message_box(screen_, "Error in verify.", BoxMode::wait, nullptr);  // returns once Enter is read
     type("q");
     EXPECT_EQ(read_key(screen_), 'q');
     type("\r\x1b");  // the series' "press a key. Esc ends."
-    EXPECT_EQ(read_answer_key(screen_), 0);
-    EXPECT_EQ(read_answer_key(screen_), KEY_ESCAPE);
+    const char* next = "Connect the next radio, then press a key. Esc ends.";
+    EXPECT_EQ(ask_for_key(screen_, QuestionKind::next_radio, next, nullptr), 0);
+    EXPECT_EQ(ask_for_key(screen_, QuestionKind::next_radio, next, nullptr), KEY_ESCAPE);
 }
 
 TEST_F(CursesScreen, MonochromeTerminalShowsTheBorderInReverseVideo) {
@@ -207,6 +208,23 @@ TEST_F(CursesScreen, ProgressBarOnTheFreeRow) {
     EXPECT_EQ(row_text(13, 10 + 30 - static_cast<int>(bar.size() / 2), static_cast<int>(bar.size())), bar);
     EXPECT_EQ(row_text(12, 27, 26), "Writing radio personality.");
     EXPECT_EQ(row_text(14, 32, 16), "Please Stand By.");
+}
+
+TEST_F(CursesScreen, EachProgressBarIsDrawnOnABlankRow) {
+    open_terminal("xterm-256color", 25, 80);
+    ASSERT_TRUE(start_screen(screen_));
+    message_box(screen_, "Reading radio personality.", BoxMode::standby, nullptr);
+    const struct {
+        int done;
+        std::int32_t elapsed_cs;
+    } steps[] = {{1, 203}, {4, 420}, {8, 1680}};  // 14.2 s left, 4.2 s left, none
+    for (const auto& step : steps) {
+        show_progress(screen_, step.done, 8, step.elapsed_cs);
+        const std::string bar = format_progress_bar(step.done, 8, step.elapsed_cs);
+        std::string row(59, ' ');  // inside the border
+        row.replace(static_cast<std::size_t>(30 - static_cast<int>(bar.size() / 2) - 1), bar.size(), bar);
+        EXPECT_EQ(row_text(13, 11, 59), row) << step.done;
+    }
 }
 
 TEST_F(CursesScreen, BoxesThatAskForAttentionBeep) {

@@ -32,6 +32,16 @@ void skip_rest_of_line(PlainScreen& screen) {
     for (std::int16_t c = read_input_byte(screen); c != KEY_END_OF_INPUT && c != '\n';) c = read_input_byte(screen);
 }
 
+// What the line says behind its text: the box's footer, but where the line
+// waits for more than that footer says, or the footer claims a wait that
+// does not come.
+std::string footer_of(const BoxContent& box) {
+    if (box.question && box.question->kind == QuestionKind::next_radio)
+        return "  [Press Enter for the next radio, or Esc then Enter to end the series.]";
+    if (box.style->waits && !box.question) return "";  // --yes: nothing waits
+    return "  [" + std::string(box.style->footer) + "]";
+}
+
 }  // namespace
 
 bool PlainScreen::start(bool quiet_lines, std::string*) {
@@ -51,7 +61,7 @@ bool PlainScreen::show_box(const BoxContent& box) {
     std::string line = box.style->beeps ? "\a" : "";
     line += box.text;
     if (box.has_second_line) line += "  " + box.second_line;
-    line += "  [" + std::string(box.style->footer) + "]";
+    line += footer_of(box);
     held_box_line.clear();
     if (quiet && !box.style->waits && !box.style->beeps)
         held_box_line = line;
@@ -60,10 +70,10 @@ bool PlainScreen::show_box(const BoxContent& box) {
     return true;
 }
 
-void PlainScreen::acknowledge() { skip_rest_of_line(*this); }
+void PlainScreen::acknowledge(const Question&) { skip_rest_of_line(*this); }
 void PlainScreen::end_answer() { skip_rest_of_line(*this); }
 
-std::int16_t PlainScreen::read_key() {
+std::int16_t PlainScreen::read_key(const Question&) {
     if (!held_box_line.empty()) print_box_line(held_box_line);  // the question under it
     held_box_line.clear();
     const std::int16_t c = read_input_byte(*this);

@@ -20,8 +20,8 @@ struct PlainScreen final : ScreenDriver {
     bool start(bool quiet, std::string* reason) override;
     void close() override;
     bool show_box(const BoxContent& box) override;
-    void acknowledge() override;
-    std::int16_t read_key() override;
+    void acknowledge(const Question& question) override;
+    std::int16_t read_key(const Question& question) override;
     void end_answer() override;
     void beep() override;
     void show_progress(int done, int total, std::int32_t elapsed_cs) override;

@@ -68,16 +68,17 @@ TEST_F(PlainScreen, EachBoxIsOneLine) {
 
 TEST_F(PlainScreen, AnswersComeOnePerLine) {
     input("maybe\nx y\nN\n\nlater\n");
-    EXPECT_TRUE(ask_yes_no(screen_));   // "maybe": m and a are ignored, y answers; the rest of the line goes
-    EXPECT_TRUE(ask_yes_no(screen_));   // "x y"
-    EXPECT_FALSE(ask_yes_no(screen_));  // "N"
+    const auto ask = [&] { return ask_yes_no(screen_, QuestionKind::overwrite, "File exists.", nullptr); };
+    EXPECT_TRUE(ask());   // "maybe": m and a are ignored, y answers; the rest of the line goes
+    EXPECT_TRUE(ask());   // "x y"
+    EXPECT_FALSE(ask());  // "N"
     message_box(screen_, "Error in verify.", BoxMode::wait, nullptr);  // the empty line
     EXPECT_EQ(read_key(screen_), 'l');
 }
 
 TEST_F(PlainScreen, EndOfInputNeverAnswersYes) {
     input("zzz");
-    EXPECT_FALSE(ask_yes_no(screen_));
+    EXPECT_FALSE(ask_yes_no(screen_, QuestionKind::overwrite, "File exists.", nullptr));
     EXPECT_EQ(read_key(screen_), KEY_END_OF_INPUT);
 }
 
@@ -86,7 +87,7 @@ TEST_F(PlainScreen, InputThatNeverEndsALineCountsAsEnded) {
     ASSERT_GE(zero, 0);
     ::dup2(zero, STDIN_FILENO);
     ::close(zero);
-    EXPECT_FALSE(ask_yes_no(screen_));
+    EXPECT_FALSE(ask_yes_no(screen_, QuestionKind::overwrite, "File exists.", nullptr));
     message_box(screen_, "Error in verify.", BoxMode::wait, nullptr);  // returns: no line to skip to
     EXPECT_EQ(read_key(screen_), KEY_END_OF_INPUT);
 }
@@ -99,14 +100,32 @@ TEST_F(PlainScreen, QuietShowsOnlyQuestionsAndFailures) {
     input("y\n");
     plain_.quiet = true;
     message_box(screen_, "Beginning radio handshake sequence.", BoxMode::standby, nullptr);
-    message_box(screen_, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", BoxMode::standby, nullptr);
-    EXPECT_TRUE(ask_yes_no(screen_));
+    EXPECT_TRUE(ask_yes_no(screen_, QuestionKind::prescaler, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.",
+                           nullptr));
     message_box(screen_, "Writing radio personality.", BoxMode::standby, nullptr);
     show_progress(screen_, 8, 8, 512);
     message_box(screen_, "Error in verify.", BoxMode::wait, nullptr);
     EXPECT_EQ(errors(),
               "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.  [Please Stand By.]\n"
               "\aError in verify.  [Press enter to continue.]\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A line that waits says what it waits for; none says it waits when it does not.
+TEST_F(PlainScreen, ALineThatWaitsSaysForWhatAndNoneClaimsAWaitThatDoesNotCome) {
+    input("\n");
+    EXPECT_EQ(ask_for_key(screen_, QuestionKind::next_radio, "Connect the next radio, then press a key. Esc ends.",
+                          "Radio 1: done"),
+              0);
+    screen_.answer_yes = true;
+    message_box(screen_, "Error in verify.", BoxMode::wait, nullptr);  // --yes: goes on at once
+    EXPECT_EQ(errors(),
+              "Connect the next radio, then press a key. Esc ends.  Radio 1: done  "
+              "[Press Enter for the next radio, or Esc then Enter to end the series.]\n"
+              "\aError in verify.\n");
 }
 
 }  // namespace

@@ -63,24 +63,38 @@ void close_screen(Screen& screen) {
 
 bool screen_draws_boxes(const Screen& screen) { return screen.active && screen.active->draws_boxes(); }
 
-int message_box(Screen& screen, const char* text, BoxMode mode, const char* second_line) {
+namespace {
+
+Question next_question(Screen& screen, QuestionKind kind) { return {kind, ++screen.questions_asked}; }
+
+bool show_box(Screen& screen, const char* text, BoxMode mode, const char* second_line,
+              const std::optional<Question>& question) {
     const BoxStyle& style = box_style(mode);
-    const BoxContent box{text, second_line != nullptr, second_line ? second_line : "", mode, &style};
-    ScreenDriver& shown = current(screen);
-    if (!shown.show_box(box)) return 0;
-    if (style.waits && !screen.answer_yes) shown.acknowledge();
+    return current(screen).show_box({text, second_line != nullptr, second_line ? second_line : "", mode, &style, question});
+}
+
+}  // namespace
+
+int message_box(Screen& screen, const char* text, BoxMode mode, const char* second_line) {
+    std::optional<Question> acknowledged;
+    if (box_style(mode).waits && !screen.answer_yes) acknowledged = next_question(screen, QuestionKind::any_key);
+    if (!show_box(screen, text, mode, second_line, acknowledged)) return 0;
+    if (acknowledged) current(screen).acknowledge(*acknowledged);
     return 1;
 }
 
-std::int16_t read_key(Screen& screen) { return current(screen).read_key(); }
+std::int16_t read_key(Screen& screen) { return current(screen).read_key(next_question(screen, QuestionKind::any_key)); }
 
-bool ask_yes_no(Screen& screen) {
+bool ask_yes_no(Screen& screen, QuestionKind kind, const char* text, const char* second_line) {
     if (screen.answer_yes) {
+        show_box(screen, text, BoxMode::standby, second_line, std::nullopt);
         current(screen).show_answer("Y (--yes)");
         return true;
     }
+    const Question question = next_question(screen, kind);
+    show_box(screen, text, BoxMode::standby, second_line, question);
     for (;;) {
-        const std::int16_t key = read_key(screen);
+        const std::int16_t key = current(screen).read_key(question);
         if (key == KEY_END_OF_INPUT) return false;  // never a yes that nobody gave
         if (key == 'Y' || key == 'y' || key == 'N' || key == 'n') {
             current(screen).end_answer();
@@ -89,8 +103,10 @@ bool ask_yes_no(Screen& screen) {
     }
 }
 
-std::int16_t read_answer_key(Screen& screen) {
-    const std::int16_t key = read_key(screen);
+std::int16_t ask_for_key(Screen& screen, QuestionKind kind, const char* text, const char* second_line) {
+    const Question question = next_question(screen, kind);
+    show_box(screen, text, BoxMode::standby, second_line, question);
+    const std::int16_t key = current(screen).read_key(question);
     if (key != KEY_END_OF_INPUT && key != 0) current(screen).end_answer();  // Enter ended its line already
     return key;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct RunCleanups;
@@ -35,6 +36,23 @@ struct BoxStyle {
 };
 const BoxStyle& box_style(BoxMode mode);
 
+// What a question asks. The terminal's boxes show their own texts for every
+// kind; a screen with words of its own (the desk's page) picks them by it.
+enum class QuestionKind : std::uint8_t {
+    any_key,                         // a box that waits for a key to go on
+    alternate_reference_oscillator,  // Y: the radio has one; N aborts the write
+    prescaler,                       // Y: the radio's is modified; N aborts the write
+    overwrite,                       // Y: the file is replaced; N: the read ends
+    next_radio,                      // any key: the next radio of a series; Esc ends the series
+};
+
+// One question of a run. Its id is the run's count of questions so far, so
+// that an answer given from afar names the question it answers.
+struct Question {
+    QuestionKind kind = QuestionKind::any_key;
+    int id = 0;
+};
+
 // A box as the screen is asked to show it.
 struct BoxContent {
     std::string text;
@@ -42,6 +60,9 @@ struct BoxContent {
     std::string second_line;
     BoxMode mode;
     const BoxStyle* style;  // what that mode shows
+    // What the box asks and waits for; none when nothing waits under it
+    // (a box that would wait does not with --yes).
+    std::optional<Question> question = std::nullopt;
 };
 
 // The operations a screen offers; one kind of screen for each way of showing
@@ -61,8 +82,10 @@ public:
     // when the box cannot be shown.
     virtual bool show_box(const BoxContent& box) = 0;
     // Waits for the acknowledgement of a BoxMode::wait box.
-    virtual void acknowledge() = 0;
-    virtual std::int16_t read_key() = 0;
+    virtual void acknowledge(const Question& question) = 0;
+    // The next key, as the answer to that question (asked again, with the
+    // same id, while the key answers nothing).
+    virtual std::int16_t read_key(const Question& question) = 0;
     // Consumes what is left of an answered line, where input comes in lines.
     virtual void end_answer() {}
     virtual void beep() = 0;
@@ -94,6 +117,7 @@ struct Screen {
     ScreenDriver* active = nullptr;   // the one started, while it is up
     bool quiet = false;               // -q: plain lines, only questions, failures and the last line
     bool answer_yes = false;          // --yes: every question answered Y, no box waits for a key
+    int questions_asked = 0;          // the last question's id
 };
 
 // A screen that shows only what the driver shows (the tests' screens).
@@ -107,11 +131,15 @@ void close_screen(Screen& screen);
 // Whether the screen that is up draws boxes on the terminal.
 bool screen_draws_boxes(const Screen& screen);
 int message_box(Screen& screen, const char* text, BoxMode mode, const char* second_line);
+// Any key, as the answer to a question of its own.
 std::int16_t read_key(Screen& screen);
-bool ask_yes_no(Screen& screen);
-// Any key as an answer, with the rest of its line where input comes in lines:
-// Enter gives 0, Esc 27, the end of input KEY_END_OF_INPUT.
-std::int16_t read_answer_key(Screen& screen);
+// Shows the question in a BoxMode::standby box and waits for Y or N (Y at
+// once with --yes, N at the end of input).
+bool ask_yes_no(Screen& screen, QuestionKind kind, const char* text, const char* second_line);
+// Shows the question in a BoxMode::standby box and takes any key as its
+// answer, with the rest of its line where input comes in lines: Enter gives
+// 0, Esc 27, the end of input KEY_END_OF_INPUT.
+std::int16_t ask_for_key(Screen& screen, QuestionKind kind, const char* text, const char* second_line);
 void speaker_beep(Screen& screen);
 void show_progress(Screen& screen, int done, int total, std::int32_t elapsed_cs);
 

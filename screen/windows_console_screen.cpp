@@ -152,7 +152,7 @@ bool WindowsConsoleScreen::show_box(const BoxContent& box) {
 // The next key pressed: its character, 0 for Enter and the other keys
 // without a printable one, 27 for Esc; KEY_END_OF_INPUT when the console's
 // input cannot be read any more.
-std::int16_t WindowsConsoleScreen::read_key() {
+std::int16_t WindowsConsoleScreen::read_key(const Question&) {
     WindowsConsoleScreen& c = *this;
     for (;;) {
         wait_for_handles(*c.cleanups, &c.in, 1, -1);
@@ -181,7 +181,7 @@ std::int16_t WindowsConsoleScreen::read_key() {
     }
 }
 
-void WindowsConsoleScreen::acknowledge() { read_key(); }
+void WindowsConsoleScreen::acknowledge(const Question& question) { read_key(question); }
 void WindowsConsoleScreen::beep() { sound_beep(*this); }
 
 void WindowsConsoleScreen::show_progress(int done, int total, std::int32_t elapsed_cs) {

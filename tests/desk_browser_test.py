@@ -5,7 +5,8 @@ sees the message beside the field, undoes it, types a good one and saves (the
 file then holds what persedit set gives), sees a value the radio would not
 hold refused with the field marked, answers the overwrite question, views the
 report and its print form; on the desk's simulated radio programs the file,
-reads it back into a new file and compares it (the same); programs ALTHW.PER,
+reads it back into a new file and compares it (the same); programs ALTHW.PER
+(its hardware questions in the page's words, No the default),
 closes the tab while the run waits at its second hardware question and opens
 the page again in a new tab, which finds the run there, asks that question
 alone and shows the outcome (the radio then holds the file); then runs a series
@@ -294,13 +295,21 @@ def run(build, examples, axe_js, artifacts, command):
         # questions: the tab is closed while the run waits at the second, and the
         # page opened again (the session's cookie, no key) finds the run going on,
         # asks that question alone, and says the outcome.
+        def answer_yes_to_hardware_question():
+            # No, the answer that aborts, is the default: Yes is one Shift+Tab back.
+            expect(driver.execute_script("return document.activeElement.id") == "ask-no",
+                   "a hardware question's default is not No")
+            page.chord(Keys.SHIFT, Keys.TAB)
+            page.keys(Keys.ENTER)
+
         page.open_file("ALTHW.PER")
         page.show_view("Radio", "radio")
         page.tab_to_label("Program the open file")
         page.keys(Keys.ENTER)
-        page.until("the first hardware question", lambda: page.asks("REF.OSC"))
-        page.keys(Keys.ENTER)
-        page.until("the second hardware question", lambda: page.asks("Prescaler"))
+        page.until("the first hardware question",
+                   lambda: page.asks("Is the alternate reference oscillator installed in this radio?"))
+        answer_yes_to_hardware_question()
+        page.until("the second hardware question", lambda: page.asks("Has the prescaler been modified?"))
         closed = driver.current_window_handle
         driver.switch_to.new_window("tab")
         reopened = driver.current_window_handle
@@ -309,8 +318,8 @@ def run(build, examples, axe_js, artifacts, command):
         driver.switch_to.window(reopened)
         driver.get(origin + "/")
         page.until("the run said to go on", lambda: "Program ALTHW.PER goes on on simulated" in page.status())
-        page.until("the second question again, not the first", lambda: page.asks("Prescaler"))
-        page.keys(Keys.ENTER)
+        page.until("the second question again, not the first", lambda: page.asks("Has the prescaler been modified?"))
+        answer_yes_to_hardware_question()
         page.until("the run's outcome", lambda: "ALTHW.PER: programmed and verified on" in page.status())
         page.show_view("Radio", "radio")
         expect("ALTHW.PER: programmed and verified on" in driver.find_element(By.ID, "radio-outcome").text,
@@ -330,6 +339,8 @@ def run(build, examples, axe_js, artifacts, command):
 
         def series_ended():
             if page.dialog_open():
+                expect(page.asks("Connect the next radio, then press Continue."),
+                       "the series' question is not in the page's words")
                 done = len(driver.find_elements(By.CSS_SELECTOR, "#fleet-table tbody tr"))
                 page.keys(Keys.ENTER if done < 3 else Keys.ESCAPE)
             return "3 radios programmed and verified" in driver.find_element(By.ID, "fleet-outcome").text

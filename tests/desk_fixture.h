@@ -99,7 +99,7 @@ protected:
                 if (event["kind"] == "question") {
                     const std::string key = answer ? answer(seen) : "N";
                     if (key.empty()) continue;  // left to the run: the desk's end answers it
-                    EXPECT_EQ(post("/api/radio/answer", {{"port", port}, {"key", key}}).result(),
+                    EXPECT_EQ(post("/api/radio/answer", {{"port", port}, {"question", event["id"]}, {"key", key}}).result(),
                               boost::beast::http::status::ok);
                 }
             }

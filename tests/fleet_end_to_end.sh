@@ -124,7 +124,7 @@ printf 'e\n' | EDIT_WORK=$work VISUAL="$work/editor.sh --ignored-argument" "$edi
 check "edit: status 0" [ $? -eq 0 ]
 check "edit: the file held while open" grep -q "EDIT.PER: in use by another program" held.txt
 check "edit: no document left behind" [ -z "$(ls edit-tmp)" ]
-check "edit: the error with its line and column" grep -q "persedit: .*persedit-.*\.toml:[0-9]*:[0-9]*: channel.1.rx_freq_mhz: expected a number" edit-err.txt
+check "edit: the error with its line and column" grep -q "persedit: .*persedit-.*\.toml:[0-9]*:[0-9]*: channel.1.rx_freq_mhz: expected a frequency in MHz, such as 155.025" edit-err.txt
 check "edit: asked" grep -q "(e)dit again, (d)iscard the changes? " edit-err.txt
 "$edit" diff "$examples/UNIT7.PER" EDIT.PER >edit-diff.txt
 check "edit: the one change saved" grep -qx "channel.1.rx_freq_mhz: [0-9.]* -> 155.5" edit-diff.txt

@@ -3,7 +3,8 @@
 # under wine (WINEPREFIX set, its server running) in a tmux window of 80 x 25,
 # against radiosim on COM5: the overwrite question's box and the reading box
 # with its progress bar at their places, a key answering the question, and
-# the window as it was once the boxes are gone.
+# the window as it was once the boxes are gone; the plain-line question whole
+# before its answer is typed.
 windows=$(cd "$2" && pwd)
 # shellcheck source=tests/end_to_end_common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/end_to_end_common.sh" "$1" "$3"
@@ -59,6 +60,21 @@ check "the boxes are gone and the last line said" grep -q "^radioread: exists.PE
 check "no border is left" bash -c "! grep -q '[│┌└]' after.txt"
 RADIO_COM1=$WINEPREFIX/dosdevices/com5 "$linux/radioread/radioread" -q -y --no-log linux.PER >/dev/null 2>&1
 check "the file is what the Linux radioread reads" cmp -s exists.PER linux.PER
+
+# The plain lines' question on the console: the prompt is on the console
+# before the answer is read, so the typed answer comes under it instead of
+# over its first characters ("yile exists.").
+cp "$examples/UNIT7.PER" plain-exists.PER
+session=$socket-question
+tmux new-session -d -s "$session" -x 80 -y 25 \
+  "cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all RADIO_COM1=COM5 wine '$windows/radioread/radioread.exe' -q --no-log plain-exists.PER; echo \$? >question-status; sleep 600"
+check "the plain-line question comes" wait_for "File exists." plain-question.txt
+tmux send-keys -t "$session" y Enter
+wait_until 60 test -s question-status
+check "the read went on after the answer" [ "$(cat question-status 2>/dev/null)" = 0 ]
+screen_now plain-answered.txt
+check "the question's line is whole" grep -q "^File exists. Press 'Y' to overwrite, 'N' to quit. " plain-answered.txt
+check "and the answer under it" grep -qx "y *" plain-answered.txt
 
 # Ctrl-C in the console while radioprog writes: the port and the console put
 # back, the file as it was, the line saying what the radio was left with.

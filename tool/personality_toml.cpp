@@ -66,6 +66,13 @@ bool bytes_of_utf8(std::string_view text, std::string& bytes) {
     return true;
 }
 
+std::string lower_ascii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
 bool bytes_of_hex(std::string_view text, std::span<std::uint8_t> bytes) {
     if (text.size() != 2 * bytes.size()) return false;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -87,55 +94,83 @@ bool double_of_bit_pattern(std::string_view text, double& value) {
     return true;
 }
 
-// Puts a TOML value into the field; returns what was expected when the value
-// does not fit, or an empty text.
+// What a field takes, in the words a wrong value is answered with.
+struct ExpectedValue {
+    FieldMeaning meaning;
+
+    std::string operator()(const std::uint8_t*) const { return "an integer from 0 to 255"; }
+    std::string operator()(const std::uint16_t*) const {
+        return meaning == FieldMeaning::flag ? "Yes or No (1 or 0)" : "an integer from 0 to 65535";
+    }
+    std::string operator()(const double*) const {
+        if (meaning == FieldMeaning::frequency_mhz) return "a frequency in MHz, such as 155.025";
+        if (meaning == FieldMeaning::tone_hz) return "a tone in Hz, such as 1000.0";
+        return "a number";
+    }
+    std::string operator()(std::span<char> field) const {
+        return "a text of at most " + std::to_string(field.size()) + " bytes, characters U+0000 to U+00FF";
+    }
+    std::string operator()(std::span<std::uint8_t> field) const {
+        return std::to_string(field.size()) + " bytes as " + std::to_string(2 * field.size()) + " hexadecimal digits";
+    }
+};
+
+std::string expected_value(const PersonalityField& field) { return std::visit(ExpectedValue{field.meaning}, field.place); }
+
+// Puts a TOML value into the field; false when the value does not fit.
 struct StoreValue {
     const toml::node& node;
+    FieldMeaning meaning;
 
     template <typename Integer>
-    std::string integer(Integer* field) const {
+    bool integer(Integer* field) const {
         constexpr auto largest = std::numeric_limits<Integer>::max();
+        // A flag also takes true and false.
+        if (const auto* truth = node.as_boolean(); truth && meaning == FieldMeaning::flag) {
+            *field = truth->get() ? 1 : 0;
+            return true;
+        }
         const auto value = node.value_exact<std::int64_t>();
-        if (!value || *value < 0 || *value > largest)
-            return "expected an integer from 0 to " + std::to_string(largest);
+        if (!value || *value < 0 || *value > largest) return false;
         *field = static_cast<Integer>(*value);
-        return "";
+        return true;
     }
-    std::string operator()(std::uint8_t* field) const { return integer(field); }
-    std::string operator()(std::uint16_t* field) const { return integer(field); }
-    std::string operator()(double* field) const {
+    bool operator()(std::uint8_t* field) const { return integer(field); }
+    bool operator()(std::uint16_t* field) const { return integer(field); }
+    bool operator()(double* field) const {
         if (const auto* real = node.as_floating_point()) {
             *field = real->get();
-            return "";
+            return true;
         }
         if (const auto* whole = node.as_integer();
             whole && whole->get() >= -EXACT_DOUBLE_INTEGER && whole->get() <= EXACT_DOUBLE_INTEGER) {
             *field = static_cast<double>(whole->get());
-            return "";
+            return true;
         }
         // A NaN of another payload or sign, as its bit pattern.
-        if (const auto* pattern = node.as_string(); pattern && double_of_bit_pattern(pattern->get(), *field)) return "";
-        return "expected a number (or a bit pattern \"0x\" and 16 hexadecimal digits)";
+        const auto* pattern = node.as_string();
+        return pattern && double_of_bit_pattern(pattern->get(), *field);
     }
-    std::string operator()(std::span<char> field) const {
+    bool operator()(std::span<char> field) const {
         std::string bytes;
         const auto* text = node.as_string();
-        if (!text || !bytes_of_utf8(text->get(), bytes) || bytes.size() > field.size())
-            return "expected a text of at most " + std::to_string(field.size()) + " bytes, characters U+0000 to U+00FF";
+        if (!text || !bytes_of_utf8(text->get(), bytes) || bytes.size() > field.size()) return false;
         std::fill(field.begin(), field.end(), '\0');
         std::copy(bytes.begin(), bytes.end(), field.begin());
-        return "";
+        return true;
     }
-    std::string operator()(std::span<std::uint8_t> field) const {
+    bool operator()(std::span<std::uint8_t> field) const {
         std::vector<std::uint8_t> bytes(field.size());
         const auto* text = node.as_string();
-        if (!text || !bytes_of_hex(text->get(), bytes))
-            return "expected " + std::to_string(field.size()) + " bytes as " + std::to_string(2 * field.size()) +
-                   " hexadecimal digits";
+        if (!text || !bytes_of_hex(text->get(), bytes)) return false;
         std::copy(bytes.begin(), bytes.end(), field.begin());
-        return "";
+        return true;
     }
 };
+
+bool store_value(const toml::node& node, const PersonalityField& field) {
+    return std::visit(StoreValue{node, field.meaning}, field.place);
+}
 
 using FieldsByName = std::map<std::string, PersonalityField>;
 
@@ -172,8 +207,8 @@ void read_table(const toml::table& table, const std::string& prefix, const Field
             problems.push_back({key_at.begin.line, key_at.begin.column, "unknown key '" + path + "'"});
             continue;
         }
-        const std::string expected = std::visit(StoreValue{node}, field->second.place);
-        if (!expected.empty()) problems.push_back({where.begin.line, where.begin.column, path + ": " + expected});
+        if (!store_value(node, field->second))
+            problems.push_back({where.begin.line, where.begin.column, path + ": expected " + expected_value(field->second)});
     }
 }
 
@@ -416,15 +451,19 @@ bool set_personality_field(PersonalityRecord& record, const std::string& name, c
         problem = "unknown key '" + name + "'";
         return false;
     }
-    const bool takes_text = std::holds_alternative<std::span<char>>(field->second.place) ||
-                            std::holds_alternative<std::span<std::uint8_t>>(field->second.place);
+    const PersonalityField& f = field->second;
+    const bool takes_text =
+        std::holds_alternative<std::span<char>>(f.place) || std::holds_alternative<std::span<std::uint8_t>>(f.place);
     const bool quoted = !value.empty() && (value[0] == '"' || value[0] == '\'');
     // A bit pattern typed in the shell loses its quotes: 0x and 16 digits is one all the same.
     double bits;
-    const bool unquoted_pattern = std::holds_alternative<double*>(field->second.place) && double_of_bit_pattern(value, bits);
+    const bool unquoted_pattern = std::holds_alternative<double*>(f.place) && double_of_bit_pattern(value, bits);
+    const std::string word = lower_ascii(value);
     toml::table assignment;
     if ((takes_text && !quoted) || unquoted_pattern) {
         assignment.insert("value", value);
+    } else if (f.meaning == FieldMeaning::flag && (word == "yes" || word == "no" || word == "true" || word == "false")) {
+        assignment.insert("value", word == "yes" || word == "true");
     } else {
         if (first_nesting_deeper_than("value = " + value, MAX_KEY_DEPTH)) {
             problem = name + ": '" + value + "' is no value: " + TOO_DEEP;
@@ -433,14 +472,14 @@ bool set_personality_field(PersonalityRecord& record, const std::string& name, c
         try {
             assignment = toml::parse("value = " + value);
             if (assignment.size() != 1) throw toml::parse_error("more than one value", toml::source_region{});
-        } catch (const toml::parse_error& error) {
-            problem = name + ": '" + value + "' is no value: " + std::string(error.description());
+        } catch (const toml::parse_error&) {
+            // Said in the field's words: the parser's would name TOML's types.
+            problem = name + ": '" + value + "' is not " + expected_value(f);
             return false;
         }
     }
-    const std::string expected = std::visit(StoreValue{*assignment.get("value")}, field->second.place);
-    if (!expected.empty()) {
-        problem = name + ": " + expected;
+    if (!store_value(*assignment.get("value"), f)) {
+        problem = name + ": expected " + expected_value(f);
         return false;
     }
     record = changed;

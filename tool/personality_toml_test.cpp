@@ -172,7 +172,9 @@ TEST(PersonalityToml, EachProblemIsSaidWithItsLineAndColumnAndNothingChanges) {
         {"band = \"two\"\n", "t.toml:1:8: band: expected an integer from 0 to 65535\n"},
         {"[options]\ncarrier_control_timer = 256\n", "t.toml:2:25: options.carrier_control_timer: expected an integer from 0 to 255\n"},
         {"[channel.1]\ntx_freq_mhz = true\n",
-         "t.toml:2:15: channel.1.tx_freq_mhz: expected a number (or a bit pattern \"0x\" and 16 hexadecimal digits)\n"},
+         "t.toml:2:15: channel.1.tx_freq_mhz: expected a frequency in MHz, such as 155.025\n"},
+        {"[tone_table.1]\ntone_b_hz = \"high\"\n", "t.toml:2:13: tone_table.1.tone_b_hz: expected a tone in Hz, such as 1000.0\n"},
+        {"[channel.1]\nste = \"yes\"\n", "t.toml:2:7: channel.1.ste: expected Yes or No (1 or 0)\n"},
         {"software_version = \"123456\"\n",
          "t.toml:1:20: software_version: expected a text of at most 5 bytes, characters U+0000 to U+00FF\n"},
         {"[radio_text]\nline_1 = \"\xE2\x82\xAC\"\n",
@@ -248,15 +250,38 @@ TEST(PersonalityToml, SetTakesOneFieldByName) {
     } refused[] = {
         {"channel.1.rx_freq", "1", "unknown key 'channel.1.rx_freq'"},
         {"band", "-1", "band: expected an integer from 0 to 65535"},
-        {"band", "1\nx = 2", "band: '1\nx = 2' is no value: "},
-        {"channel.2.tx_freq_mhz", "abc", "channel.2.tx_freq_mhz: 'abc' is no value: "},
-        {"channel.2.tx_freq_mhz", "-9223372036854775808", "channel.2.tx_freq_mhz: expected a number"},
+        {"band", "1\nx = 2", "band: '1\nx = 2' is not an integer from 0 to 65535"},
+        {"channel.2.tx_freq_mhz", "abc", "channel.2.tx_freq_mhz: 'abc' is not a frequency in MHz, such as 155.025"},
+        {"channel.2.tx_freq_mhz", "155,025", "channel.2.tx_freq_mhz: '155,025' is not a frequency in MHz, such as 155.025"},
+        {"channel.2.tx_freq_mhz", "-9223372036854775808", "channel.2.tx_freq_mhz: expected a frequency in MHz"},
+        {"channel.1.ste", "to", "channel.1.ste: 'to' is not Yes or No (1 or 0)"},
+        {"channel.1.ste", "\"yes\"", "channel.1.ste: expected Yes or No (1 or 0)"},
+        {"tone_table.2.tone_a_hz", "1 kHz", "tone_table.2.tone_a_hz: '1 kHz' is not a tone in Hz, such as 1000.0"},
     };
     for (const auto& c : refused) {
         EXPECT_FALSE(set_personality_field(r, c.name, c.value, problem)) << c.name;
         EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
     }
     EXPECT_EQ(bytes_of(r), before);
+}
+
+TEST(PersonalityToml, AFlagTakesYesAndNoInAnyCase) {
+    const struct {
+        const char* value;
+        std::uint16_t flag;
+    } cases[] = {{"yes", 1}, {"No", 0}, {"YES", 1}, {"true", 1}, {"False", 0}, {"1", 1}, {"0", 0}, {"2", 2}};
+    for (const auto& c : cases) {
+        PersonalityRecord r;
+        r.channels[1].bsy = 7;
+        std::string problem;
+        EXPECT_TRUE(set_personality_field(r, "channel.2.bsy", c.value, problem)) << c.value << ": " << problem;
+        EXPECT_EQ(r.channels[1].bsy, c.flag) << c.value;
+    }
+    // Only a flag: a number field takes no Yes.
+    PersonalityRecord r;
+    std::string problem;
+    EXPECT_FALSE(set_personality_field(r, "channel.1.decode_table", "yes", problem));
+    EXPECT_EQ(problem, "channel.1.decode_table: 'yes' is not an integer from 0 to 65535");
 }
 
 // The shell drops the quotes of a bit pattern: typed either way it is the same double.

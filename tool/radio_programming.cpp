@@ -20,11 +20,6 @@
 
 namespace {
 
-bool confirm(Screen& screen, const char* question, const char* second_line) {
-    message_box(screen, question, BoxMode::standby, second_line);
-    return ask_yes_no(screen);
-}
-
 void stamp_date(PersonalityRecord& record, const std::string& date) {
     // Bytes of the field behind the date's NUL keep what the file held.
     std::memcpy(record.last_programmed.data(), date.c_str(), std::min(date.size() + 1, record.last_programmed.size()));
@@ -44,10 +39,12 @@ void send_closing(Station& station) {
 Step ready_record(Station& station, const std::string& name, PersonalityRecord& record, const std::string& date_stamp) {
     const Outcome declined{ExitStatus::declined, name + ": not programmed: declined", "declined", {}};
     if (!record.standard_ref_osc &&
-        !confirm(*station.screen, "Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", nullptr))
+        !ask_yes_no(*station.screen, QuestionKind::alternate_reference_oscillator,
+                    "Is Alt. REF.OSC installed? Press 'Y' if yes or 'N' to abort", nullptr))
         return declined;
     if (!record.standard_prescaler &&
-        !confirm(*station.screen, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.", "Refer to SVC-47120."))
+        !ask_yes_no(*station.screen, QuestionKind::prescaler, "Is Prescaler modified? Press 'Y' if yes or 'N' to abort.",
+                    "Refer to SVC-47120."))
         return declined;
     if (RecordRefusal refused; record_refused(record, refused)) {
         message_box(*station.screen, refused.text.c_str(), BoxMode::wait,
@@ -156,12 +153,12 @@ Step load_image_file(const std::string& name, RadioImage& image) {
 
 Outcome verify_radio(Station& station, const std::string& name, const RadioImage& image) {
     // Told as the link tells its own steps: a dry run's link tells nobody.
-    const LinkEvents& events = *station.link.events;
-    events.verification_begins(station.link.events_context);
+    LinkEvents& events = *station.link.events;
+    events.verification_begins();
     RadioImage read_back{};
     const LinkResult checked = verify_radio_image(station.link, image, read_back, station.port);
     const bool verified = checked == LinkResult::done;
-    if (!verified && checked != LinkResult::stopped) events.verification_failed(station.link.events_context);
+    if (!verified && checked != LinkResult::stopped) events.verification_failed();
     send_closing(station);
     const std::string where = " on " + station_device(station);
     if (!verified)

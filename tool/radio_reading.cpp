@@ -26,8 +26,7 @@ void take_software_version(PersonalityRecord& record, std::uint8_t version) {
 
 bool may_overwrite(Screen& screen, const std::string& name) {
     if (!file_exists(name)) return true;
-    message_box(screen, "File exists. Press 'Y' to overwrite, 'N' to quit. ", BoxMode::standby, nullptr);
-    return ask_yes_no(screen);
+    return ask_yes_no(screen, QuestionKind::overwrite, "File exists. Press 'Y' to overwrite, 'N' to quit. ", nullptr);
 }
 
 // Each file that exists is asked about.

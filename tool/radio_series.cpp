@@ -31,9 +31,9 @@ Outcome run_radio_series(Station& station, const std::string& what, const char* 
         }
         activity.series_so_far = so_far();
         activity.between_radios = true;
-        message_box(*station.screen, "Connect the next radio, then press a key. Esc ends.", BoxMode::standby,
-                    ("Radio " + std::to_string(number) + ": " + outcome.line).c_str());
-        const std::int16_t key = read_answer_key(*station.screen);
+        const std::int16_t key =
+            ask_for_key(*station.screen, QuestionKind::next_radio, "Connect the next radio, then press a key. Esc ends.",
+                        ("Radio " + std::to_string(number) + ": " + outcome.line).c_str());
         if (key == KEY_ESCAPE || key == KEY_END_OF_INPUT) break;  // a signal from here on comes after the last radio
         activity.between_radios = false;
     }

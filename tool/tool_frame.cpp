@@ -91,7 +91,7 @@ Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char
     // A dry run shows nothing of the conversation: only the questions and
     // the refusals of the operation itself.
     if (line == FrameLine::dry_run) {
-        station.link.events = &silent_link_events;
+        station.link.events = std::make_shared<LinkEvents>();
         return {};
     }
     ConfigRecord config;

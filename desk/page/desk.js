@@ -61,7 +61,8 @@ async function api(method, path, body) {
 }
 
 // A question in a dialog: resolves to { yes, name }.
-function ask({ title, lines = [], text = "", askName = false, name = "", yes = "OK", no = "Cancel" }) {
+// focusNo: the answer that does nothing is the default.
+function ask({ title, lines = [], text = "", askName = false, name = "", yes = "OK", no = "Cancel", focusNo = false }) {
   const dialog = $("ask-dialog");
   $("ask-title").textContent = title;
   const body = $("ask-body");
@@ -76,7 +77,7 @@ function ask({ title, lines = [], text = "", askName = false, name = "", yes = "
   return new Promise((resolve) => {
     dialog.addEventListener("close", () => resolve({ yes: dialog.returnValue === "yes", name: $("ask-name").value.trim() }), { once: true });
     dialog.showModal();
-    (askName ? $("ask-name") : $("ask-yes")).focus();
+    (askName ? $("ask-name") : focusNo ? $("ask-no") : $("ask-yes")).focus();
   });
 }
 
@@ -371,22 +372,22 @@ async function loadBackups() {
     element("button", { type: "button", textContent: "Program it back", onclick: () => radioOrder("program_backup", name) }))));
 }
 
+// The dialogs of the run's questions, by the question's kind; the answer
+// that aborts a write is the default of a hardware question.
+const QUESTION_DIALOGS = {
+  any_key: (q) => ({ dialog: { title: q.text, lines: q.lines, yes: "OK", no: "Close" }, yes: "Enter", no: "Enter" }),
+  alternate_reference_oscillator: (q) => ({ dialog: { title: "Is the alternate reference oscillator installed in this radio?", lines: q.lines, yes: "Yes", no: "No", focusNo: true }, yes: "Y", no: "N" }),
+  prescaler: (q) => ({ dialog: { title: "Has the prescaler been modified?", lines: q.lines, yes: "Yes", no: "No", focusNo: true }, yes: "Y", no: "N" }),
+  overwrite: (q) => ({ dialog: { title: "The file exists. Replace it with what the radio holds?", lines: q.lines, yes: "Replace", no: "Keep the file", focusNo: true }, yes: "Y", no: "N" }),
+  next_radio: (q) => ({ dialog: { title: "Connect the next radio, then press Continue.", lines: q.lines, yes: "Continue", no: "End the series" }, yes: "Enter", no: "Esc" }),
+};
+
 // The dialog of a question the run waits at; resolves to the key the run is given.
-async function answerOf(events) {
-  const boxes = events.filter((e) => e.kind === "box");
-  const box = boxes.length ? boxes[boxes.length - 1] : { text: "The radio run asks", second_line: "" };
-  const last = events[events.length - 1];
-  const lines = box.second_line ? [box.second_line] : [];
-  if (last.acknowledge) {
-    await ask({ title: box.text, lines, yes: "OK", no: "Close" });
-    return "Enter";
-  }
-  if (box.text.includes("Esc ends")) {
-    const answer = await ask({ title: box.text, lines, yes: "Next radio", no: "End the series" });
-    return answer.yes ? "Enter" : "Esc";
-  }
-  const answer = await ask({ title: box.text, lines, yes: "Yes", no: "No" });
-  return answer.yes ? "Y" : "N";
+async function answerOf(question) {
+  const lines = question.second_line ? [question.second_line] : [];
+  const chosen = (QUESTION_DIALOGS[question.asks] || QUESTION_DIALOGS.any_key)({ text: question.text, lines });
+  const answer = await ask(chosen.dialog);
+  return answer.yes ? chosen.yes : chosen.no;
 }
 
 function showEvent(event, seen) {
@@ -423,8 +424,8 @@ async function followRun(port, after = 0) {
       // The run waits at its last question only: one with events after it was
       // answered already (by this page before it was closed and opened again).
       if (event.kind === "question" && index === data.events.length - 1 && !data.ended) {
-        const key = await answerOf(seen);
-        await api("POST", "/api/radio/answer", { port, key });
+        const key = await answerOf(event);
+        await api("POST", "/api/radio/answer", { port, question: event.id, key });
       }
     }
     if (data.ended && cursor === data.next) {

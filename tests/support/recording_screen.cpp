@@ -11,7 +11,7 @@ bool RecordingScreen::start(bool, std::string* reason) {
 
 void RecordingScreen::close() { closed = true; }
 
-std::int16_t RecordingScreen::read_key() {
+std::int16_t RecordingScreen::read_key(const Question&) {
     if (keys.empty()) return KEY_END_OF_INPUT;
     const std::int16_t key = keys.front();
     keys.pop_front();
@@ -21,13 +21,14 @@ std::int16_t RecordingScreen::read_key() {
 bool RecordingScreen::show_box(const BoxContent& box) {
     if (box.style->beeps) ++beeps;
     boxes.push_back({box.text, box.mode, box.has_second_line, box.second_line});
+    if (box.question) questions.push_back(*box.question);
     if (on_box) on_box(boxes.back());
     return true;
 }
 
-void RecordingScreen::acknowledge() {
+void RecordingScreen::acknowledge(const Question& question) {
     ++acknowledgements;
-    read_key();
+    read_key(question);
 }
 
 void RecordingScreen::show_answer(const char* answer) { answers.emplace_back(answer); }

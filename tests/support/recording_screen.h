@@ -25,6 +25,7 @@ struct RecordingScreen final : ScreenDriver {
     int progress_updates = 0;
     int acknowledgements = 0;          // BoxMode::wait boxes that waited for a key
     std::vector<std::string> answers;  // answers given for the technician (--yes)
+    std::vector<Question> questions;   // each question asked under a box, in order
     bool started = false;
     bool closed = false;
     bool refuse_start = false;
@@ -34,8 +35,8 @@ struct RecordingScreen final : ScreenDriver {
     bool start(bool quiet, std::string* reason) override;
     void close() override;
     bool show_box(const BoxContent& box) override;
-    void acknowledge() override;
-    std::int16_t read_key() override;
+    void acknowledge(const Question& question) override;
+    std::int16_t read_key(const Question& question) override;
     void beep() override;
     void show_progress(int done, int total, std::int32_t elapsed_cs) override;
     void show_answer(const char* answer) override;
