@@ -199,9 +199,7 @@ bool can_replace_file(const std::string& path, FileError* error) {
     // A read-only file (attrib +r) refuses the save, also to an administrator: said now, before the port.
     const DWORD attributes = GetFileAttributesW(system_file_name(path).c_str());
     if (kind == FileKind::regular && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        FileError denied = file_error_of_errno(EACCES);
-        denied.remedy = "the file's Read-only attribute is set (clear it in the file's Properties, or with attrib -r)";
-        set_file_error(error, std::move(denied));
+        set_file_error(error, read_only_attribute_error());
         return false;
     }
     const FileKind folder = kind_of_file(folder_of(path));
