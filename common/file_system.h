@@ -51,9 +51,9 @@ std::FILE* create_temporary_file(const std::string& prefix, const std::string& s
                                  FileError* error);
 
 // Whether a file of that name can be made or replaced now: an existing file
-// is a regular file, and the save's temporary can be made beside it (it is
-// made and removed again). (Whether this user may write an existing file is
-// checked by the save.)
+// is a regular file this user may write (else the error's remedy says what
+// keeps it from being written), and the save's temporary can be made beside
+// it (it is made and removed again).
 bool can_replace_file(const std::string& path, FileError* error);
 
 enum class PutInPlace {

@@ -10,8 +10,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "common/file_descriptor_posix.h"
+#include "common/lock_holders.h"
 #include "common/signal_wait.h"
 
 namespace {
@@ -150,6 +152,17 @@ bool can_replace_file(const std::string& requested_path, FileError* error) {
             set_file_error(error, not_a_regular_file());
             return false;
         }
+        // The rename would ignore the file's own permission: a file this user
+        // may not write is refused as opening it for writing would be, now,
+        // before the radio is touched.
+        if (!may_write(path)) {
+            const int error_number = errno;
+            FileError denied = file_error_of_errno(error_number);
+            if (error_number == EACCES)
+                denied.remedy = "the file's permissions do not let this user write it (its owner can allow it: chmod u+w)";
+            set_file_error(error, std::move(denied));
+            return false;
+        }
     }
     const std::string folder = folder_of(path);
     struct stat folder_st {};
@@ -205,12 +218,6 @@ bool write_file_atomically(const std::string& requested_path, const std::uint8_t
         set_errno_error(error, EEXIST);
         return false;
     }
-    // The rename would ignore the file's own permission: a file this user may
-    // not write is not replaced, as opening it for writing would fail.
-    if (target_exists && !may_write(path)) {
-        set_errno_error(error, EACCES);
-        return false;
-    }
     // From here until the temporary is renamed or removed, a signal waits.
     const SignalsHeld held;
     std::string temp;
@@ -260,7 +267,8 @@ FileLock lock_file(const std::string& path, FileError* error) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error_number = errno;
         ::close(fd);
-        set_file_error(error, error_number == EWOULDBLOCK ? in_use_by_another_program() : file_error_of_errno(error_number));
+        set_file_error(error, error_number == EWOULDBLOCK ? in_use_by_another_program(programs_holding_file(path))
+                                                          : file_error_of_errno(error_number));
         return {};
     }
     struct stat st {};

@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "common/file_handle_windows.h"
+#include "common/lock_holders.h"
 #include "common/signal_wait.h"
 #include "common/windows_text.h"
 
@@ -197,7 +199,7 @@ bool can_replace_file(const std::string& path, FileError* error) {
     // A read-only file (attrib +r) refuses the save, also to an administrator: said now, before the port.
     const DWORD attributes = GetFileAttributesW(system_file_name(path).c_str());
     if (kind == FileKind::regular && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        set_errno_error(error, EACCES);
+        set_file_error(error, read_only_attribute_error());
         return false;
     }
     const FileKind folder = kind_of_file(folder_of(path));
@@ -284,8 +286,10 @@ FileLock lock_file(const std::string& path, FileError* error) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) ||
         !GetFileInformationByHandle(h, &info)) {
-        set_system_error(error, GetLastError());
+        const DWORD code = GetLastError();
         CloseHandle(h);
+        set_file_error(error, code == ERROR_LOCK_VIOLATION ? in_use_by_another_program(programs_holding_file(path))
+                                                           : file_error_of(code));
         return {};
     }
     return FileLock(reinterpret_cast<FileLock::NativeHandle>(h), identity_from(info));

@@ -59,6 +59,9 @@ TEST(WindowsFiles, TheSaveReplacesWholeAndRefusesWhatLinuxRefuses) {
     EXPECT_FALSE(replace(read_only, &error));
     EXPECT_EQ(error.text, "Permission denied");
     EXPECT_EQ(error.kind, FileErrorKind::denied);
+    EXPECT_EQ(file_error_words(error),
+              "Permission denied: the file's Read-only attribute is set (clear it in the file's Properties, or with "
+              "attrib -r)");
     EXPECT_EQ(read_bytes(read_only), OLD_CONTENT);
     SetFileAttributesW(std::filesystem::path(read_only).wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
 

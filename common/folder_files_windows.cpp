@@ -171,7 +171,8 @@ bool put_in_folder(const std::string& folder, const std::string& name, const std
         return false;
     }
     if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
-        set_file_error(error, file_error_of_errno((attributes & FILE_ATTRIBUTE_DIRECTORY) ? EISDIR : EACCES));
+        set_file_error(error, (attributes & FILE_ATTRIBUTE_DIRECTORY) ? file_error_of_errno(EISDIR)
+                                                                       : read_only_attribute_error());
         return false;
     }
     remove_stale_temporaries(folder, name);

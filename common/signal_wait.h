@@ -4,7 +4,16 @@
 // cleanups and ends by that signal, or, for Ctrl-Z, gives the terminal back,
 // stops, and takes it again when it continues.
 //
-// The POSIX side is common/signal_wait_posix.* (waits on descriptors there).
+// Threads: the thread that installs the handlers owns them, a tool's main
+// thread (the run's). Only its waits wake for a signal and only it acts on one;
+// a wait or act_on_pending_signal on any other thread leaves the signal to
+// the owner. A save (SignalsHeld) on any thread holds the signal back from the
+// owner until every save has ended. The desk does not install them: its main
+// thread takes its signals itself and stops the runs of its worker threads
+// through their links.
+//
+// The POSIX side is common/signal_wait_posix.* (waits on descriptors there),
+// what both platforms share common/signal_holds.*.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +31,9 @@ void install_cleanup_signal_handlers();
 // runs the cleanups and ends the process by that signal.
 void act_on_pending_signal(RunCleanups& cleanups);
 
-// Holds back the handled signals for the life of the object. One that arrived
-// meanwhile stays recorded, and the next wait (or the end of the run) acts on it.
+// Holds back the handled signals for the life of the object, on whichever
+// thread it lives. One that arrived meanwhile stays recorded, and the owner's
+// next wait (or the end of the run) acts on it once no thread holds it.
 class SignalsHeld {
 public:
     SignalsHeld();
@@ -32,7 +42,8 @@ public:
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 
 private:
-    bool outermost_;
+    bool outermost_;  // the thread's first hold, which alone gives its signals back
+    bool counted_;    // counted among the holds of every thread (the acting thread's own are not)
 };
 
 // Sleeps until that monotonic time, in nanoseconds, acting on signals.

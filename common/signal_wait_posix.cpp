@@ -1,23 +1,38 @@
 #include "common/signal_wait_posix.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "common/run_cleanup.h"
+#include "common/signal_holds.h"
 
 namespace {
 
 // What the handler touches, and the only state of this file: the signal that
-// arrived and the pipe that wakes every wait. Both belong to the process, not
-// to a run, and are safe to touch from a handler; the run's cleanups are
-// handed to each wait instead.
-volatile sig_atomic_t pending_signal = 0;
+// arrived and the pipe that wakes the owner's waits. Both belong to the
+// process, not to a run, and are safe to touch from a handler on any thread
+// (a lock-free atomic is); the run's cleanups are handed to each wait instead.
+std::atomic<int> pending_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 int wake_pipe[2] = {-1, -1};
+
+void wake_the_owner() {
+    const char byte = 1;
+    if (wake_pipe[1] >= 0 && ::write(wake_pipe[1], &byte, 1) < 0) {
+        // A full pipe already wakes the owner.
+    }
+}
+
+// Only the owner's waits watch the pipe: another thread's would take the
+// owner's wake-up, or, never acting, wake for it again and again.
+int wake_descriptor() { return signals_owned_here() ? wake_pipe[0] : -1; }
 
 // The asynchronous signals whose default action ends the process, and Ctrl-Z.
 // Faults (SIGSEGV and the like) keep their default: they are bugs, not requests.
@@ -36,11 +51,8 @@ sigset_t handled_signals() {
 
 void record_signal(int signal_number) {
     const int saved_errno = errno;
-    pending_signal = signal_number;
-    const char byte = 1;
-    if (wake_pipe[1] >= 0 && ::write(wake_pipe[1], &byte, 1) < 0) {
-        // A full pipe already wakes every wait.
-    }
+    pending_signal.store(signal_number);
+    wake_the_owner();
     errno = saved_errno;
 }
 
@@ -67,7 +79,7 @@ void stop_and_continue(RunCleanups& cleanups) {
     sigset_t tstp;
     sigemptyset(&tstp);
     sigaddset(&tstp, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
     ::raise(SIGTSTP);  // stops here until SIGCONT
     install_handler(SIGTSTP);
     after_continue(cleanups);
@@ -75,7 +87,7 @@ void stop_and_continue(RunCleanups& cleanups) {
 
 [[noreturn]] void end_by_signal(RunCleanups& cleanups, int signal_number) {
     const sigset_t all = handled_signals();
-    sigprocmask(SIG_BLOCK, &all, nullptr);  // a second signal must not cut the cleanup short
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);  // a second signal must not cut the cleanup short
     cleanups.ending_signal_name = ::strsignal(signal_number);
     cleanups.ending_status = 128 + signal_number;
     run_cleanups(cleanups);
@@ -84,7 +96,7 @@ void stop_and_continue(RunCleanups& cleanups) {
     sigemptyset(&just_this);
     sigaddset(&just_this, signal_number);
     ::raise(signal_number);
-    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
     std::_Exit(128 + signal_number);
 }
 
@@ -99,46 +111,53 @@ void install_cleanup_signal_handlers() {
     ignore_write_signals();
     if (wake_pipe[0] >= 0) return;
     if (::pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+    own_signals_on_this_thread();
     for (int s : ENDING_SIGNALS) install_handler(s);
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install_handler(s);
     install_handler(SIGTSTP);
 }
 
 void act_on_pending_signal(RunCleanups& cleanups) {
-    const int signal_number = pending_signal;
-    if (signal_number == 0) return;
-    pending_signal = 0;
+    if (!signals_owned_here() || pending_signal.load() == 0) return;
+    if (!begin_acting_on_signal()) return;  // a save holds it; its end wakes this thread
+    const int signal_number = pending_signal.exchange(0);
     drain_wake_pipe();
-    if (signal_number == SIGTSTP)
+    if (signal_number == SIGTSTP) {
         stop_and_continue(cleanups);
-    else
+        end_acting_on_signal();
+    } else {
         end_by_signal(cleanups, signal_number);
+    }
 }
 
 SignalsHeld::SignalsHeld() {
     const sigset_t all = handled_signals();
     sigset_t previous;
-    sigprocmask(SIG_BLOCK, &all, &previous);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
     outermost_ = sigismember(&previous, SIGTERM) == 0;
+    counted_ = take_signal_hold();
 }
 
 SignalsHeld::~SignalsHeld() {
+    if (counted_ && give_signal_hold_back() && pending_signal.load() != 0) wake_the_owner();
     if (!outermost_) return;
     const sigset_t all = handled_signals();
-    sigprocmask(SIG_UNBLOCK, &all, nullptr);  // what arrived meanwhile is recorded now and wakes the next wait
+    pthread_sigmask(SIG_UNBLOCK, &all, nullptr);  // what arrived meanwhile is recorded now and wakes the owner
 }
 
 int wait_for_descriptors(RunCleanups& cleanups, pollfd* fds, int count, const timespec* timeout) {
     pollfd all[4];
     for (int i = 0; i < count && i < 3; ++i) all[i] = fds[i];
     const int n = count < 3 ? count : 3;
-    all[n] = {wake_pipe[0], POLLIN, 0};  // a negative descriptor is skipped
+    all[n] = {wake_descriptor(), POLLIN, 0};  // a negative descriptor is skipped
     const int result = ::ppoll(all, static_cast<nfds_t>(n + 1), timeout, nullptr);
     int ready = 0;
     for (int i = 0; i < n; ++i) {
         fds[i].revents = result > 0 ? all[i].revents : 0;
         if (fds[i].revents) ++ready;
     }
+    // Woken while a save held the signal: the save's end wakes the owner again.
+    if (result > 0 && all[n].revents) drain_wake_pipe();
     act_on_pending_signal(cleanups);
     return ready;
 }
@@ -157,9 +176,9 @@ void sleep_until_monotonic_ns(RunCleanups& cleanups, std::int64_t when_ns) {
 }
 
 bool signal_arrived_within(std::int64_t span_ns) {
-    if (pending_signal != 0) return true;
-    pollfd wake{wake_pipe[0], POLLIN, 0};  // a negative descriptor is skipped: a sleep alone
+    if (pending_signal.load() != 0) return true;
+    pollfd wake{wake_descriptor(), POLLIN, 0};  // a negative descriptor is skipped: a sleep alone
     const timespec span{static_cast<time_t>(span_ns / 1000000000), static_cast<long>(span_ns % 1000000000)};
     ::ppoll(&wake, 1, &span, nullptr);
-    return pending_signal != 0;
+    return pending_signal.load() != 0;
 }

@@ -1,16 +1,19 @@
 // Console stops on Windows: SetConsoleCtrlHandler's handler runs on a thread
-// of its own; it records the event, wakes the wait the run is in, and then
-// waits itself, so that the run puts the port and the console back before the
-// process ends (a closed window gives it about five seconds).
+// of its own; it records the event, wakes the wait of the thread that owns the
+// handlers (the run's), and then waits itself, so that the run puts the port
+// and the console back before the process ends (a closed window gives it
+// about five seconds).
 #include "common/signal_wait_windows.h"
 
 #include <mmsystem.h>
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #include "common/console_output_windows.h"
 #include "common/run_cleanup.h"
+#include "common/signal_holds.h"
 
 // Older MinGW headers lack it (Windows 10 1803 and later have it).
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
@@ -21,8 +24,7 @@ namespace {
 
 constexpr DWORD NO_EVENT = 0xFFFFFFFF;
 std::atomic<DWORD> pending_event{NO_EVENT};
-HANDLE run_thread = nullptr;  // the thread the run waits on, whose blocking reads a stop cancels
-int holds = 0;  // SignalsHeld on the run's thread
+HANDLE run_thread = nullptr;  // the thread that owns the handlers, whose blocking reads a stop cancels
 
 // What a console stop ends the process with, as Windows ends a console
 // program that does not handle Ctrl-C.
@@ -32,6 +34,60 @@ HANDLE stop_event() {
     static const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     return event;
 }
+
+// Set when the last save ends while a stop waits: the stop's own event stays
+// set, so the owner waits for this one instead while a save holds the stop
+// (and while it acts on the stop, when nothing sets it).
+HANDLE holds_ended_event() {
+    static const HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    return event;
+}
+
+// What the owner's waits wake for: the stop, the end of the saves that hold
+// it, or, on any other thread, neither (nullptr).
+HANDLE stop_wake_event() {
+    if (!signals_owned_here()) return nullptr;
+    return pending_event.load() != NO_EVENT && signals_held_back() ? holds_ended_event() : stop_event();
+}
+
+const char* name_of(DWORD event) {
+    switch (event) {
+        case CTRL_C_EVENT: return "Interrupt (Ctrl-C)";
+        case CTRL_BREAK_EVENT: return "Interrupt (Ctrl-Break)";
+        case CTRL_CLOSE_EVENT: return "Hangup (console window closed)";
+        default: return "Terminated (logoff or shutdown)";
+    }
+}
+
+std::int64_t counter_frequency() {
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    return frequency.QuadPart;
+}
+
+// A timer for the waits of one thread: one thread's wait setting or
+// cancelling it must not move or end another's. Where Windows has no
+// high-resolution timer (before 10 1803) the system tick is set to 1 ms for
+// the life of the process instead.
+struct WaitTimer {
+    HANDLE handle = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    WaitTimer() {
+        if (handle) return;
+        static std::once_flag one_ms_tick;
+        std::call_once(one_ms_tick, [] { timeBeginPeriod(1); });
+        handle = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+    }
+    ~WaitTimer() { CloseHandle(handle); }
+    WaitTimer(const WaitTimer&) = delete;
+    WaitTimer& operator=(const WaitTimer&) = delete;
+};
+
+HANDLE wait_timer() {
+    thread_local const WaitTimer timer;
+    return timer.handle;
+}
+
+}  // namespace
 
 BOOL WINAPI record_console_stop(DWORD event) {
     switch (event) {
@@ -54,36 +110,6 @@ BOOL WINAPI record_console_stop(DWORD event) {
     }
 }
 
-const char* name_of(DWORD event) {
-    switch (event) {
-        case CTRL_C_EVENT: return "Interrupt (Ctrl-C)";
-        case CTRL_BREAK_EVENT: return "Interrupt (Ctrl-Break)";
-        case CTRL_CLOSE_EVENT: return "Hangup (console window closed)";
-        default: return "Terminated (logoff or shutdown)";
-    }
-}
-
-std::int64_t counter_frequency() {
-    LARGE_INTEGER frequency{};
-    QueryPerformanceFrequency(&frequency);
-    return frequency.QuadPart;
-}
-
-// One timer for the run's waits. Where Windows has no high-resolution timer
-// (before 10 1803) the system tick is set to 1 ms for the life of the
-// process instead.
-HANDLE wait_timer() {
-    static const HANDLE timer = [] {
-        HANDLE high = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
-        if (high) return high;
-        timeBeginPeriod(1);
-        return CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
-    }();
-    return timer;
-}
-
-}  // namespace
-
 void ignore_write_signals() {
     // Windows has no signal for a closed pipe or a full disk: the write fails where it happens.
 }
@@ -93,6 +119,8 @@ void install_cleanup_signal_handlers() {
     if (installed) return;
     installed = true;
     stop_event();
+    holds_ended_event();
+    own_signals_on_this_thread();
     DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &run_thread, 0, FALSE,
                     DUPLICATE_SAME_ACCESS);
     SetConsoleCtrlHandler(record_console_stop, TRUE);
@@ -100,7 +128,8 @@ void install_cleanup_signal_handlers() {
 
 void act_on_pending_signal(RunCleanups& cleanups) {
     const DWORD event = pending_event.load();
-    if (event == NO_EVENT || holds > 0) return;
+    if (!signals_owned_here() || event == NO_EVENT) return;
+    if (!begin_acting_on_signal()) return;  // a save holds it; its end wakes this thread
     cleanups.ending_signal_name = name_of(event);
     cleanups.ending_status = static_cast<int>(STATUS_CONTROL_C_EXIT_CODE);
     run_cleanups(cleanups);
@@ -108,9 +137,12 @@ void act_on_pending_signal(RunCleanups& cleanups) {
     ExitProcess(STATUS_CONTROL_C_EXIT_CODE);
 }
 
-SignalsHeld::SignalsHeld() : outermost_(holds == 0) { ++holds; }
+// Windows has no signal mask: the count alone holds a stop back.
+SignalsHeld::SignalsHeld() : outermost_(false), counted_(take_signal_hold()) {}
 
-SignalsHeld::~SignalsHeld() { --holds; }
+SignalsHeld::~SignalsHeld() {
+    if (counted_ && give_signal_hold_back() && pending_event.load() != NO_EVENT) SetEvent(holds_ended_event());
+}
 
 std::int64_t monotonic_ns() {
     static const std::int64_t frequency = counter_frequency();
@@ -125,8 +157,8 @@ int wait_for_handles(RunCleanups& cleanups, const HANDLE* handles, int count, st
     int n = 0;
     for (int i = 0; i < count && i < 3; ++i) all[n++] = handles[i];
     const int stop_index = n;
-    // A stop held back (a save in progress) is not waited for again until the hold ends.
-    if (holds == 0) all[n++] = stop_event();
+    const HANDLE stop_wake = stop_wake_event();
+    if (stop_wake) all[n++] = stop_wake;
     const int timer_index = n;
     if (until_ns >= 0) {
         // Relative, in 100 ns units: an absolute due time would follow the wall clock.
@@ -140,7 +172,7 @@ int wait_for_handles(RunCleanups& cleanups, const HANDLE* handles, int count, st
     if (until_ns >= 0) CancelWaitableTimer(wait_timer());
     const int index = result < WAIT_OBJECT_0 + static_cast<DWORD>(n) ? static_cast<int>(result - WAIT_OBJECT_0) : -1;
     act_on_pending_signal(cleanups);
-    if (index < 0 || index == timer_index || (holds == 0 && index == stop_index)) return -1;
+    if (index < 0 || index == timer_index || (stop_wake && index == stop_index)) return -1;
     return index;
 }
 
@@ -150,10 +182,11 @@ void sleep_until_monotonic_ns(RunCleanups& cleanups, std::int64_t when_ns) {
 
 bool signal_arrived_within(std::int64_t span_ns) {
     if (pending_event.load() != NO_EVENT) return true;
-    // A stop held back (the run's cleanup in progress) does not end the pause.
-    if (holds == 0)
-        WaitForSingleObject(stop_event(), static_cast<DWORD>(std::max<std::int64_t>(span_ns / 1000000, 1)));
+    // A stop held back (a save in progress) does not end the pause, nor one on another thread than the owner.
+    const DWORD span_ms = static_cast<DWORD>(std::max<std::int64_t>(span_ns / 1000000, 1));
+    if (signals_owned_here() && !signals_held_back())
+        WaitForSingleObject(stop_event(), span_ms);
     else
-        Sleep(static_cast<DWORD>(std::max<std::int64_t>(span_ns / 1000000, 1)));
+        Sleep(span_ms);
     return pending_event.load() != NO_EVENT;
 }

@@ -9,6 +9,12 @@
 
 #include "common/signal_wait.h"
 
+// The console control handler that install_cleanup_signal_handlers registers,
+// which Windows calls on a thread of its own: it records the stop, wakes the
+// owner's wait, and never returns (the owner ends the process). A test calls
+// it so too, to deliver a stop.
+BOOL WINAPI record_console_stop(DWORD event);
+
 // Waits until one of the handles (at most three) is signalled or the time of
 // monotonic_ns() passes (a negative time: no limit), on a high-resolution
 // waitable timer, so that a 20 ms pause takes 20 ms and not the default

@@ -74,3 +74,9 @@ FileError file_error_of(DWORD error) {
     const int number = errno_of(error);
     return number ? file_error_of_errno(number) : FileError{FileErrorKind::other, windows_error_text(error)};
 }
+
+FileError read_only_attribute_error() {
+    FileError denied = file_error_of_errno(EACCES);
+    denied.remedy = "the file's Read-only attribute is set (clear it in the file's Properties, or with attrib -r)";
+    return denied;
+}

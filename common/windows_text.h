@@ -24,3 +24,5 @@ std::string windows_error_text(DWORD error);
 // ("Permission denied", "No such file or directory", "in use by another
 // program"); the system's text for the errors without such words.
 FileError file_error_of(DWORD error);
+// A file whose Read-only attribute keeps it from being written, with how to clear it.
+FileError read_only_attribute_error();

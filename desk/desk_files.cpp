@@ -216,7 +216,7 @@ DeskAnswer save_personality(const std::string& folder, const std::string& name, 
         LockedFile file;
         FileError error;
         if (!lock_and_read_in_folder(folder, name, PERSONALITY_FILE_SIZE + 1, file, &error))
-            return save_failed(name, error.text);
+            return save_failed(name, file_error_words(error));
         PersonalityRecord before;
         std::string reason;
         if (!same_version(name, version_of(file.content), based_on, refusal)) return refusal;
@@ -226,7 +226,7 @@ DeskAnswer save_personality(const std::string& folder, const std::string& name, 
         if (!changed_record(after, changes, refusal)) return refusal;
         const std::vector<std::uint8_t> bytes = bytes_of(after);
         if (!put_in_folder(folder, name, bytes.data(), bytes.size(), PutInPlace::replace, &file, &error))
-            return save_failed(name, error.text);
+            return save_failed(name, file_error_words(error));
         return {http::status::ok,
                 {{"saved", name}, {"version", version_of(bytes)}, {"differences", differences_between(before, after)}}};
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <boost/beast/core/detail/base64.hpp>
 
 #include "common/file_io.h"
@@ -175,6 +177,27 @@ TEST_F(DeskTest, ASaveIsRefusedWithTheReasonWhileAnotherToolHoldsTheFile) {
     EXPECT_NE(json_of(refused)["error"].get<std::string>().find("in use by another program"), std::string::npos)
         << refused.body();
     EXPECT_EQ(read_bytes(file("UNIT7.PER")), before);
+}
+
+// The page says what keeps the file from being written (its permissions, or
+// on Windows its Read-only attribute) and how to mend it.
+TEST_F(DeskTest, ASaveOfAReadOnlyFileSaysWhatKeepsItAndHowToMendIt) {
+    namespace fs = std::filesystem;
+    const std::vector<std::uint8_t> before = read_bytes(file("UNIT7.PER"));
+    fs::permissions(file("UNIT7.PER"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    FileError error;
+    const bool writable = can_replace_file(file("UNIT7.PER"), &error);
+    if (!writable) {
+        const HttpResponse refused =
+            post("/api/save", {{"file", "UNIT7.PER"}, {"changes", {{"channel.1.rx_freq_mhz", "155.025"}}}});
+        EXPECT_EQ(refused.result(), http::status::conflict);
+        EXPECT_FALSE(error.remedy.empty());
+        EXPECT_EQ(json_of(refused)["error"], "UNIT7.PER: " + file_error_words(error) + "; the file was left as it was");
+        EXPECT_EQ(read_bytes(file("UNIT7.PER")), before);
+    }
+    fs::permissions(file("UNIT7.PER"), fs::perms::owner_write, fs::perm_options::add);
+    if (writable) GTEST_SKIP() << "this user writes any file (root)";
 }
 
 TEST_F(DeskTest, SaveAsAnExistingFileAsksFirstAndReplacesOnlyWhenTold) {

@@ -38,6 +38,7 @@ const ToolInfo INFO = {
     {{.long_name = "listen-port", .argument = "N", .help = "listen on port N of 127.0.0.1 instead of a free one"},
      {.long_name = "no-browser", .help = "only print the address; open no browser"}},
     nullptr,
+    "Exit status:\n"
     "  0  the desk ended (Quit in the page, Ctrl-C)\n"
     "  2  a wrong command line, or FOLDER is no folder\n"
     "  3  it could not listen on the port, or no key could be made\n",

@@ -2,21 +2,11 @@
 
 #include <cstdlib>
 
-#include "link/port.h"
-
 namespace {
 
 const char* device_variable(ComPort port) { return port == ComPort::com2 ? "RADIO_COM2" : "RADIO_COM1"; }
 
-#ifdef _WIN32
-constexpr const char* DEFAULT_DEVICES[] = {"COM1", "COM2"};
-#else
-constexpr const char* DEFAULT_DEVICES[] = {"/dev/ttyS0", "/dev/ttyS1"};
-#endif
-
 }  // namespace
-
-std::string default_port_device(ComPort port) { return DEFAULT_DEVICES[device_index(port)]; }
 
 bool port_device_configured(ComPort port) {
     const char* configured = std::getenv(device_variable(port));

@@ -8,7 +8,8 @@
 #include "common/config.h"
 
 // The device of a port when RADIO_COM1 or RADIO_COM2 names none: this
-// platform's first two serial ports ("/dev/ttyS0", "COM1").
+// platform's first two serial ports ("/dev/ttyS0", "COM1"), one file per
+// platform (port_naming_posix.cpp, port_naming_windows.cpp).
 std::string default_port_device(ComPort port);
 // Whether RADIO_COM1 (COM1) or RADIO_COM2 (COM2) names the port's device.
 bool port_device_configured(ComPort port);

@@ -3,7 +3,8 @@
 ; into Program Files for every user, or without administrator rights (or with
 ; /CurrentUser) into the user's own programs folder; that folder added to Path,
 ; the Start menu's entries, and an uninstaller that "Apps and features" lists.
-; /S installs and uninstalls silently.
+; /S installs and uninstalls silently. The uninstaller leaves the run log and
+; the backups of %LOCALAPPDATA%\radioprog unless the user asks it to remove them.
 ;
 ; makensis -DVERSION=1.0.0 -DSOURCE=folder-of-the-zip -DOUTFILE=setup.exe windows_installer.nsi
 
@@ -164,6 +165,7 @@ Section "Install"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\radioread manual.lnk" "$INSTDIR\manual\radioread.html"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\persprint manual.lnk" "$INSTDIR\manual\persprint.html"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\persedit manual.lnk" "$INSTDIR\manual\persedit.html"
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}\radiodesk manual.lnk" "$INSTDIR\manual\radiodesk.html"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\Uninstall.lnk" "$INSTDIR\uninstall.exe"
 
   ${If} $AllUsers == 1
@@ -234,6 +236,7 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${PRODUCT}\radioread manual.lnk"
   Delete "$SMPROGRAMS\${PRODUCT}\persprint manual.lnk"
   Delete "$SMPROGRAMS\${PRODUCT}\persedit manual.lnk"
+  Delete "$SMPROGRAMS\${PRODUCT}\radiodesk manual.lnk"
   Delete "$SMPROGRAMS\${PRODUCT}\Uninstall.lnk"
   RMDir "$SMPROGRAMS\${PRODUCT}"
 
@@ -241,6 +244,22 @@ Section "Uninstall"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
   ${Else}
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ${EndIf}
+
+  ; The run log and the backups are the user's records, not the program's:
+  ; kept unless the user says otherwise (and always when silent).
+  SetShellVarContext current
+  ${If} ${FileExists} "$LOCALAPPDATA\${FOLDER}\*.*"
+    DetailPrint "The run log and the backups stay in $LOCALAPPDATA\${FOLDER}"
+    MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 \
+      "The run log and the radios' backups stay in $LOCALAPPDATA\${FOLDER}.$\r$\n$\r$\nRemove them too?" \
+      /SD IDNO IDNO kept
+    RMDir /r "$LOCALAPPDATA\${FOLDER}"
+    DetailPrint "Removed $LOCALAPPDATA\${FOLDER}"
+    kept:
+  ${EndIf}
+  ${If} $AllUsers == 1
+    SetShellVarContext all
   ${EndIf}
 
   ; The folder out of Path, wherever it stands in it.

@@ -46,7 +46,8 @@ const ToolInfo INFO = {
     "export [--json] FILE.PER [OUT.toml]\n"
     "export --csv FILE.PER [OUT.csv]\n"
     "import [--base FILE.PER] [--force] IN.toml OUT.PER\n"
-    "import --csv --base FILE.PER [--rows A,B] [--force] IN.csv OUT.PER\n"
+    "import --csv --base FILE.PER [--rows A,B] [--force]\n"
+    "    IN.csv OUT.PER\n"
     "set FILE.PER KEY=VALUE...\n"
     "edit FILE.PER\n"
     "check FILE.PER|IN.toml\n"
@@ -72,7 +73,7 @@ bool is_document_name(const std::string& name) {
 bool read_input(const std::string& name, std::size_t limit, std::vector<std::uint8_t>& content, std::FILE* err) {
     FileError error;
     if (read_file_prefix(name, limit + 1, FileOpenMode::read, content, &error)) return true;
-    say_problem(err, INFO.name, name, error.text);
+    say_problem(err, INFO.name, name, file_error_words(error));
     return false;
 }
 
@@ -109,10 +110,12 @@ bool load_document(const std::string& name, PersonalityRecord& record, std::FILE
     if (!read_text_input(name, MAX_DOCUMENT_SIZE, "is too long for a personality document (more than 1 MiB)", text, err))
         return false;
     std::string problems;
-    if (!read_personality_toml(text, name, record, problems)) {
+    std::string notes;
+    if (!read_personality_toml(text, name, record, problems, &notes)) {
         say_problem(err, INFO.name, problems);
         return false;
     }
+    if (!notes.empty()) say_warning(err, INFO.name, notes);
     return true;
 }
 
@@ -131,7 +134,7 @@ ExitStatus write_text(const std::string& path, const std::string& text, const st
     }
     FileError error;
     if (!replace_file_atomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), &error)) {
-        say_problem(err, INFO.name, path, error.text);
+        say_problem(err, INFO.name, path, file_error_words(error));
         return ExitStatus::failed;
     }
     return ExitStatus::done;
@@ -142,7 +145,7 @@ ExitStatus save_record(LockedFile& file, const std::string& path, const Personal
     const PersonalityBytes bytes = serialize_personality(record);
     FileError error;
     if (save_locked_file(file, path, bytes.data(), bytes.size(), &error)) return ExitStatus::done;
-    say_problem(err, INFO.name, path, error.text);
+    say_problem(err, INFO.name, path, file_error_words(error));
     return ExitStatus::failed;
 }
 
@@ -206,7 +209,7 @@ ExitStatus import_command(const CommandLine& line, const std::vector<std::string
     LockedFile output;
     FileError error;
     if (!lock_file_to_replace(output, made, &error)) {
-        say_problem(err, INFO.name, made, error.text);
+        say_problem(err, INFO.name, made, file_error_words(error));
         return ExitStatus::failed;
     }
     PersonalityRecord record;
@@ -223,7 +226,7 @@ ExitStatus set_command(const std::vector<std::string>& args, std::FILE* err) {
     LockedFile file;
     FileError error;
     if (!lock_and_read_file(file, args[0], PERSONALITY_FILE_SIZE + 1, &error)) {
-        say_problem(err, INFO.name, args[0], error.text);
+        say_problem(err, INFO.name, args[0], file_error_words(error));
         return ExitStatus::failed;
     }
     PersonalityRecord record;
@@ -238,7 +241,10 @@ ExitStatus set_command(const std::vector<std::string>& args, std::FILE* err) {
         }
     }
     if (const ExitStatus saved = save_record(file, args[0], record, err); saved != ExitStatus::done) return saved;
-    say_refusals(args[0], check_personality(record), err);
+    // Said so that nobody takes the refusal for a change that was not saved.
+    for (const FieldProblem& p : check_personality(record))
+        if (is_refusal(p))
+            say_problem(err, INFO.name, args[0], "saved; radioprog will refuse it for " + p.name + ": " + refusal_reason(p));
     return ExitStatus::done;
 }
 
@@ -251,7 +257,7 @@ ExitStatus edit_command(const std::vector<std::string>& args, std::FILE* out, st
     LockedFile file;
     FileError error;
     if (!lock_and_read_file(file, path, PERSONALITY_FILE_SIZE + 1, &error)) {
-        say_problem(err, INFO.name, path, error.text);
+        say_problem(err, INFO.name, path, file_error_words(error));
         return ExitStatus::failed;
     }
     PersonalityRecord record;

@@ -107,7 +107,9 @@ TEST_F(Persedit, SetSavesAFileRadioprogWouldRefuseAndSaysEachRefusal) {
     const std::string per = unit7();
     const Result r = run({"set", per, "channel.2.tx_freq_mhz=155.0", "channel.2.rx_freq_mhz=0", "options.audio_alert_beep=3"});
     EXPECT_EQ(r.status, 0);  // a file in the making: saved all the same
-    EXPECT_EQ(r.err, "persedit: " + per + ": channel.2: radioprog refuses it: Invalid TX/RX frequency pair. Please enter RX frequency.\n");
+    EXPECT_EQ(r.err, "persedit: " + per +
+                         ": saved; radioprog will refuse it for channel.2: Invalid TX/RX frequency pair. Please enter RX "
+                         "frequency.\n");
     PersonalityRecord saved;
     ASSERT_TRUE(load_personality_file(per, saved));
     EXPECT_EQ(saved.channels[1].rx_freq_mhz, 0.0);

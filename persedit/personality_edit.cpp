@@ -59,11 +59,13 @@ EditOutcome edit_in_file(PersonalityRecord& record, std::string& path, std::FILE
         // Fields the document no longer holds keep the values they had.
         PersonalityRecord edited = record;
         std::string problems;
+        std::string notes;
         if (content.size() > MAX_DOCUMENT_SIZE)
             problems = path + ": is too long for a personality document (more than 1 MiB)\n";
         else
             read_personality_toml(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()),
-                                  path, edited, problems);
+                                  path, edited, problems, &notes);
+        if (!notes.empty()) say_warning(err, TOOL, notes);
         if (!problems.empty()) {
             say_problem(err, TOOL, problems);
             if (!asks_to_edit_again(in, err, cleanups, "(d)iscard the changes")) return EditOutcome::discarded;

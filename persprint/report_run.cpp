@@ -40,7 +40,7 @@ ExitStatus write_report_file(const char* path, const std::string& text, std::FIL
     if (kind == FileKind::missing || kind == FileKind::regular) {
         FileError error;
         if (!can_replace_file(path, &error)) {
-            say_problem(err, INFO.name, std::string("cannot create report file ") + path + ": " + error.text);
+            say_problem(err, INFO.name, std::string("cannot create report file ") + path + ": " + file_error_words(error));
             return ExitStatus::report_failed;
         }
         if (!replace_file_atomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), &error)) {

@@ -89,6 +89,20 @@ TEST_F(RadioprogOptions, PortSimulatedTouchesNoDevice) {
     EXPECT_NE(read_bytes(path), before);  // saved with today's date, as on a real radio
 }
 
+// The simulated radio's words end the outcome's sentence, not a second one after its full stop.
+TEST_F(RadioprogOptions, PortSimulatedEndsTheOutcomesOwnSentence) {
+    PersonalityRecord off_step = unit7_record();
+    off_step.band = 1;
+    off_step.channels[0].rx_freq_mhz = 155.0125;  // off the 5 kHz step of band 1
+    off_step.channels[0].rx_step_5khz = 1;
+    ASSERT_EQ(save_personality_file(path, off_step), 1);
+    EXPECT_EQ(run(run_radioprog, {"--port", "simulated", path}), exit_code(ExitStatus::refused));
+    EXPECT_EQ(text_of(env.err), "radioprog: " + path +
+                                    ": not programmed: channel.1.rx_freq_mhz: Channel 1 RX frequency 155.0125 MHz is "
+                                    "off the 5 kHz step of band 1. The radio would hold 155.01 MHz; no real radio was "
+                                    "touched\n");
+}
+
 TEST_F(RadioprogOptions, HelpSaysWhichPortWouldBeUsedAndWhy) {
     write_bytes(env.config_path, {0, 0, 0, 0, 2, 0, 0, 0});
     EXPECT_EQ(run(run_radioprog, {"--help"}), 0);

@@ -73,6 +73,7 @@ ExitStatus program_with_options(int argc, const char* const* argv, const ToolEnv
     run->request = {command.file(), command.backup.value_or(""), command.repeat, date_stamp_of(env.today), nullptr};
     run->from_image = command.image.has_value();
     run->saves = command.saves();
+    run->without_saving = "or give --no-save to program the radio without saving the file";
     run->replaces_backup = command.force;
     Step stop = prepare_tool_frame(frame, env, "radioprog", command.radio);
     if (!stop) stop = check_programming_files(*run);

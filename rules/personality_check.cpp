@@ -148,3 +148,7 @@ std::vector<FieldProblem> check_personality(const PersonalityRecord& r) {
 }
 
 bool is_refusal(const FieldProblem& problem) { return problem.problem.starts_with(Checker::REFUSED); }
+
+std::string refusal_reason(const FieldProblem& refusal) {
+    return is_refusal(refusal) ? refusal.problem.substr(std::strlen(Checker::REFUSED)) : refusal.problem;
+}

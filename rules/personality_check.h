@@ -22,3 +22,5 @@ std::vector<FieldProblem> check_personality(const PersonalityRecord& record);
 
 // Whether the problem is one radioprog refuses the file for (not a warning).
 bool is_refusal(const FieldProblem& problem);
+// A refusal's reason alone, without the words that mark it as one.
+std::string refusal_reason(const FieldProblem& refusal);

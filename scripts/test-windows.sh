@@ -20,7 +20,7 @@ if [ -z "$built" ]; then
 fi
 
 work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 stop_wine() { wineserver -k 2>/dev/null || true; rm -rf "$work"; }
 trap stop_wine EXIT
@@ -81,6 +81,8 @@ help_has() {  # help_has TOOL TEXT: TOOL.exe --help says TEXT and names no Linux
 help_has radioprog "the devices of zel.ovr ports 1 and 2 (default COM1, COM2)"
 help_has radioread "use this serial device instead of zel.ovr port 1 or 2"
 help_has persedit "in %VISUAL%, %EDITOR% or Notepad;"
+bash tests/check_help_width.sh build-windows/{radioprog/radioprog,radioread/radioread,persprint/persprint}.exe \
+  build-windows/{persedit/persedit,desk/radiodesk}.exe || { echo "FAILED: a --help line over 80 columns"; exit 1; }
 
 echo "== the zip"
 [ -n "$built" ] || cmake --build build-windows --target windows_zip

@@ -9,6 +9,9 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from tree_check import report, tree_files  # noqa: E402
+
 # folder: the folders its files may include besides their own.
 TOOL_FOLDER_MAY_INCLUDE = {"tool", "link", "screen", "rules", "codec", "common"}
 MAY_INCLUDE = {
@@ -35,17 +38,8 @@ SOURCE_FILE = re.compile(r".*\.(cpp|h|h\.in)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]*)"')
 
 
-def is_build_tree(path):
-    return os.path.exists(os.path.join(path, "CMakeCache.txt"))
-
-
 def source_files(root):
-    for folder, subfolders, files in os.walk(root):
-        subfolders[:] = sorted(d for d in subfolders
-                               if not d.startswith(".") and not is_build_tree(os.path.join(folder, d)))
-        for name in sorted(files):
-            if SOURCE_FILE.match(name):
-                yield os.path.relpath(os.path.join(folder, name), root)
+    return (relative for relative in tree_files(root) if SOURCE_FILE.match(os.path.basename(relative)))
 
 
 def problems_of(root, relative):
@@ -76,12 +70,7 @@ def main():
         sys.exit("usage: check_layering.py SOURCE_DIR")
     root = sys.argv[1]
     found = [p for relative in source_files(root) for p in problems_of(root, relative)]
-    for problem in found:
-        print(problem)
-    if found:
-        print(f"layering: {len(found)} finding(s); the table is in tests/check_layering.py and HACKING.md")
-        return 1
-    return 0
+    return report(found, "layering: {count} finding(s); the table is in tests/check_layering.py and HACKING.md")
 
 
 if __name__ == "__main__":

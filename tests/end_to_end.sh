@@ -28,6 +28,22 @@ check "port in use: reason" grep -q "in use by another program" busy.txt
 check "port in use: the program and its process number" grep -q "in use by another program: .*flock (pid $locker)" busy.txt
 release_lock
 
+# A personality file another program holds: the program and its process
+# number, as for a port, and nothing touched.
+cp PROG.PER HELD.PER
+hold_lock HELD.PER
+for run in "radioprog/radioprog -q -y --no-log HELD.PER|6" "radioread/radioread -q -y --no-log HELD.PER|6" \
+           "persedit/persedit set HELD.PER band=1|2"; do
+  IFS='|' read -r command status <<<"$run"
+  # shellcheck disable=SC2086  # the command's words
+  RADIO_COM1=$work/radio1 "$bin/${command%% *}" ${command#* } </dev/null 2>held.txt
+  check "file held: ${command%% *}: status $status" [ $? -eq "$status" ]
+  check "file held: ${command%% *}: the program and its process number" \
+    grep -q "HELD.PER: in use by another program: flock (pid $locker)$" held.txt
+  check "file held: ${command%% *}: the file as it was" cmp -s PROG.PER HELD.PER
+done
+release_lock
+
 # A missing device.
 RADIO_COM1=$work/none "$bin/radioread/radioread" X.PER </dev/null 2>missing.txt
 check "missing device: status 3" [ $? -eq 3 ]

@@ -20,7 +20,12 @@ sims=()
 at_exit=()
 cleanup() {
   local status=$? p step
-  for p in "${sims[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+  # Only a radiosim still running is stopped: the number of one that has
+  # ended may be another process's by now.
+  for p in "${sims[@]}"; do
+    if jobs -rp | grep -qx "$p"; then kill "$p" 2>/dev/null; fi
+    wait "$p" 2>/dev/null
+  done
   for step in "${at_exit[@]}"; do "$step" "$status"; done
   if [ "$status" -ne 0 ] || [ "$failed" -ne 0 ]; then
     echo "$(basename "$0"): the work folder is kept: $work"

@@ -78,12 +78,29 @@ as_user=()
 user_bin=$bin
 if [ "$(id -u)" -eq 0 ]; then
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-  user_bin=$(tools_for_nobody radioprog/radioprog radioread/radioread)
+  user_bin=$(tools_for_nobody radioprog/radioprog radioread/radioread persedit/persedit)
 fi
 for run in "radioprog locked/UNIT7.PER" "radioread locked/NEW.PER" "radioprog --backup locked/OLD.PER free/UNIT7.PER"; do
   RADIO_COM1=$work/radio "${as_user[@]}" "$user_bin/${run%% *}/${run%% *}" -q ${run#* } </dev/null 2>locked.txt
   check "$run: the file's status" [ $? -eq $file_status ]
   check "$run: said before the port" grep -q "^${run%% *}: locked/[A-Z7]*\.PER: Permission denied$" locked.txt
 done
+
+# A file this user may not write: said with its permissions before the port,
+# and radioprog, which can do without the save, names --no-save.
+cp UNIT7.PER free/READONLY.PER
+chmod 444 free/READONLY.PER
+permissions="free/READONLY.PER: Permission denied: the file's permissions do not let this user write it (its owner can allow it: chmod u+w)"
+for run in "radioprog -q free/READONLY.PER|$file_status|; or give --no-save to program the radio without saving the file" \
+           "radioread -q -y free/READONLY.PER|$file_status|" "persedit set free/READONLY.PER band=1|2|"; do
+  IFS='|' read -r command status way_round <<<"$run"
+  # shellcheck disable=SC2086  # the command's words
+  RADIO_COM1=$work/radio "${as_user[@]}" "$user_bin/${command%% *}/${command%% *}" ${command#* } </dev/null 2>readonly.txt
+  check "$command: status $status" [ $? -eq "$status" ]
+  check "$command: the permissions said" [ "$(cat readonly.txt)" = "${command%% *}: $permissions$way_round" ]
+  check "$command: the file as it was" cmp -s UNIT7.PER free/READONLY.PER
+done
+RADIO_COM1=$work/radio "${as_user[@]}" "$user_bin/radioprog/radioprog" -q -y --no-log --port simulated --no-save free/READONLY.PER </dev/null 2>readonly.txt
+check "radioprog --no-save programs from a read-only file" [ $? -eq $done_status ]
 
 finish hostile-end-to-end

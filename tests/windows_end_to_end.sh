@@ -144,6 +144,31 @@ wine_tool radioread -q -y --no-log --port simulated --identify >win/simulated.id
 check "--port simulated: radioread identifies the radio" grep -q "^the simulated radio's line: radio type 35" \
   <(tr -d '\r' <win/simulated.id)
 
+# A document Notepad saved as ANSI: read in the code page of the prefix, and said.
+printf 'band = 2\n# J\366rg\n' >win/ansi.toml
+wine_tool persedit import win/ansi.toml win/ansi.PER >/dev/null 2>win/ansi.err
+check "an ANSI document: imported" [ $? = 0 ]
+check "an ANSI document: said so" grep -q "^persedit: warning: win/ansi.toml: is not UTF-8: read in this system's ANSI code page ([0-9]*, what Notepad calls ANSI)" \
+  <(tr -d '\r' <win/ansi.err)
+
+# A read-only file: its attribute said with how to clear it, before any port;
+# radioprog, which can do without the save, names --no-save and programs with it.
+cp in/UNIT7.PER win/readonly.PER
+chmod a-w win/readonly.PER  # the prefix sees the Read-only attribute
+read_only="win/readonly.PER: Permission denied: the file's Read-only attribute is set (clear it in the file's Properties, or with attrib -r)"
+for run in "radioprog -q -y --no-log --port simulated win/readonly.PER|6|; or give --no-save to program the radio without saving the file" \
+           "radioread -q -y --no-log --port simulated win/readonly.PER|6|" "persedit set win/readonly.PER band=1|2|"; do
+  IFS='|' read -r command status way_round <<<"$run"
+  # shellcheck disable=SC2086  # the command's words
+  wine_tool ${command} >/dev/null 2>win/readonly.err
+  check "read-only: $command: status $status" [ $? = "$status" ]
+  check "read-only: $command: the attribute said" [ "$(tr -d '\r' <win/readonly.err)" = "${command%% *}: $read_only$way_round" ]
+done
+wine_tool radioprog -q -y --no-log --port simulated --no-save win/readonly.PER >/dev/null 2>win/readonly.err
+check "read-only: radioprog --no-save programs from it" [ $? = 0 ]
+check "read-only: the file as it was" same in/UNIT7.PER win/readonly.PER
+chmod u+w win/readonly.PER
+
 # A radio that does not answer, and one whose line goes away in the middle
 # of a read: the same statuses and outcomes as on Linux, no file changed or made.
 start_sim "$WINEPREFIX/dosdevices/com3" --silent || exit 1

@@ -3,8 +3,9 @@
 # (WINEPREFIX set, its server running), silently, for every user and then for
 # this user alone (/CurrentUser): the files, the Start menu's entries, the
 # uninstaller's key, the folder on Path, so that a new console runs the tools
-# by name; then the silent uninstall, after which none of it is left and Path
-# is as it was.
+# by name; then the silent uninstall, after which none of it is left but the
+# user's run log and backups, and Path is as it was. Wine's menu builder is
+# off: the Start menu's entries make no menu files in the host's home.
 set -uo pipefail
 # shellcheck source=tests/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
@@ -12,6 +13,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/wine_run.sh"
 setup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 : "${WINEPREFIX:?the wine prefix}"
+# The host's folders for menus, in a folder of this run, show what Wine would have put there.
+host=$(mktemp -d)
+trap 'rm -rf "$host"' EXIT
+export XDG_DATA_HOME=$host/data XDG_CONFIG_HOME=$host/config
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
 version=$(basename "$setup" | sed -n 's/^radioprog-\([0-9.]*\)-windows-.*-setup\.exe$/\1/p')
 # A registry value as reg prints it ("NAME  TYPE  DATA"), empty when not there.
 registry_value() { wine_run reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
@@ -26,6 +32,7 @@ drive_c=$WINEPREFIX/drive_c
 users=$drive_c/users/$(whoami)
 machine_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
 user_environment='HKCU\Environment'
+run_log_folder=$users/AppData/Local/radioprog
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\radioprog'
 
 try_installer() {  # try_installer WHO FOLDER START-MENU ROOT ENVIRONMENT SETUP-OPTIONS...
@@ -36,12 +43,15 @@ try_installer() {  # try_installer WHO FOLDER START-MENU ROOT ENVIRONMENT SETUP-
   wine_run "$setup" /S "$@"
   check "$who: the silent install ends well" [ $? = 0 ]
   for f in radioprog.exe radioread.exe persprint.exe persedit.exe README.txt uninstall.exe \
-    manual/radioprog.html manual/radioread.html manual/persprint.html manual/persedit.html examples/UNIT7.PER; do
+    manual/radioprog.html manual/radioread.html manual/persprint.html manual/persedit.html manual/radiodesk.html \
+    examples/UNIT7.PER; do
     check "$who: $f installed" [ -s "$folder/$f" ]
   done
-  for entry in README "radioprog manual" "radioread manual" "persprint manual" "persedit manual" Uninstall; do
+  for entry in README "radioprog manual" "radioread manual" "persprint manual" "persedit manual" "radiodesk manual" \
+    Uninstall; do
     check "$who: the Start menu's \"$entry\"" [ -s "$start_menu/$entry.lnk" ]
   done
+  check "$who: no menu files in the host's home" [ -z "$(find "$host" -type f)" ]
   windows_folder=$(registry_value "$root\\$uninstall_key" InstallLocation)
   check "$who: Apps and features lists it" [ "$(registry_value "$root\\$uninstall_key" DisplayName)" = "Radio programming package $version" ]
   check "$who: with its uninstaller" [ "$(registry_value "$root\\$uninstall_key" UninstallString)" = "\"$windows_folder\\uninstall.exe\"" ]
@@ -51,9 +61,13 @@ try_installer() {  # try_installer WHO FOLDER START-MENU ROOT ENVIRONMENT SETUP-
     check "$who: a new console runs $tool by name" \
       grep -q "^$tool $version" <(cd "$drive_c" && wine_run cmd /c "$tool --version" 2>&1 | tr -d '\r')
   done
+  mkdir -p "$run_log_folder"
+  echo '{"status":0}' >"$run_log_folder/log.jsonl"
   wine_run "$windows_folder\\uninstall.exe" /S
   check "$who: the silent uninstall ends well" [ $? = 0 ]
   wait_until 60 uninstalled "$folder" "$start_menu" "$root\\$uninstall_key" "$environment" "$path_before"
+  check "$who: the run log stays" [ -s "$run_log_folder/log.jsonl" ]
+  rm -rf "$run_log_folder"
   check "$who: the program folder is gone" [ ! -e "$folder" ]
   check "$who: the Start menu's folder is gone" [ ! -e "$start_menu" ]
   check "$who: Apps and features lists it no more" registry_key_gone "$root\\$uninstall_key"

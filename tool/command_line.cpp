@@ -31,7 +31,12 @@ void print_usage_lines(const ToolInfo& info, std::FILE* stream) {
     while (*form) {
         const char* end = std::strchr(form, '\n');
         const std::size_t length = end ? static_cast<std::size_t>(end - form) : std::strlen(form);
-        std::fprintf(stream, "%s %s %.*s\n", first ? "usage:" : "      ", info.name, static_cast<int>(length), form);
+        // A line that begins with a space goes on with the one before, under its words.
+        if (*form == ' ')
+            std::fprintf(stream, "%*s%.*s\n", static_cast<int>(std::strlen("usage: ") + std::strlen(info.name) + 1), "",
+                         static_cast<int>(length), form);
+        else
+            std::fprintf(stream, "%s %s %.*s\n", first ? "usage:" : "      ", info.name, static_cast<int>(length), form);
         first = false;
         form += length + (end ? 1 : 0);
     }

@@ -18,7 +18,8 @@ struct OptionSpec {
 
 struct ToolInfo {
     const char* name;
-    // What follows the name in the usage lines, one form a line.
+    // What follows the name in the usage lines, one form a line (a line that
+    // begins with a space goes on with the form before).
     const char* synopsis;
     const char* description;
     std::vector<OptionSpec> options{};     // besides --help and --version

@@ -77,4 +77,10 @@ std::string missing_file_outcome(const std::string& name) {
     return name + ": does not exist" + (other.empty() ? "" : "; there is " + other);
 }
 
+std::string simulated_outcome_line(const std::string& line) {
+    if (line.empty()) return line;
+    const std::string sentence = line.ends_with('.') ? line.substr(0, line.size() - 1) : line;
+    return sentence + "; no real radio was touched";
+}
+
 std::string count_of_radios(int n) { return std::to_string(n) + (n == 1 ? " radio" : " radios"); }

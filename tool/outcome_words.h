@@ -35,5 +35,10 @@ StoppedRunWords words_of_a_stopped_run(Station& station, const std::string& caus
 // when there is one ("; there is unit7.per").
 std::string missing_file_outcome(const std::string& name);
 
+// The outcome line of a run on the simulated radio: the line with "; no
+// real radio was touched" after it, as the end of one sentence (the line's
+// own full stop dropped); no line stays none.
+std::string simulated_outcome_line(const std::string& line);
+
 // "1 radio", "12 radios".
 std::string count_of_radios(int n);

@@ -42,12 +42,13 @@ Step check_personality_file(const std::string& name, FileLock* lock) {
     return {};
 }
 
-Step check_personality_to_save(const std::string& name, FileLock& lock) {
+Step check_personality_to_save(const std::string& name, FileLock& lock, const std::string& way_round) {
     if (auto stop = check_personality_file(name, &lock)) return stop;
     FileError error;
     if (can_replace_file(name, &error)) return {};
     lock.release();
-    return file_refused(name + ": " + error.text);
+    const bool file_itself = !error.remedy.empty() && !way_round.empty();
+    return file_refused(name + ": " + file_error_words(error) + (file_itself ? "; " + way_round : ""));
 }
 
 std::string one_file_in_two_roles(const std::vector<NamedFile>& files) {

@@ -18,8 +18,10 @@ Step check_personality_file(const std::string& name, FileLock* lock);
 
 // The personality file of a run that saves it: a personality no other tool
 // holds (the lock is taken), whose save can be made in its folder. Stops with
-// file_failed before the radio is touched.
-Step check_personality_to_save(const std::string& name, FileLock& lock);
+// file_failed before the radio is touched; a file that cannot be written
+// itself is said with its remedy and then with way_round (the tool's option
+// that does without the save, or empty).
+Step check_personality_to_save(const std::string& name, FileLock& lock, const std::string& way_round = "");
 
 // A file the command line names in one role and another (the log, the
 // backup, the image, the personality file): each is written or read as what

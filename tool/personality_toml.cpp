@@ -9,7 +9,9 @@
 #include <map>
 #include <sstream>
 #include <tuple>
+#include <utility>
 
+#include "common/code_page.h"
 #include "common/hex_digit.h"
 #include "common/personality_fields.h"
 #include "tool/toml_depth.h"
@@ -359,14 +361,59 @@ bool utf8_of_utf16_document(std::string_view& text, std::string& converted) {
     return true;
 }
 
+// Where the text first fails to be UTF-8 (a byte that starts no character,
+// a sequence cut short, overlong, a surrogate or past U+10FFFF); npos when it
+// is UTF-8 throughout.
+std::size_t first_byte_not_utf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xF0 && lead <= 0xF4                   ? 4
+                                                                                    : 0;
+        if (length == 0 || at + length > text.size()) return at;
+        std::uint32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        for (std::size_t i = 1; i < length; ++i) {
+            const auto next = static_cast<unsigned char>(text[at + i]);
+            if ((next & 0xC0) != 0x80) return at;
+            c = c << 6 | (next & 0x3F);
+        }
+        const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return at;
+        at += length;
+    }
+    return std::string_view::npos;
+}
+
+// "SOURCE:LINE:COLUMN" of a byte of the text.
+std::string place_of(const std::string& source, std::string_view text, std::size_t at) {
+    const std::string_view before = text.substr(0, at);
+    const std::size_t line_start = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+    return source + ":" + std::to_string(std::count(before.begin(), before.end(), '\n') + 1) + ":" +
+           std::to_string(at - line_start + 1);
+}
+
 }  // namespace
 
 bool read_personality_toml(std::string_view text, const std::string& source, PersonalityRecord& record,
-                           std::string& problems) {
+                           std::string& problems, std::string* notes) {
     std::string converted;
     if (!utf8_of_utf16_document(text, converted)) {
         problems = source + ":1:1: saved as UTF-16, but not valid UTF-16 throughout: save it as UTF-8\n";
         return false;
+    }
+    // Notepad's "ANSI" is the system's code page, which only Windows has.
+    if (const std::size_t bad = first_byte_not_utf8(text); bad != std::string_view::npos) {
+        unsigned code_page = 0;
+        std::string from_code_page;
+        if (!utf8_of_ansi_code_page(text, from_code_page, code_page)) {
+            problems = place_of(source, text, bad) + ": is not UTF-8: save the document as UTF-8\n";
+            return false;
+        }
+        converted = std::move(from_code_page);
+        text = converted;
+        if (notes)
+            *notes += source + ": is not UTF-8: read in this system's ANSI code page (" + std::to_string(code_page) +
+                      ", what Notepad calls ANSI)\n";
     }
     if (const auto deep = first_nesting_deeper_than(text, MAX_KEY_DEPTH)) {
         problems = source + ":" + std::to_string(deep->line) + ":" + std::to_string(deep->column) + ": " + TOO_DEEP + "\n";

@@ -21,8 +21,11 @@ std::string personality_json(const PersonalityRecord& record);
 // ("SOURCE:LINE:COLUMN: what was wrong and what was expected"), when the
 // document is no TOML, names a key the record has not, or gives a value of
 // the wrong type or one the field cannot hold; the record is then unchanged.
+// A document that is not UTF-8 is read in the system's ANSI code page where
+// there is one (Windows), and notes gets a line that says so; elsewhere it is
+// refused with the fix.
 bool read_personality_toml(std::string_view text, const std::string& source, PersonalityRecord& record,
-                           std::string& problems);
+                           std::string& problems, std::string* notes = nullptr);
 
 // One field, by its name in the document, from a value as written there (a
 // text or bytes field also takes its value unquoted). False with the problem.

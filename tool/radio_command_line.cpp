@@ -10,10 +10,12 @@ namespace {
 
 // The environment the radio tools read, with this platform's default devices.
 const char* radio_environment() {
-    static const std::string text = "  RADIO_COM1, RADIO_COM2  the devices of zel.ovr ports 1 and 2 (default " +
+    static const std::string text = "  RADIO_COM1, RADIO_COM2\n"
+                                    "      the devices of zel.ovr ports 1 and 2 (default " +
                                     default_port_device(ComPort::com1) + ", " + default_port_device(ComPort::com2) +
                                     ")\n"
-                                    "  RADIO_TRACE             a file to which every byte on the line is appended\n";
+                                    "  RADIO_TRACE\n"
+                                    "      a file to which every byte on the line is appended\n";
     return text.c_str();
 }
 

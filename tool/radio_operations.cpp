@@ -17,7 +17,7 @@ Step check_file_to_write(const std::string& name, FileLock* lock) {
     if (name.empty() ||
         (can_replace_file(name, &error) && (!lock || !file_exists(name) || (*lock = lock_file(name, &error)).held())))
         return {};
-    return file_refused(name, error.text);
+    return file_refused(name, file_error_words(error));
 }
 
 // The backup file: refused when it exists (unless it may be replaced), cannot
@@ -32,7 +32,7 @@ Step check_backup_file(const std::string& backup, bool replaces, FileLock& lock)
             lock = lock_file(backup, &error);
     }
     if (error.text.empty()) return {};
-    return file_refused(backup, error.text);
+    return file_refused(backup, file_error_words(error));
 }
 
 // From here on a stop's line says what the file holds.
@@ -78,7 +78,8 @@ Step check_programming_files(ProgrammingRun& run) {
     if (run.from_image) {
         if (auto stop = load_image_file(name, run.image)) return stop;
     } else if (file_exists(name)) {
-        if (auto stop = run.saves ? check_personality_to_save(name, run.lock) : check_personality_file(name, nullptr))
+        if (auto stop = run.saves ? check_personality_to_save(name, run.lock, run.without_saving)
+                                  : check_personality_file(name, nullptr))
             return stop;
     }
     run.request.save_lock = run.saves ? &run.lock : nullptr;

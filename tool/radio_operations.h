@@ -38,6 +38,7 @@ struct ProgrammingRun {
     ProgramRequest request;  // its save_lock is set by check_programming_files
     bool from_image = false;
     bool saves = false;           // the stamped record is saved into the personality file
+    std::string without_saving;   // how to program without the save, said when the file cannot be written
     bool replaces_backup = false;  // an existing backup file is replaced (--force)
     RadioImage image{};
     FileLock lock;

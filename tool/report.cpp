@@ -31,8 +31,8 @@ __attribute__((format(printf, 2, 3))) void append(std::string& out, const char* 
 std::string decimal(double value, int decimals) {
     if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string text;  // as long as the value needs: 1e300 has 301 digits before the point
+    append(text, "%.*f", decimals, value);
     return text;
 }
 

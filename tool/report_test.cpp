@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "examples/example_records.h"
@@ -141,6 +142,37 @@ TEST(Report, NaNsAndInfinitiesKeepTheirSignAndWidth) {
         << out;
     EXPECT_NE(out.find("\n 1  -nan       nan         --  "), std::string::npos) << out;
     EXPECT_NE(out.find("\n 2  -inf       inf         --  "), std::string::npos) << out;
+}
+
+// The C library's fixed-point text of a value, however long.
+std::string fixed_point(double value, int decimals) {
+    std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*f", decimals, value)), '\0');
+    std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, value);
+    return text;
+}
+
+// A file may hold any double: a huge one prints all its digits, as the
+// report's format gives them, not a prefix of them.
+TEST(Report, HugeAndTinyValuesPrintAllTheirDigits) {
+    for (const double value : {1e300, -1e300, 1e-300, -2.1e143}) {
+        PersonalityRecord r;
+        r.tone_tables[0] = {value, value, value, value};
+        r.tone_tables[1] = {value, value, value, value};
+        for (auto& channel : r.channels) channel.tx_freq_mhz = channel.rx_freq_mhz = value;
+        std::string tone = fixed_point(value, 1);  // in its 7 columns, on the right
+        tone.insert(0, tone.size() < 7 ? 7 - tone.size() : 0, ' ');
+        std::string frequency = fixed_point(value, 5);  // in its 9 columns, on the left
+        frequency.append(frequency.size() < 9 ? 9 - frequency.size() : 0, ' ');
+        const std::string out = report_of(r);
+        for (const char* line : {"A", "B", "C", "D"})
+            EXPECT_NE(out.find("\n   Tones " + std::string(line) + "     " + tone + "          " + tone + "\n"),
+                      std::string::npos)
+                << value << " tone " << line << ":\n" << out;
+        for (const char* row : {"\n 1  ", "\n 2  "})
+            EXPECT_NE(out.find(row + frequency + "  " + frequency + "   --  "), std::string::npos)
+                << value << ":\n" << out;
+    }
+    EXPECT_EQ(fixed_point(-2.1e143, 5).size(), 1 + 144 + 6u);  // the sign, every digit, the point and five
 }
 
 TEST(Report, InvalidPersonalityLines) {

@@ -44,7 +44,7 @@ Outcome run_radio_frame(Station& station, const FrameOperation& operation, RunFr
     front_end.operation_ended(station);
     close_radio_port(station.link, station.port);
     Outcome said = outcome;
-    if (station.simulated && !said.line.empty()) said.line += "; no real radio was touched";
+    if (station.simulated) said.line = simulated_outcome_line(said.line);
     front_end.run_ends(station, said);
     write_run_log_entry(station, outcome);
     return said;
