@@ -9,6 +9,7 @@
 #include "common/hex_digit.h"
 #include "desk/desk_answer.h"
 #include "desk/desk_files.h"
+#include "desk/folder_choice.h"
 #include "desk/desk_settings.h"
 #include "desk/page_assets.h"
 #include "desk/port_picker.h"
@@ -230,6 +231,14 @@ struct Exchange {
 };
 
 HttpResponse status(const Exchange& x) { return x.answer({http::status::ok, {{"folder", x.desk.folder}}}); }
+HttpResponse folders(const Exchange& x) { return x.answer(desk_folders(x.desk)); }
+
+HttpResponse choose_folder(const Exchange& x) {
+    const std::string path = x.body.text("path");
+    if (auto refusal = x.refused_body()) return *refusal;
+    return x.answer(open_desk_folder(x.desk, path));
+}
+
 HttpResponse files(const Exchange& x) { return x.answer(list_files(x.desk.folder)); }
 HttpResponse open(const Exchange& x) { return x.answer(open_personality(x.desk.folder, x.query("name"))); }
 HttpResponse download_file(const Exchange& x) { return download(x.desk, x.request, x.target); }
@@ -256,7 +265,7 @@ HttpResponse ports(const Exchange& x) {
     const std::vector<NamedPort> named = x.desk.configured_ports ? x.desk.configured_ports() : std::vector<NamedPort>{};
     std::string warning;
     const std::string chosen = remembered_port(x.desk.settings_path, &warning);
-    json picker = port_picker_of(list_serial_ports(named), chosen);
+    json picker = port_picker_of(list_serial_ports(named), chosen, port_in_use(named, chosen));
     if (!warning.empty()) picker["notes"].push_back(warning);
     return x.answer({http::status::ok, picker});
 }
@@ -398,6 +407,7 @@ constexpr RouteBody JSON = RouteBody::json_object;
 const Route ROUTES[] = {
     {{GET, "/api/status", NONE, "whether the desk is up, and its folder"}, status},
     {{GET, "/api/files", NONE, "the folder's files"}, files},
+    {{GET, "/api/folders", NONE, "the folder served and those used before"}, folders},
     {{GET, "/api/open", NONE, "?name=: a personality's form"}, open},
     {{GET, "/api/download", NONE, "?name=: a file of the folder"}, download_file},
     {{GET, "/api/runs", NONE, "?tool=&outcome=&day=&before=: the run log, 200 rows, newest first"}, run_log},
@@ -416,6 +426,7 @@ const Route ROUTES[] = {
     {{POST, "/api/upload", JSON, "{name, content_base64, overwrite}"}, upload_one},
     {{POST, "/api/report", JSON, "{file, changes}"}, report},
     {{POST, "/api/port", JSON, "{path}"}, choose_port},
+    {{POST, "/api/folder", JSON, "{path}: serves another folder"}, choose_folder},
     {{POST, "/api/settings", JSON, "{ask_before_writing}"}, change_settings},
     {{POST, "/api/radio", JSON, "{operation, port, file, backup}: starts a run"}, radio_order},
     {{POST, "/api/radio/answer", JSON, "{port, question, key}"}, radio_answer},

@@ -8,6 +8,7 @@
 
 #include "common/file_io.h"
 #include "common/personality.h"
+#include "desk/port_picker.h"
 #include "tests/desk_fixture.h"
 #include "tool/personality_toml.h"
 #include "rules/digital_codes.h"
@@ -281,6 +282,71 @@ TEST_F(DeskTest, ThePortChosenIsRememberedForTheNextRun) {
     EXPECT_EQ(post("/api/port", {{"path", "/dev/ttyUSB0"}}).result(), http::status::ok);
     // The choice lives in the settings file, which the next run reads.
     EXPECT_TRUE(read_text(desk.settings_path).find("/dev/ttyUSB0") != std::string::npos);
+    EXPECT_EQ(json_of(get("/api/ports"))["chosen"], "/dev/ttyUSB0");
+}
+
+// The port in use: the tools' port when RADIO_COM1/2 names it, then the one
+// remembered, then zel.ovr's; a device not among the ports is missing, said
+// with the next step, and is never replaced by another or the simulated radio.
+TEST_F(DeskTest, ThePortInUseIsTheConfiguredOneThenTheRememberedOneAndAMissingOneIsSaid) {
+    struct Case {
+        const char* what;
+        std::vector<NamedPort> named;
+        std::string remembered;
+        std::string in_use;
+    };
+    const std::vector<Case> cases = {
+        {"RADIO_COM1 names the tools' port", {{"/dev/pts/7", "zel.ovr port 1", true, true}, {"/dev/ttyS1", "zel.ovr port 2", false, false}},
+         "/dev/ttyUSB0", "/dev/pts/7"},
+        {"zel.ovr's port by default: the remembered one first", {{"/dev/ttyS0", "zel.ovr port 1", false, true}}, "/dev/ttyUSB0",
+         "/dev/ttyUSB0"},
+        {"the simulated radio only when remembered so", {{"/dev/ttyS0", "zel.ovr port 1", false, true}}, "simulated", "simulated"},
+        {"nothing remembered", {{"/dev/ttyS0", "zel.ovr port 1", false, true}}, "", "/dev/ttyS0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(port_in_use(c.named, c.remembered), c.in_use) << c.what;
+
+    std::vector<SerialPortEntry> ports(2);
+    ports[0].path = "/dev/ttyUSB0";
+    ports[1].path = "/dev/ttyUSB7";
+    ports[1].unusable = "does not exist";
+    const json here = port_picker_of(ports, "", "/dev/ttyUSB0")["in_use"];
+    EXPECT_EQ(here["missing"], false) << here;
+    const json gone = port_picker_of(ports, "/dev/ttyUSB7", "/dev/ttyUSB7")["in_use"];
+    EXPECT_EQ(gone["device"], "/dev/ttyUSB7") << gone;
+    EXPECT_EQ(gone["missing"], true) << gone;
+    EXPECT_EQ(gone["next_step"], "/dev/ttyUSB7 is missing: plug the radio's adapter in, or pick another port") << gone;
+    EXPECT_EQ(port_picker_of(ports, "simulated", "simulated")["in_use"]["missing"], false);
+}
+
+// Another folder, typed: a whole path to a folder, else refused and the
+// folder served stays; once open, its files are listed, the same confinement
+// holds there, and the folders used are remembered newest first beside the
+// port chosen.
+TEST_F(DeskTest, AnotherFolderIsServedWithTheSameConfinementAndRemembered) {
+    const std::string other = dir.file("other");
+    std::filesystem::create_directories(other);
+    std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/UHF460.PER", other + "/UHF460.PER");
+    ASSERT_EQ(post("/api/port", {{"path", "/dev/ttyUSB0"}}).result(), http::status::ok);
+    struct Case {
+        std::string path;
+        http::status status;
+        const char* says;
+    };
+    for (const Case& c : {Case{"other", http::status::bad_request, "other: give the folder's whole path"},
+                          Case{dir.file("missing"), http::status::conflict, ": is no folder"},
+                          Case{file("UNIT7.PER"), http::status::conflict, ": is no folder"}}) {
+        const HttpResponse refused = post("/api/folder", {{"path", c.path}});
+        EXPECT_EQ(refused.result(), c.status) << c.path;
+        EXPECT_NE(json_of(refused)["error"].get<std::string>().find(c.says), std::string::npos) << refused.body();
+        EXPECT_EQ(json_of(get("/api/folders"))["folder"], folder_path()) << c.path;
+    }
+    ASSERT_EQ(post("/api/folder", {{"path", other}}).result(), http::status::ok);
+    const json listed = json_of(get("/api/files"));
+    ASSERT_EQ(listed["files"].size(), 1u) << listed;
+    EXPECT_EQ(listed["files"][0]["name"], "UHF460.PER");
+    EXPECT_NE(get("/api/open?name=../files/UNIT7.PER").result(), http::status::ok);
+    ASSERT_EQ(post("/api/folder", {{"path", folder_path()}}).result(), http::status::ok);
+    EXPECT_EQ(json_of(get("/api/folders"))["used"], (json{folder_path(), other}));
     EXPECT_EQ(json_of(get("/api/ports"))["chosen"], "/dev/ttyUSB0");
 }
 

@@ -11,6 +11,7 @@
 #include "desk/host_ports.h"
 #include "desk/http_message.h"
 #include "desk/launch_page.h"
+#include "desk/radio_folder.h"
 #include "desk/radio_runs.h"
 #include "desk/request_guard.h"
 #include "desk/system_random.h"
@@ -24,13 +25,16 @@ const ToolInfo INFO = {
     "radiodesk",
     "[OPTION]... [FOLDER]",
     "Serves the radio desk, a page in the browser for the personality files and\n"
-    "radio images of FOLDER (the current folder by default): the files, the\n"
+    "radio images of FOLDER: the files, the\n"
     "personality as a form checked as it is typed, the report, the serial ports\n"
     "and the run log. It listens on 127.0.0.1 only, prints the page's address\n"
     "with its key and opens the default browser on it (through a file only\n"
     "this user may read, so that the key is on no command line). The key works\n"
     "once: for another browser, kill -USR1 PID (Ctrl-Break in its console on\n"
-    "Windows) prints a fresh address. Quit in the page, or Ctrl-C, ends it.\n",
+    "Windows) prints a fresh address. Quit in the page, or Ctrl-C, ends it.\n"
+    "Without FOLDER, started in its own folder or the home folder (from a menu,\n"
+    "by a double-click), it serves the user's radio folder, made at the first\n"
+    "start with the examples in it; started elsewhere, the current folder.\n",
     {{.long_name = "listen-port", .argument = "N", .help = "listen on port N of 127.0.0.1 instead of a free one"},
      {.long_name = "no-browser", .help = "only print the address; open no browser"}},
     nullptr,
@@ -79,7 +83,17 @@ int run_radiodesk(int argc, const char* const* argv, const ToolEnvironment& env)
     if (line.has("listen-port") && !port_number_of(line.value("listen-port"), listen_port))
         return exit_code(usage_error(INFO, env.err, "--listen-port takes a number from 0 to 65535"));
     Desk desk;
-    const std::string folder = line.operands.empty() ? "." : line.operands[0];
+    std::string folder = line.operands.empty() ? "." : line.operands[0];
+    if (line.operands.empty()) {
+        const FolderPlaces places = this_machines_folder_places();
+        std::string problem;
+        if (folder_when_none_given(places) == places.radios && !places.radios.empty()) {
+            if (make_radio_folder(places, problem))
+                folder = places.radios;
+            else
+                std::fprintf(env.err, "radiodesk: %s; the desk serves the folder it was started in\n", problem.c_str());
+        }
+    }
     if (kind_of_file(folder) != FileKind::folder) {
         std::fprintf(env.err, "radiodesk: %s: is no folder\n", folder.c_str());
         return exit_code(ExitStatus::usage);
@@ -113,6 +127,7 @@ int run_radiodesk(int argc, const char* const* argv, const ToolEnvironment& env)
         return CANNOT_SERVE;
     }
     std::fprintf(env.out, "Radio desk: %s\n", address.c_str());
+    std::fprintf(env.out, "The radio desk runs in %s. Quit in the page, or Ctrl-C here, ends it.\n", desk.folder.c_str());
     std::fflush(env.out);
     const std::string launch_page = line.has("no-browser") ? "" : write_launch_page(address, reason);
     if (!line.has("no-browser") && (launch_page.empty() || !open_web_browser(launch_page, reason)))

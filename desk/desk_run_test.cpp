@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
+#include <set>
 
 #include "desk/desk_server.h"
+#include "desk/radio_folder.h"
 #include "tests/file_bytes.h"
 #include "tests/temp_dir.h"
 
@@ -56,6 +58,42 @@ TEST(RadiodeskRun, AWrongCommandLineAMissingFolderOrATakenPortEndItAtOnceSayingW
         EXPECT_EQ(ended.status, c.status) << c.says;
         EXPECT_NE(ended.err.find(c.says), std::string::npos) << ended.err;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Started from a menu or by a double-click (in the program's folder or the
+// home folder) the desk serves the radio folder; started elsewhere, that
+// folder. The radio folder is made once, with the examples' .PER files and
+// nothing else, and a file the technician changed there is never replaced.
+TEST(RadiodeskRun, WithoutAFolderTheDeskServesTheRadioFolderMadeWithTheExamples) {
+    TempDir dir("deskfolder");
+    const std::string home = dir.file("home"), program = dir.file("program"), elsewhere = dir.file("work");
+    for (const std::string& folder : {home, program, elsewhere}) std::filesystem::create_directories(folder);
+    FolderPlaces places{"", program, home, home + "/Radios", std::string(EXAMPLES_DIR)};
+    struct Case {
+        std::string current;
+        std::string served;
+    };
+    for (const Case& c : {Case{program, places.radios}, Case{home, places.radios}, Case{elsewhere, elsewhere}}) {
+        places.current = c.current;
+        EXPECT_EQ(folder_when_none_given(places), c.served) << c.current;
+    }
+    std::string reason;
+    ASSERT_TRUE(make_radio_folder(places, reason)) << reason;
+    std::set<std::string> copied;
+    for (const auto& item : std::filesystem::directory_iterator(places.radios)) copied.insert(item.path().filename().string());
+    EXPECT_EQ(copied, (std::set<std::string>{"ALTHW.PER", "EMPTY.PER", "UHF460.PER", "UNIT7.PER"}));
+    write_bytes(places.radios + "/UNIT7.PER", {1, 2, 3});
+    ASSERT_TRUE(make_radio_folder(places, reason)) << reason;
+    EXPECT_EQ(read_bytes(places.radios + "/UNIT7.PER"), (std::vector<std::uint8_t>{1, 2, 3}));
+
+    places.radios = dir.file("work/UNIT7.PER") + "/Radios";  // under a file: cannot be made
+    write_bytes(dir.file("work/UNIT7.PER"), {1});
+    EXPECT_FALSE(make_radio_folder(places, reason));
+    EXPECT_NE(reason.find(places.radios), std::string::npos) << reason;
 }
 
 }  // namespace

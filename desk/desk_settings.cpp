@@ -19,6 +19,7 @@ constexpr std::size_t MAX_SETTINGS_BYTES = 4096;
 bool is_desk_setting(const std::string& key, const json& value) {
     if (key == "port") return value.is_string();
     if (key == "ask_before_writing") return value.is_boolean();
+    if (key == "folders") return value.is_array();
     return false;
 }
 

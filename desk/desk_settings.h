@@ -1,5 +1,5 @@
 // What the desk remembers between runs, in desk.json beside the run log: the
-// port chosen, whether it asks before a write. One key saved keeps the others;
+// port chosen, whether it asks before a write, the folders opened. One key saved keeps the others;
 // nothing else the file may hold is written back, and the file is compact.
 #pragma once
 

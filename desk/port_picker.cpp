@@ -1,10 +1,21 @@
 #include "desk/port_picker.h"
 
+#include <algorithm>
+
+#include "common/file_system.h"
 #include "desk/desk_settings.h"
+#include "tool/radio_command_line.h"
 
 using nlohmann::json;
 
-json port_picker_of(const std::vector<SerialPortEntry>& ports, const std::string& chosen) {
+std::string port_in_use(const std::vector<NamedPort>& named, const std::string& remembered) {
+    const auto tools_port = std::find_if(named.begin(), named.end(), [](const NamedPort& p) { return p.tools_port; });
+    if (tools_port != named.end() && tools_port->named_by_user) return tools_port->path;
+    if (!remembered.empty()) return remembered;
+    return tools_port != named.end() ? tools_port->path : "";
+}
+
+json port_picker_of(const std::vector<SerialPortEntry>& ports, const std::string& chosen, const std::string& in_use) {
     json list = json::array();
     for (const SerialPortEntry& p : ports)
         list.push_back({{"path", p.path},
@@ -17,7 +28,18 @@ json port_picker_of(const std::vector<SerialPortEntry>& ports, const std::string
                         {"roles", p.roles},
                         {"unusable", p.unusable},
                         {"line", format_serial_port(p)}});
-    return {{"ports", list}, {"notes", port_list_notes(ports)}, {"chosen", chosen}};
+    // A link and its target are one port: the list names the device it leads to.
+    std::string listed_as = in_use == SIMULATED_PORT ? in_use : "";
+    for (const SerialPortEntry& p : ports)
+        if (listed_as.empty() && p.unusable.empty() && (p.path == in_use || names_same_file(p.path, in_use)))
+            listed_as = p.path;
+    json used = {{"device", in_use}, {"listed_as", listed_as}, {"missing", !in_use.empty() && listed_as.empty()},
+                 {"next_step", ""}};
+    if (in_use.empty())
+        used["next_step"] = "choose the radio's port in Ports";
+    else if (listed_as.empty())
+        used["next_step"] = in_use + " is missing: plug the radio's adapter in, or pick another port";
+    return {{"ports", list}, {"notes", port_list_notes(ports)}, {"chosen", chosen}, {"in_use", used}};
 }
 
 std::string remembered_port(const std::string& settings_path, std::string* warning) {

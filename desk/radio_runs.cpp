@@ -9,6 +9,7 @@
 
 #include "common/file_system.h"
 #include "common/run_cleanup.h"
+#include "common/timestamp.h"
 #include "common/utf8_path.h"
 #include "desk/desk_link_events.h"
 #include "desk/desk_screen.h"
@@ -28,6 +29,7 @@ struct RadioRun {
     RadioRunOrder order;
     std::vector<json> events;
     bool ended = false;
+    std::string started_at, ended_at;  // the local times, so that a page opened later says when
     json outcome;
     std::string outcome_line;  // said on standard error when the desk ends during the run
     DeskScreen screen;
@@ -44,10 +46,17 @@ struct DeskRadios {
     std::mutex lock;
     std::condition_variable changed;
     std::map<std::string, std::unique_ptr<RadioRun>> runs;  // by device: the last run on each port
-    SimLine simulated;                                        // what the simulated radio holds stays between runs
+    SimLine simulated = named_simulated_radio();  // what the simulated radio holds stays between runs
     std::string simulated_state;  // and is kept there for the next desk and the tools (tool/simulated_radio_state.h)
     std::FILE* err = stderr;      // where a state that cannot be read or kept is said
     int runs_started = 0;
+
+    static SimLine named_simulated_radio() {
+        SimLine line;
+        line.device_path = SIMULATED_RADIO_WORDS;
+        line.open_problem = std::string(SIMULATED_RADIO_WORDS) + ": no such device";
+        return line;
+    }
 
     ~DeskRadios() {
         for (auto& [device, run] : runs) {
@@ -192,6 +201,7 @@ void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_pat
         run.events.push_back(ended);
         run.outcome = ended;
         run.outcome_line = outcome.line;
+        run.ended_at = iso8601_local_time();
         run.ended = true;
     }
     radios.changed.notify_all();
@@ -199,13 +209,18 @@ void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_pat
 
 json summary_of(const RadioRun& run) {
     return {{"device", run.order.device},
+            {"port_words", port_words(run.order.device)},
             {"run", run.number},
             {"what", run.order.what},
             {"ended", run.ended},
+            {"started_at", run.started_at},
+            {"ended_at", run.ended_at},
             {"outcome", run.outcome}};
 }
 
 }  // namespace
+
+std::string port_words(const std::string& device) { return device == SIMULATED_PORT ? SIMULATED_RADIO_WORDS : device; }
 
 DeskAnswer start_radio_run(Desk& desk, RadioRunOrder order) {
     DeskRadios& radios = radios_of(desk);
@@ -214,7 +229,8 @@ DeskAnswer start_radio_run(Desk& desk, RadioRunOrder order) {
     if (found != radios.runs.end()) {
         if (!found->second->ended)
             return refused(http::status::conflict,
-                           order.device + ": in use by this desk (" + found->second->order.what + "); wait for it to end",
+                           port_words(order.device) + ": in use by this desk's own run (" + found->second->order.what +
+                               "); wait for it to end",
                            "port");
         // Its thread has said its last event: it ends at once.
         std::unique_ptr<RadioRun> finished = std::move(found->second);
@@ -225,6 +241,7 @@ DeskAnswer start_radio_run(Desk& desk, RadioRunOrder order) {
     }
     auto run = std::make_unique<RadioRun>();
     run->number = ++radios.runs_started;
+    run->started_at = iso8601_local_time();
     run->order = std::move(order);
     if (run->order.device != SIMULATED_PORT) {
         if (!desk.host_ports)
@@ -266,7 +283,7 @@ std::string radio_run_using(Desk& desk, const std::string& path) {
     for (const auto& [device, run] : radios.runs)
         if (!run->ended && !run->order.operation.personality.empty() &&
             names_same_file(run->order.operation.personality, path))
-            return run->order.what + " on " + device;
+            return run->order.what + " on " + port_words(device);
     return "";
 }
 

@@ -20,6 +20,12 @@
 #include "tool/run_frame.h"
 #include "tool/station.h"
 
+// The simulated radio as every line, outcome and log entry of the desk names it.
+inline constexpr const char* SIMULATED_RADIO_WORDS = "the simulated radio (no real radio)";
+
+// A port as the desk's lines name it: its device, or those words.
+std::string port_words(const std::string& device);
+
 // What the page asked of the radio, ready to run: nothing is left to check
 // before the port.
 struct RadioRunOrder {
@@ -35,13 +41,14 @@ struct RadioRunOrder {
 DeskAnswer start_radio_run(Desk& desk, RadioRunOrder order);
 
 // The events of the run on that port from the cursor on:
-// {"device", "run", "what", "events": [...], "next", "ended", "outcome"};
+// {"device", "port_words", "run", "what", "started_at", "ended_at", "events": [...], "next", "ended", "outcome"};
 // the outcome of a write that failed part-way names the backup taken before
 // it ("backup", the file's name in the backups), when there is one;
 // 404 when no run was started on it.
 DeskAnswer radio_run_events(Desk& desk, const std::string& device, std::size_t after);
 
-// Every port's last run: {"runs": [{"device", "run", "what", "ended", "outcome"}]}.
+// Every port's last run: {"runs": [{"device", "port_words", "run", "what", "ended", "started_at",
+// "ended_at" (local ISO 8601 times; ended_at empty while it runs), "outcome"}]}.
 DeskAnswer radio_runs_now(Desk& desk);
 
 // The run in progress that holds that personality file ("Program UNIT7.PER

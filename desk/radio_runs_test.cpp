@@ -49,6 +49,15 @@ protected:
             if (reached(now)) return true;
         }
     }
+    // ALTHW.PER ordered programmed on the simulated port, followed until the
+    // run waits at its first hardware question; false when it never does.
+    bool program_althw_to_its_first_question() {
+        std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/ALTHW.PER", file("ALTHW.PER"));
+        if (order({{"operation", "program"}, {"port", SIM}, {"file", "ALTHW.PER"}}).result() != http::status::ok)
+            return false;
+        std::size_t seen = 0;
+        return follow_until(seen, asks);
+    }
     static bool asks(const json& now) {
         for (const json& event : now["events"])
             if (event["kind"] == "question") return true;
@@ -397,7 +406,7 @@ TEST_F(RadioDesk, ARadioThatStopsAnsweringAfterTheWriteFailsItsVerificationAndTh
     });
     const json outcome = outcome_in(events);
     EXPECT_EQ(outcome["status"], 5) << outcome.dump();
-    EXPECT_NE(outcome["line"].get<std::string>().find("written on /dev/simulated, but the verification failed"),
+    EXPECT_NE(outcome["line"].get<std::string>().find("written on the simulated radio (no real radio), but the verification failed"),
               std::string::npos)
         << outcome.dump();
     EXPECT_EQ(acknowledged, 2) << events.dump();
@@ -412,7 +421,7 @@ TEST_F(RadioDesk, ADeviceLostPartWayThroughTheWriteSaysWhatTheRadioNowHolds) {
     const json outcome = outcome_in(events);
     EXPECT_EQ(outcome["status"], 4) << outcome.dump();
     EXPECT_NE(outcome["line"].get<std::string>().find(
-                  "UNIT7.PER: stopped on /dev/simulated with 2 of 8 blocks written (the device was lost: unplugged or "
+                  "UNIT7.PER: stopped on the simulated radio (no real radio) with 2 of 8 blocks written (the device was lost: unplugged or "
                   "reset (Input/output error)): the radio now holds a partial personality; program it again before use"),
               std::string::npos)
         << outcome.dump();
@@ -539,7 +548,7 @@ TEST_F(RadioDesk, TheDeskEndingDuringAWriteStopsItBetweenTwoBlocksAndSaysThePart
     });
     const json outcome = outcome_in(events);
     EXPECT_EQ(outcome["status"], 4) << outcome.dump();
-    const std::string line = "UNIT7.PER: stopped on /dev/simulated with 3 of 8 blocks written (signal: Interrupt): "
+    const std::string line = "UNIT7.PER: stopped on the simulated radio (no real radio) with 3 of 8 blocks written (signal: Interrupt): "
                              "the radio now holds a partial personality; program it again before use";
     EXPECT_TRUE(outcome["line"].get<std::string>().ends_with(line + "; no real radio was touched")) << outcome.dump();
     for (const json& event : events) {
@@ -566,18 +575,36 @@ namespace {
 // A save of the file a run of this desk holds says it is that run's, not
 // another program's; once the run has ended the save goes through.
 TEST_F(RadioDesk, AFileTheDesksOwnRunHoldsIsSaidToBeThatRuns) {
-    std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/ALTHW.PER", file("ALTHW.PER"));
-    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "ALTHW.PER"}}).result(), http::status::ok);
-    std::size_t seen = 0;
-    ASSERT_TRUE(follow_until(seen, asks));
+    ASSERT_TRUE(program_althw_to_its_first_question());
     const json save = {{"file", "ALTHW.PER"}, {"save_as", "ALTHW.PER"}, {"changes", {{"radio_text.line_1", "X"}}}};
     const HttpResponse held = post("/api/save", save);
     EXPECT_EQ(held.result(), http::status::conflict);
-    EXPECT_NE(json_of(held)["error"].get<std::string>().find("in use by this desk's own run (Program ALTHW.PER on simulated)"),
+    EXPECT_NE(json_of(held)["error"].get<std::string>().find("in use by this desk's own run (Program ALTHW.PER on the simulated radio (no real radio))"),
               std::string::npos)
         << held.body();
     follow();  // each question answered N, to the run's end
     EXPECT_EQ(post("/api/save", save).result(), http::status::ok);
+}
+
+}  // namespace
+
+namespace {
+
+// A page opened later learns what runs now and when the last run ended: a
+// run waiting at its question has no end time; once ended, the line names
+// the simulated radio and the end comes at or after the start.
+TEST_F(RadioDesk, EveryPortsRunSaysWhenItStartedAndEnded) {
+    ASSERT_TRUE(program_althw_to_its_first_question());
+    const json going = json_of(get("/api/radio/runs"))["runs"][0];
+    EXPECT_EQ(going["ended"], false) << going;
+    EXPECT_EQ(going["ended_at"], "") << going;
+    EXPECT_EQ(going["port_words"], "the simulated radio (no real radio)") << going;
+    EXPECT_EQ(going["started_at"].get<std::string>().size(), std::string("2027-01-03T09:12:30+01:00").size()) << going;
+    follow([](const json&) { return "N"; });
+    const json ended = json_of(get("/api/radio/runs"))["runs"][0];
+    EXPECT_EQ(ended["ended"], true) << ended;
+    EXPECT_GE(ended["ended_at"].get<std::string>(), ended["started_at"].get<std::string>()) << ended;
+    EXPECT_EQ(ended["run"], going["run"]);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/utf8_path.h"
+#include "desk/run_log_words.h"
 
 using nlohmann::json;
 
@@ -123,7 +124,7 @@ json run_log_page(const std::string& log_path, const RunLogFilter& filter, std::
         if (row.is_null())
             ++unreadable;
         else if (passes(row, filter))
-            rows.push_back(row);
+            rows.push_back(with_run_words(row));
     };
     while (unread > 0 && rows.size() < RUN_LOG_PAGE_ROWS) {
         const std::uint64_t from = unread > CHUNK_BYTES ? unread - CHUNK_BYTES : 0;

@@ -1,4 +1,5 @@
 #include "desk/run_log_table.h"
+#include "desk/run_log_words.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,43 @@ TEST_F(RunLogTable, ALogThatDoesNotExistYetHasNoRows) {
     EXPECT_EQ(answer["rows"].size(), 0u);
     const std::string csv = csv_of();
     EXPECT_EQ(csv.find("\r\n") + 2, csv.size()) << "the heading alone";
+}
+
+}  // namespace
+
+namespace {
+
+// The Run log view's words for a line: its operation told from what the
+// line holds, Identify's radio type when the line has no outcome, the
+// status's name.
+TEST(RunLogWords, EachLineSaysItsOperationOutcomeAndStatusName) {
+    struct Case {
+        const char* line;
+        const char* operation;
+        const char* outcome;
+        const char* status_name;
+    };
+    const Case cases[] = {
+        {R"({"tool":"radioprog","file":"/r/U.PER","outcome":"U.PER: programmed and verified on /dev/ttyUSB0","status":0})",
+         "program", "U.PER: programmed and verified on /dev/ttyUSB0", "done"},
+        {R"({"tool":"radioprog","file":"/r/U.PER","outcome":"U.PER: ok","status":0,"series_radio":2})", "series",
+         "U.PER: ok", "done"},
+        {R"({"tool":"radioread","file":"","radio_type":"35","software_version":"12","outcome":"","status":0})", "identify",
+         "radio type 35, software version 12", "done"},
+        {R"({"tool":"radioread","file":"/r/U.PER","outcome":"U.PER: the radio differs from the file","status":5})",
+         "compare", "U.PER: the radio differs from the file", "verify failed"},
+        {R"({"tool":"radiodesk","file":"/r/U.PER","outcome":"/dev/ttyUSB0: the radio did not answer; U.PER: the radio was not changed","status":4})",
+         "program", "/dev/ttyUSB0: the radio did not answer; U.PER: the radio was not changed", "radio failed"},
+        {R"({"tool":"radiodesk","file":"/r/B.PER","outcome":"B.PER: read from the radio and saved","status":0})", "read",
+         "B.PER: read from the radio and saved", "done"},
+        {R"({"tool":"radiodesk","file":"/r/B.PER","outcome":"x","status":"odd"})", "read", "x", ""},
+    };
+    for (const Case& c : cases) {
+        const nlohmann::json said = with_run_words(nlohmann::json::parse(c.line));
+        EXPECT_EQ(said["operation"], c.operation) << c.line;
+        EXPECT_EQ(said["outcome_said"], c.outcome) << c.line;
+        EXPECT_EQ(said["status_name"], c.status_name) << c.line;
+    }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ struct NamedPort {
     std::string path;
     std::string role;
     bool named_by_user = false;  // RADIO_COM1 or RADIO_COM2 names it: listed even when it is no serial device
+    bool tools_port = false;     // the port the tools use now (zel.ovr's port)
 };
 
 // The serial devices with hardware behind them, then each named device that

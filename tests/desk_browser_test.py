@@ -4,7 +4,9 @@ keyboard alone. Opens UNIT7.PER, types a receive frequency off the raster and
 sees the message beside the field, undoes it, types a good one and saves (the
 file then holds what persedit set gives), sees a value the radio would not
 hold refused with the field marked, answers the overwrite question, views the
-report and its print form; on the desk's simulated radio programs the file,
+report and its print form; the Radio and Fleet views show RADIO_COM1's
+device (radiosim's) and Identify runs there, a device gone is said missing and
+starts no run; on the desk's simulated radio, once chosen, programs the file,
 reads it back into a new file and compares it (the same); programs ALTHW.PER
 (its hardware questions in the page's words, No the default),
 closes the tab while the run waits at its second hardware question and opens
@@ -26,6 +28,7 @@ say); BUILD_DIR's persedit makes the file the save is compared with.
 import http.server
 import json
 import os
+import re
 import select
 import shutil
 import subprocess
@@ -52,14 +55,27 @@ def expect(condition, what):
         raise Failure(what)
 
 
-def start_desk(command, folder, state):
+def start_radiosim(build, link):
+    """radiosim with its link made: it says its device once the link is there, waited for with a bound."""
+    sim = subprocess.Popen([os.path.join(build, "sim", "radiosim"), "--link", link], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL)
+    ready, _, _ = select.select([sim.stdout], [], [], WAIT_SECONDS)
+    expect(ready, "radiosim made no link within %d s" % WAIT_SECONDS)
+    return sim, sim.stdout.readline().decode().strip()
+
+
+def start_desk(command, folder, state, radio_com1=None, home=None):
     """The desk on a free port; its address from the line it prints, waited for with a bound.
     Its run log and backups go into STATE: XDG_STATE_HOME on Linux, %LOCALAPPDATA% for
     radiodesk.exe under Wine (the Unix root is Wine's drive Z:; a prefix's own value wins,
     scripts/test-windows.sh takes it away for this run)."""
     environment = dict(os.environ, XDG_STATE_HOME=state, LOCALAPPDATA="Z:" + state.replace("/", "\\"))
-    desk = subprocess.Popen(command + ["--no-browser", folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            env=environment)
+    if radio_com1:
+        environment["RADIO_COM1"] = radio_com1
+    if home:  # started there with no FOLDER, as a menu starts it
+        environment.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
+    desk = subprocess.Popen(command + ["--no-browser"] + ([folder] if folder else []), stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, env=environment, cwd=home)
     ready, _, _ = select.select([desk.stdout], [], [], WAIT_SECONDS)
     expect(ready, "radiodesk printed no address within %d s" % WAIT_SECONDS)
     line = desk.stdout.readline().decode()
@@ -134,7 +150,7 @@ def check_the_guard(driver, page, desk_origin, command, work, examples, state):
         driver.get(second_address)
         page.until("the second desk's files",
                    lambda: len(driver.find_elements(By.CSS_SELECTOR, "#file-table tbody tr")) == 1)
-        driver.close()
+        second_tab = driver.current_window_handle
         driver.switch_to.window(desk_tab)
         driver.refresh()
         page.until("the first desk's files after the second's",
@@ -147,9 +163,112 @@ def check_the_guard(driver, page, desk_origin, command, work, examples, state):
         page.chord(Keys.CONTROL, "a")
         page.keys("COPY.PER", Keys.ENTER)
         page.until("the save despite the cookie", lambda: page.status().startswith("Saved COPY.PER"))
+        # The close guard holds with a change not saved, also once the page
+        # believes its desk ended.
+        page.replace_value("channel.1.rx_freq_mhz", "460.0")
+        page.until("the change marked", lambda: driver.find_element(By.ID, "changed-marker").is_displayed())
+        guarded = driver.execute_script(
+            "state.ended = true; const leaving = new Event('beforeunload', {cancelable: true});"
+            "window.dispatchEvent(leaving); state.ended = false; return leaving.defaultPrevented;")
+        expect(guarded, "closing the tab with a change not saved is not guarded")
+        page.chord(Keys.CONTROL, "z")
+        page.until("the change undone", lambda: not driver.find_element(By.ID, "changed-marker").is_displayed())
+        # The second desk's tab, beside the first all along, still has its session.
+        driver.switch_to.window(second_tab)
+        page.tab_to_label("Refresh")
+        page.keys(Keys.ENTER)
+        page.until("the second desk's files again", lambda: not driver.find_element(
+            By.ID, "ended").is_displayed() and len(driver.find_elements(By.CSS_SELECTOR, "#file-table tbody tr")) == 1)
+        driver.close()
+        driver.switch_to.window(desk_tab)
     finally:
         second.terminate()  # by its PID
         second.wait(timeout=WAIT_SECONDS)
+
+
+def check_the_port(driver, page, sim, sim_device):
+    """The Radio and Fleet views show RADIO_COM1's device, radiosim's, and Identify runs there; once the
+    device is gone it shows as missing with the next step and no run starts; the simulated radio is used
+    once chosen, shown at once in both views and named so in the outcome."""
+    def port_lines():
+        return [driver.find_element(By.ID, i).get_attribute("textContent") for i in ("radio-port-now", "fleet-port-now")]
+    if sim is not None:
+        check_radio_com1(driver, page, sim, sim_device, port_lines)
+    # The simulated radio, the list's first, chosen by the keyboard.
+    page.tab_to("the port list", lambda e: e.get_attribute("id") == "radio-port", back=True)
+    page.keys(Keys.HOME)
+    page.until("the simulated radio in both views, at once",
+               lambda: port_lines() == ["Port: the simulated radio (no real radio)"] * 2)
+
+
+def check_radio_com1(driver, page, sim, sim_device, port_lines):
+    page.until("RADIO_COM1's device in both views", lambda: port_lines() == ["Port: " + sim_device] * 2)
+    page.tab_to_label("Identify")
+    page.keys(Keys.ENTER)
+    page.until("Identify on radiosim", lambda: (sim_device + ": radio type") in
+               driver.find_element(By.ID, "view-radio").text)
+    sim.terminate()  # by its PID: the device is gone
+    sim.wait(timeout=WAIT_SECONDS)
+    runs_before = driver.execute_script("return document.querySelectorAll('#radio-events li').length")
+    page.tab_to_label("Identify")
+    page.keys(Keys.ENTER)
+    page.until("the missing port said", lambda: "is missing: plug the radio's adapter in, or pick another port. "
+               "Nothing was run." in driver.find_element(By.ID, "radio-outcome").text)
+    expect(port_lines()[0].endswith("(missing)"), "the Radio view does not say the port is missing: %r" % port_lines())
+    expect(driver.execute_script("return document.querySelectorAll('#radio-events li').length") <= runs_before,
+           "a run started on a missing port")
+
+
+def check_the_radio_folder(driver, page, command, work, folder, state):
+    """Started from a menu (in the home folder, no FOLDER) the desk serves ~/Radios, made with the examples, and
+    says so in its console; Open another folder… takes a typed path."""
+    home = os.path.join(work, "home")
+    os.makedirs(home)
+    radios = os.path.join(home, "Radios")
+    desk, address = start_desk(command, None, state, home=home)
+    try:
+        said = desk.stdout.readline().decode().strip()
+        expect(said == "The radio desk runs in %s. Quit in the page, or Ctrl-C here, ends it." % radios,
+               "the console says " + repr(said))
+        driver.switch_to.new_window("tab")
+        driver.get(address)
+        page.until("the radio folder with the examples", lambda: len(driver.find_elements(
+            By.CSS_SELECTOR, "#file-table tbody tr")) == 4 and driver.find_element(By.ID, "folder-name").text == radios)
+        page.tab_to_label("Open another folder…")
+        page.keys(Keys.ENTER)
+        page.until("the folder asked", page.dialog_open)
+        page.chord(Keys.CONTROL, "a")
+        page.keys(folder, Keys.ENTER)
+        page.until("the other folder's files", lambda: driver.find_element(By.ID, "folder-name").text == folder and
+                   "BACK.PER" in driver.find_element(By.ID, "file-table").text)
+        driver.close()
+    finally:
+        desk.terminate()  # by its PID
+        desk.wait(timeout=WAIT_SECONDS)
+
+
+def check_the_run_log(driver, page, identified):
+    """Newest first, the operation, port, file, outcome (Identify's too) and the status with its name, none of it
+    past the window's edge at 1280 px."""
+    page.show_view("Run log", "runs")
+    headings = [h.text for h in driver.find_elements(By.CSS_SELECTOR, "#run-table thead th")]
+    expect(headings == ["Time", "Operation", "Port", "File", "Outcome", "Status"], "the run log's columns: %r" % headings)
+    page.until("the runs", lambda: len(driver.find_elements(By.CSS_SELECTOR, "#run-table tbody tr")) >= 8)
+    rows = [[td.text for td in tr.find_elements(By.TAG_NAME, "td")]
+            for tr in driver.find_elements(By.CSS_SELECTOR, "#run-table tbody tr")]
+    expect(rows[0][1] == "series (radiodesk)" and rows[0][5] == "0 done", "the newest run first: %r" % rows[0])
+    expect([r[0] for r in rows] == sorted((r[0] for r in rows), reverse=True), "the run log is not newest first")
+    operations = {r[1] for r in rows}
+    expected = {"program (radiodesk)", "read (radiodesk)", "compare (radiodesk)"}
+    expect(expected | ({"identify (radiodesk)"} if identified else set()) <= operations,
+           "the run log's operations: %r" % operations)
+    if identified:
+        identify = [r for r in rows if r[1] == "identify (radiodesk)"][0]
+        expect("radio type" in identify[4], "Identify's row has no outcome: %r" % identify)
+    past_edge = driver.execute_script(
+        "return Array.from(document.querySelectorAll('#run-table td, #run-table th'))"
+        ".filter(c => c.getBoundingClientRect().right > document.documentElement.clientWidth).length")
+    expect(past_edge == 0, "%d cells of the run log are cut at the window's edge" % past_edge)
 
 
 def browser():
@@ -265,7 +384,12 @@ def run(build, examples, axe_js, artifacts, command):
                    check=True)
     uhf_before = open(os.path.join(folder, "UHF460.PER"), "rb").read()
 
-    desk, address = start_desk(command or [os.path.join(build, "desk", "radiodesk")], folder, state)
+    # The tools' port is radiosim's: the desk uses it until another is chosen.
+    # (radiodesk.exe under Wine would need the link as a COM port: its desk
+    # is started on zel.ovr's port and only the simulated radio's part is run.)
+    sim, sim_device = (None, None) if command else start_radiosim(build, os.path.join(work, "radio"))
+    desk, address = start_desk(command or [os.path.join(build, "desk", "radiodesk")], folder, state,
+                               None if command else os.path.join(work, "radio"))
     driver = None
     try:
         driver = browser()
@@ -353,8 +477,7 @@ def run(build, examples, axe_js, artifacts, command):
         page.tab_to("Radio", lambda e: e.get_attribute("data-view") == "radio")
         page.keys(Keys.ENTER)
         page.until("the Radio view", lambda: driver.find_element(By.ID, "view-radio").is_displayed())
-        page.until("the simulated port", lambda: driver.find_element(By.ID, "radio-port").get_attribute("value") ==
-                   "simulated")
+        check_the_port(driver, page, sim, sim_device)
 
         # The question before a write is on by default; the runs below go
         # without it, and it is asked again at the end.
@@ -381,7 +504,7 @@ def run(build, examples, axe_js, artifacts, command):
                 return outcome_says in driver.find_element(By.ID, "radio-outcome").text
             page.until(label + ": " + outcome_says, ended)
 
-        radio_run("Program the open file", "UNIT7.PER: programmed and verified on")
+        radio_run("Program the open file", "UNIT7.PER: programmed and verified on the simulated radio (no real radio)")
         # One bar over the backup read, the write and the verification, the
         # transfer named; the outcome marked in words, not by colour alone.
         expect(driver.find_element(By.ID, "radio-outcome").text.startswith("\u2713 Done: "), "the outcome has no mark")
@@ -425,14 +548,27 @@ def run(build, examples, axe_js, artifacts, command):
         driver.close()
         driver.switch_to.window(reopened)
         driver.get(origin + "/")
-        page.until("the run said to go on", lambda: "Program ALTHW.PER goes on on simulated" in page.status())
+        page.until("the run said to go on",
+                   lambda: "Program ALTHW.PER goes on on the simulated radio (no real radio)" in page.status())
         page.until("the second question again, not the first", lambda: page.asks("Has the prescaler been modified?"))
+        expect("Compare" not in driver.find_element(By.ID, "radio-outcome").get_attribute("textContent"),
+               "the reopened tab shows an older run's line as current")
         answer_yes_to_hardware_question()
         page.until("the run's outcome", lambda: "ALTHW.PER: programmed and verified on" in page.status())
         page.show_view("Radio", "radio")
         expect("ALTHW.PER: programmed and verified on" in driver.find_element(By.ID, "radio-outcome").text,
                "the Radio view does not show the outcome of the run followed again")
         page.screenshot("radio-reopened")
+        # A second tab: the last run's outcome with its time, as the last run's.
+        first_tab = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        driver.get(origin + "/")
+        page.until("the last run in a second tab", lambda: re.search(
+            r"^The last run, ended at \d\d:\d\d:\d\d: Program ALTHW.PER on the simulated radio \(no real radio\): "
+            r".*ALTHW.PER: programmed and verified", driver.find_element(By.ID, "radio-outcome")
+            .get_attribute("textContent")))
+        driver.close()
+        driver.switch_to.window(first_tab)
         # The radio holds the file: the compare, after the page forgot the open file.
         page.open_file("ALTHW.PER")
         page.show_view("Radio", "radio")
@@ -461,6 +597,8 @@ def run(build, examples, axe_js, artifacts, command):
         page.screenshot("fleet")
         page.axe(axe_source, "the Fleet view")
         expect(open(os.path.join(folder, "UNIT7.PER"), "rb").read() == master, "the series saved into the master")
+
+        check_the_run_log(driver, page, identified=sim is not None)
 
         # Program with a change the form holds: said, Cancel the default and
         # nothing runs; saved and programmed, the radio holds what the form shows.
@@ -562,6 +700,10 @@ def run(build, examples, axe_js, artifacts, command):
         expect(not errors, "the browser's console: %r" % errors)
         check_the_guard(driver, page, origin, command or [os.path.join(build, "desk", "radiodesk")], work, examples,
                         state)
+        if not command:  # radiodesk.exe's radio folder is the Wine prefix's Documents\Radios: not made by a test
+            desk_tab = driver.current_window_handle
+            check_the_radio_folder(driver, page, [os.path.abspath(os.path.join(build, "desk", "radiodesk"))], work, folder, state)
+            driver.switch_to.window(desk_tab)
 
         # Quit: the page says the desk has ended, and the desk is gone.
         page.tab_to_label("Quit")
@@ -575,6 +717,9 @@ def run(build, examples, axe_js, artifacts, command):
         if desk.poll() is None:
             desk.terminate()  # by its PID
             desk.wait(timeout=WAIT_SECONDS)
+        if sim is not None and sim.poll() is None:
+            sim.terminate()  # by its PID
+            sim.wait(timeout=WAIT_SECONDS)
         shutil.rmtree(work, ignore_errors=True)
 
 

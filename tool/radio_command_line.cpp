@@ -55,7 +55,7 @@ std::vector<NamedPort> configured_ports(const ToolEnvironment& env) {
     for (const ComPort port : {ComPort::com1, ComPort::com2}) {
         std::string role = port_words(port);
         if (port == choice.port) role += " (the tools' port now)";
-        named.push_back({port_device_name(link, port), role, port_device_named(link, port)});
+        named.push_back({port_device_name(link, port), role, port_device_named(link, port), port == choice.port});
     }
     return named;
 }

@@ -16,6 +16,8 @@ const state = {
   undo: [], redo: [],
   checkNumber: 0,    // answers of older checks are dropped
   ended: false,
+  port: "",          // the port every view uses: the technician's choice, else the desk's default
+  portChosen: false, // chosen in this page: a fresh list keeps it
   running: null,     // the port of the run the page follows, while it goes on
   progress: freshProgress(),  // the run's one bar: the transfer under way, the seconds spent before it
 };
@@ -94,7 +96,8 @@ async function takeKey() {
 
 // A question in a dialog: resolves to { yes, no, name } (neither: closed with Escape).
 // focusNo: the answer that does nothing is the default.
-function ask({ title, lines = [], text = "", askName = false, name = "", yes = "OK", no = "Cancel", focusNo = false }) {
+// suggestions: the id of a datalist offered in the name's field.
+function ask({ title, lines = [], text = "", askName = false, name = "", yes = "OK", no = "Cancel", focusNo = false, suggestions = "" }) {
   const dialog = $("ask-dialog");
   $("ask-title").textContent = title;
   const body = $("ask-body");
@@ -103,6 +106,8 @@ function ask({ title, lines = [], text = "", askName = false, name = "", yes = "
   if (lines.length) body.append(element("ul", {}, ...lines.map((l) => element("li", { textContent: l }))));
   $("ask-name-row").hidden = !askName;
   $("ask-name").value = name;
+  if (suggestions) $("ask-name").setAttribute("list", suggestions);
+  else $("ask-name").removeAttribute("list");
   $("ask-yes").textContent = yes;
   $("ask-no").textContent = no;
   dialog.returnValue = "";
@@ -121,7 +126,10 @@ function showView(view) {
   if (view === "runs") loadRuns();
   if (view === "ports") loadPorts();
   if (view === "radio") loadRadio();
-  if (view === "fleet") $("fleet-master").textContent = state.file || "none (open one in Files)";
+  if (view === "fleet") {
+    $("fleet-master").textContent = state.file || "none (open one in Files)";
+    refreshPort();
+  }
 }
 
 // ---- Files
@@ -144,6 +152,36 @@ async function loadFiles() {
       element("td", { textContent: f.text || "" }), actions);
   });
   $("file-table").tBodies[0].replaceChildren(...rows);
+}
+
+// Another folder, typed or one used before; the form of the file open in
+// this folder is closed (its changes asked about first).
+async function openAnotherFolder() {
+  const { ok, data } = await api("GET", "/api/folders");
+  if (!ok) return say(data.error, true);
+  const used = data.used.filter((folder) => folder !== data.folder);
+  $("folders-used").replaceChildren(...used.map((folder) => element("option", { value: folder })));
+  const answer = await ask({ title: "Open another folder", askName: true, name: used[0] || data.folder, yes: "Open",
+    suggestions: "folders-used", lines: used.length ? ["Used before: " + used.join(", ")] : [] });
+  if (!answer.yes || !(await leaveChanges())) return;
+  const opened = await api("POST", "/api/folder", { path: answer.name });
+  if (!opened.ok) return say(opened.data.error, true);
+  closeForm();
+  say("The desk serves " + opened.data.folder + "." + (opened.data.not_remembered ? " It is not remembered: " + opened.data.not_remembered : ""));
+  loadFiles();
+}
+
+function closeForm() {
+  state.file = null;
+  state.version = "";
+  state.original = {};
+  state.values = {};
+  state.undo = [];
+  state.redo = [];
+  $("personality-form").replaceChildren();
+  $("form-name").textContent = "No personality open";
+  for (const id of ["save", "save-as"]) $(id).disabled = true;
+  updateMarkers();
 }
 
 async function leaveChanges() {
@@ -438,18 +476,58 @@ function onFormKey(event) {
 // ---- Radio and Fleet
 
 const SIMULATED = "simulated";
+const SIMULATED_WORDS = "the simulated radio (no real radio)";
+// The port chosen in this desk's pages (this origin's alone): a tab opened
+// again keeps it; the desk started afresh has another origin and its default.
+const PORT_KEY = "radiodesk-port";
 const POLL_MS = 300;  // how often a run in progress is asked for its events
+
+function portWords(device) {
+  return device === SIMULATED ? SIMULATED_WORDS : device;
+}
+
+// The port picker's answer: the port in use (the page's choice, else the
+// desk's default) and whether it is there, with the next step when it is not.
+async function portNow() {
+  const { ok, data } = await api("GET", "/api/ports");
+  if (!ok) return { ok, error: data.error };
+  if (!state.portChosen) state.port = data.in_use.listed_as || data.in_use.device;
+  return { ok, ports: data.ports, nextStep: portNextStep(data.ports) };
+}
+
+// What to do before a run when the port in use is none or is not there.
+function portNextStep(ports) {
+  if (!state.port) return "Choose the radio's port in Ports.";
+  if (state.port === SIMULATED || ports.some((p) => p.path === state.port && !p.unusable)) return "";
+  return state.port + " is missing: plug the radio's adapter in, or pick another port.";
+}
+
+// Every view's line of the port in use, and the Radio view's list.
+function showPort(now) {
+  const line = state.port ? "Port: " + portWords(state.port) + (now.nextStep ? " (missing)" : "") : "Port: none chosen";
+  for (const id of ["radio-port-now", "fleet-port-now"]) {
+    $(id).textContent = line;
+    $(id).nextElementSibling.textContent = now.nextStep || "";
+  }
+  const select = $("radio-port");
+  const options = [element("option", { value: SIMULATED, textContent: SIMULATED_WORDS })];
+  for (const port of now.ports || []) options.push(element("option", { value: port.path, textContent: port.line }));
+  if (state.port && !options.some((o) => o.value === state.port)) options.push(element("option", { value: state.port, textContent: state.port + " (missing)" }));
+  if (!state.port) options.unshift(element("option", { value: "", textContent: "none chosen" }));
+  select.replaceChildren(...options);
+  select.value = state.port;
+}
+
+async function refreshPort() {
+  const now = await portNow();
+  if (!now.ok) return say(now.error, true);
+  showPort(now);
+  return now;
+}
 
 async function loadRadio() {
   $("radio-file").textContent = state.file || "none (open one in Files)";
-  const ports = await api("GET", "/api/ports");
-  const select = $("radio-port");
-  const before = select.value;
-  const options = [element("option", { value: SIMULATED, textContent: "simulated (the desk's simulated radio)" })];
-  if (ports.ok) for (const port of ports.data.ports) options.push(element("option", { value: port.path, textContent: port.line }));
-  select.replaceChildren(...options);
-  select.value = before || (ports.ok && ports.data.chosen) || SIMULATED;
-  if (!select.value) select.value = SIMULATED;
+  refreshPort();
   const settings = await api("GET", "/api/settings");
   if (settings.ok) $("radio-ask").checked = settings.data.ask_before_writing;
   loadBackups();
@@ -623,8 +701,16 @@ function showRefusedField(data) {
 }
 
 async function radioOrder(operation, file) {
-  const port = $("radio-port").value || SIMULATED;
+  // Only on the port in use, and only when it is there: never on another in its place.
+  const now = await refreshPort();
+  if (!now) return;
+  const port = state.port;
   clearRun();
+  if (now.nextStep) {
+    $("radio-outcome").textContent = now.nextStep + " Nothing was run.";
+    $("fleet-outcome").textContent = now.nextStep + " Nothing was run.";
+    return say(now.nextStep + " Nothing was run.", true);
+  }
   if (operation === "fleet") $("fleet-table").tBodies[0].replaceChildren();
   const body = { operation, port, backup: $("radio-backup").checked };
   if (file) body.file = file;
@@ -635,7 +721,7 @@ async function radioOrder(operation, file) {
     say(data.error, true);
     return showRefusedField(data);
   }
-  say("Running on " + port + ".");
+  say("Running on " + portWords(port) + ".");
   sayOutcome(await followRun(port));
 }
 
@@ -661,20 +747,27 @@ async function programImage() {
   if (answer.yes) radioOrder("program_image", answer.name);
 }
 
-// A run that went on while the page was closed: its outcome, or the run followed on.
+// What runs now, for a page opened while the desk ran: each port's run in
+// progress followed (its progress, the question it waits at), else the last
+// run's outcome with its time, as the last run's and not as news.
 async function resumeRuns() {
   const { ok, data } = await api("GET", "/api/radio/runs");
   if (!ok) return;
-  for (const run of data.runs) {
-    if (run.ended) {
-      const line = run.what + " on " + run.device + ": " + (run.outcome.line || "ended");
-      $("radio-outcome").textContent = line;
-      say(line, run.outcome.status !== 0);
-      continue;
-    }
-    say(run.what + " goes on on " + run.device + ".");
+  const going = data.runs.filter((run) => !run.ended);
+  for (const run of going) {
+    say(run.what + " goes on on " + run.port_words + " (started at " + clockOf(run.started_at) + ").");
     followRun(run.device).then(sayOutcome);
   }
+  const last = data.runs.filter((run) => run.ended).sort((a, b) => b.run - a.run)[0];
+  if (going.length || !last) return;
+  $("radio-outcome").textContent = "The last run, ended at " + clockOf(last.ended_at) + ": " + last.what + " on " +
+    last.port_words + ": " + (last.outcome.line || (last.outcome.status === 0 ? "done" : "failed"));
+  $("radio-outcome").classList.toggle("bad", last.outcome.status !== 0);
+}
+
+// "2027-01-03T09:12:30+01:00" as the time of day the desk's machine gave.
+function clockOf(time) {
+  return time ? time.slice(11, 19) : "";
 }
 
 // ---- Report, run log, ports
@@ -702,8 +795,10 @@ async function loadRuns(older) {
   const { ok, data } = await api("GET", "/api/runs?" + query);
   if (!ok) return say(data.error, true);
   $("run-log-path").textContent = data.path ? "From " + data.path + (data.unreadable ? " (" + data.unreadable + " lines could not be read)" : "") : "This desk has no run log.";
+  const status = (r) => (typeof r.status === "number" ? r.status + " " + r.status_name : "");
   const rows = data.rows.map((r) => element("tr", {},
-    ...[r.time, r.tool, r.device, r.file, r.outcome, r.status].map((v) => element("td", { textContent: v === undefined || v === null ? "" : String(v) }))));
+    ...[r.time, r.operation + " (" + r.tool + ")", r.device, r.file, r.outcome_said, status(r)]
+      .map((v) => element("td", { textContent: v === undefined || v === null ? "" : String(v) }))));
   if (older) $("run-table").tBodies[0].append(...rows);
   else $("run-table").tBodies[0].replaceChildren(...rows);
   $("run-older").hidden = data.more === null;
@@ -713,21 +808,31 @@ async function loadRuns(older) {
 async function loadPorts() {
   const { ok, data } = await api("GET", "/api/ports");
   if (!ok) return say(data.error, true);
+  if (!state.portChosen) state.port = data.in_use.listed_as || data.in_use.device;
   const list = $("port-list");
   list.replaceChildren(element("legend", { textContent: "The port the desk uses" }));
   if (!data.ports.length) list.append(element("p", { textContent: "No serial device was found." }));
-  data.ports.forEach((port, index) => {
+  const choices = [...data.ports, { path: SIMULATED, line: SIMULATED_WORDS }];
+  choices.forEach((port, index) => {
     const id = "port-" + index;
-    const radio = element("input", { type: "radio", name: "port", id, value: port.path, checked: port.path === data.chosen });
+    const radio = element("input", { type: "radio", name: "port", id, value: port.path, checked: port.path === state.port });
     radio.addEventListener("change", () => choosePort(port.path));
     list.append(element("div", {}, radio, " ", element("label", { htmlFor: id, className: "port-line", textContent: port.line })));
   });
-  $("port-notes").replaceChildren(...data.notes.map((n) => element("li", { textContent: "Note: " + n })));
+  const notes = data.notes.map((n) => "Note: " + n);
+  const nextStep = state.port ? portNextStep(data.ports) : "";
+  if (nextStep) notes.unshift(nextStep);
+  $("port-notes").replaceChildren(...notes.map((n) => element("li", { textContent: n })));
 }
 
+// One choice for every view, shown at once; remembered for the next start.
 async function choosePort(path) {
+  state.port = path;
+  state.portChosen = true;
+  localStorage.setItem(PORT_KEY, path);
+  refreshPort();
   const { ok, data } = await api("POST", "/api/port", { path });
-  say(ok ? "The desk will use " + path + "." : data.error, !ok);
+  say(ok ? "The desk will use " + portWords(path) + "." : data.error, !ok);
 }
 
 async function quit() {
@@ -768,6 +873,7 @@ async function start() {
   for (const tab of document.querySelectorAll(".view-tab")) tab.addEventListener("click", () => showView(tab.dataset.view));
   $("new-file").addEventListener("click", newFile);
   $("refresh-files").addEventListener("click", loadFiles);
+  $("other-folder").addEventListener("click", openAnotherFolder);
   $("upload-input").addEventListener("change", (event) => {
     if (event.target.files.length) upload(event.target.files[0]);
     event.target.value = "";
@@ -778,6 +884,7 @@ async function start() {
   $("save-as").addEventListener("click", () => save(true));
   $("print").addEventListener("click", () => window.print());
   $("refresh-ports").addEventListener("click", loadPorts);
+  $("radio-port").addEventListener("change", (event) => choosePort(event.target.value));
   $("quit").addEventListener("click", quit);
   for (const id of ["radio-stop", "fleet-stop"]) $(id).addEventListener("click", stopRun);
   $("radio-identify").addEventListener("click", () => radioOrder("identify"));
@@ -795,10 +902,15 @@ async function start() {
   form.addEventListener("change", (event) => { if (event.target.dataset.name) commit(event.target); });
   form.addEventListener("submit", (event) => event.preventDefault());
   document.addEventListener("keydown", onKey);
-  window.addEventListener("beforeunload", (event) => { if (hasChanges() && !state.ended) event.preventDefault(); });
+  // Held whenever the form has changes, also once the desk seems ended: the
+  // technician may still copy them out of the form.
+  window.addEventListener("beforeunload", (event) => { if (hasChanges()) event.preventDefault(); });
   watchDesk();
   loadDigitalCodes();
   showView("files");
+  state.port = localStorage.getItem(PORT_KEY) || "";
+  state.portChosen = Boolean(state.port);
+  refreshPort();
   resumeRuns();
 }
 

@@ -1,0 +1,11 @@
+// A run log line as the Run log view says it: the operation (program, read,
+// compare, identify, series), the outcome (an identification's radio type and
+// software version when the line has no outcome) and the status's name. The
+// log's format is the tools', which names no operation: it is told from the
+// line (see operation_of_run in the source).
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+// The row with "operation", "outcome_said" and "status_name" added.
+nlohmann::json with_run_words(nlohmann::json row);
