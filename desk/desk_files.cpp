@@ -12,6 +12,7 @@
 #include "common/utf8_path.h"
 #include "desk/folder_names.h"
 #include "desk/personality_form.h"
+#include "desk/personality_sheet.h"
 #include "tool/report.h"
 
 namespace http = boost::beast::http;
@@ -142,7 +143,7 @@ DeskAnswer open_personality(const std::string& folder, const std::string& name) 
     PersonalityRecord record;
     if (!resolve_personality(folder, name, "name", path, refusal) || !read_record(path, name, record, refusal))
         return refusal;
-    return {http::status::ok, {{"name", name}, {"fields", form_of(record)}, {"problems", problems_of(record)}}};
+    return {http::status::ok, {{"name", name}, {"fields", form_of(record)}, {"sheet", sheet_of(record)}, {"problems", problems_of(record)}}};
 }
 
 DeskAnswer create_personality(const std::string& folder, const std::string& name) {

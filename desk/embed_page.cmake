@@ -6,6 +6,8 @@
 set(assets "index.html|/|text/html+utf8"
            "desk.css|/desk.css|text/css+utf8"
            "desk.js|/desk.js|text/javascript+utf8"
+           "dom.js|/dom.js|text/javascript+utf8"
+           "sheet.js|/sheet.js|text/javascript+utf8"
            "radiodesk.svg|/radiodesk.svg|image/svg+xml")
 set(arrays "")
 set(table "")

@@ -1,6 +1,7 @@
 // The radio desk's page: the views, the personality form with its checks,
 // undo and redo, and the dialogs. Everything it loads comes from the desk.
-"use strict";
+import { $, element } from "./dom.js";
+import { drawSheet, fieldId, valueOf, showValue, showUnused } from "./sheet.js";
 
 const GROUP_TITLES = {
   "": "Radio", "radio_text": "Radio text", "options": "Radio options",
@@ -16,15 +17,6 @@ const state = {
   checkNumber: 0,    // answers of older checks are dropped
   ended: false,
 };
-
-const $ = (id) => document.getElementById(id);
-
-function element(tag, properties, ...children) {
-  const node = document.createElement(tag);
-  Object.assign(node, properties || {});
-  for (const child of children) node.append(child);
-  return node;
-}
 
 function say(text, bad) {
   $("status").textContent = text;
@@ -166,8 +158,6 @@ async function upload(file) {
 
 // ---- The personality form
 
-function fieldId(name) { return "field-" + name.replace(/[^A-Za-z0-9_]/g, "-"); }
-
 // The radio's digital codes, offered in the squelch value fields.
 async function loadDigitalCodes() {
   const { ok, data } = await api("GET", "/api/digital-codes");
@@ -182,40 +172,22 @@ function showForm(data) {
   state.original = {};
   state.undo = [];
   state.redo = [];
+  for (const field of data.fields) state.original[field.name] = field.value;
   const form = $("personality-form");
-  form.replaceChildren();
-  const groups = new Map();
-  for (const field of data.fields) {
-    state.original[field.name] = field.value;
-    if (!groups.has(field.group)) {
-      const set = element("fieldset", {}, element("legend", { textContent: GROUP_TITLES[field.group] || field.group }));
-      set.dataset.group = field.group;
-      groups.set(field.group, set);
-      form.append(set);
-    }
-    const id = fieldId(field.name);
-    const input = element("input", { id, value: field.value, spellcheck: false, autocomplete: "off" });
-    if (field.key.endsWith("squelch_value")) input.setAttribute("list", "digital-codes");
-    input.dataset.name = field.name;
-    input.setAttribute("aria-describedby", id + "-hint " + id + "-message");
-    const row = element("div", { className: "field" },
-      element("label", { htmlFor: id, textContent: field.key }), input,
-      element("span", { className: "hint", id: id + "-hint", textContent: field.comment }),
-      element("span", { className: "message", id: id + "-message" }));
-    row.dataset.name = field.name;
-    groups.get(field.group).append(row);
-  }
+  drawSheet(form, data);
   state.values = { ...state.original };
   $("form-name").textContent = state.file;
   for (const id of ["save", "save-as"]) $(id).disabled = false;
   showView("form");
   showChecks({ invalid: [], problems: data.problems });
   updateMarkers();
-  const first = form.querySelector("input");
+  showUnused(state.values);
+  const first = inputs()[0];
   if (first) first.focus();
 }
 
-function inputs() { return Array.from($("personality-form").querySelectorAll("input")); }
+// The sheet's controls in the order of the keyboard.
+function inputs() { return Array.from($("personality-form").querySelectorAll("input[data-name], select[data-name]")); }
 function inputOf(name) { return $(fieldId(name)); }
 
 function hasChanges() {
@@ -240,7 +212,7 @@ function showChecks(result) {
   for (const row of document.querySelectorAll(".field")) {
     row.classList.remove("invalid", "refused", "warned");
     row.querySelector(".message").textContent = "";
-    row.querySelector("input").removeAttribute("aria-invalid");
+    row.querySelector("[data-name]").removeAttribute("aria-invalid");
   }
   const overall = [];
   const mark = (name, text, kind) => {
@@ -275,17 +247,19 @@ async function check() {
 function setValue(name, value) {
   state.values[name] = value;
   const input = inputOf(name);
-  if (input) input.value = value;
+  if (input) showValue(input, value);
+  showUnused(state.values);
   updateMarkers();
   return check();
 }
 
 function commit(input) {
   const name = input.dataset.name;
-  if (input.value === state.values[name]) return null;
-  state.undo.push({ name, before: state.values[name], after: input.value });
+  const value = valueOf(input);
+  if (value === state.values[name]) return null;
+  state.undo.push({ name, before: state.values[name], after: value });
   state.redo = [];
-  return setValue(name, input.value);
+  return setValue(name, value);
 }
 
 function step(from, to, key) {

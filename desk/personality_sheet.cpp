@@ -1,0 +1,167 @@
+#include "desk/personality_sheet.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/band_plan.h"
+#include "common/personality_fields.h"
+
+using nlohmann::json;
+
+namespace {
+
+enum class Place { header, text, grid, tones, options, advanced };
+
+struct SheetWords {
+    const char* label;
+    const char* kind;
+    Place place;
+};
+
+// Each field's words by its key; the channel's and the tone table's keys are
+// the same in both, and so are their words.
+const std::map<std::string, SheetWords>& words_by_key() {
+    static const std::map<std::string, SheetWords> words = {
+        {"band", {"Band", "choice", Place::header}},
+        {"last_programmed", {"Last programmed", "shown", Place::header}},
+        {"software_version", {"Radio software version", "shown", Place::header}},
+        {"audio_alert_beep", {"Audio alert beep", "flag", Place::options}},
+        {"standard_ref_osc", {"Reference oscillator", "choice", Place::options}},
+        {"standard_prescaler", {"Prescaler", "choice", Place::options}},
+        {"carrier_control_timer", {"Carrier control timer", "choice", Place::options}},
+        {"option_bit5", {"Option bit 5", "number", Place::advanced}},
+        {"reserved_9", {"Option byte 9", "number", Place::advanced}},
+        {"tone_table_format", {"Format", "choice", Place::tones}},
+        {"tone_a_hz", {"Tone A (Hz)", "tone", Place::tones}},
+        {"tone_b_hz", {"Tone B (Hz)", "tone", Place::tones}},
+        {"tone_c_hz", {"Tone C (Hz)", "tone", Place::tones}},
+        {"tone_d_hz", {"Tone D (Hz)", "tone", Place::tones}},
+        {"tx_freq_mhz", {"Transmit (MHz)", "frequency", Place::grid}},
+        {"rx_freq_mhz", {"Receive (MHz)", "frequency", Place::grid}},
+        {"tx_step_5khz", {"Transmit step", "choice", Place::grid}},
+        {"rx_step_5khz", {"Receive step", "choice", Place::grid}},
+        {"tx_squelch_type", {"Transmit squelch", "choice", Place::grid}},
+        {"tx_squelch_value", {"Transmit squelch value", "number", Place::grid}},
+        {"rx_squelch_type", {"Receive squelch", "choice", Place::grid}},
+        {"rx_squelch_value", {"Receive squelch value", "number", Place::grid}},
+        {"ste", {"Squelch tail elimination", "flag", Place::grid}},
+        {"talk_around", {"Talk-around", "flag", Place::grid}},
+        {"bsy", {"Busy channel lockout", "flag", Place::grid}},
+        {"decode_table", {"Type 47 table", "choice", Place::grid}},
+        {"decode_ind", {"Type 47 Ind", "flag", Place::grid}},
+        {"decode_grp", {"Type 47 Grp", "flag", Place::grid}},
+        {"decode_spr", {"Type 47 Spr", "flag", Place::grid}},
+        {"decode_qck", {"Type 47 Qck", "flag", Place::grid}},
+        {"talk_around_tx_freq_mhz", {"Talk-around transmit (MHz)", "frequency", Place::advanced}},
+        {"talk_around_tx_step_5khz", {"Talk-around transmit step flag", "number", Place::advanced}},
+        {"reserved_24", {"Reserved bytes 24 to 59", "bytes", Place::advanced}},
+        {"reserved_74", {"Reserved bytes 74 and 75", "bytes", Place::advanced}},
+        {"reserved_198", {"Reserved bytes 198 to 381", "bytes", Place::advanced}},
+        {"reserved_781", {"Reserved bytes 781 to 871", "bytes", Place::advanced}},
+    };
+    return words;
+}
+
+json choice(int value, const std::string& label) { return {{"value", std::to_string(value)}, {"label", label}}; }
+
+std::string band_label(std::uint16_t band) {
+    const Band& b = BAND_PLAN[band];
+    return std::to_string(band) + " \u2014 " + band_class_name(b.band_class) + " " + std::to_string(b.low_mhz) +
+           "\u2013" + std::to_string(b.high_mhz) + " MHz";
+}
+
+json choices_of(const std::string& key) {
+    json list = json::array();
+    if (key == "band") {
+        for (std::uint16_t band = 0; band < BAND_COUNT; ++band) list.push_back(choice(band, band_label(band)));
+    } else if (key == "standard_ref_osc") {
+        list = {choice(1, "Standard"), choice(0, "Alternate")};
+    } else if (key == "standard_prescaler") {
+        list = {choice(1, "Standard"), choice(0, "Modified")};
+    } else if (key == "carrier_control_timer") {
+        list.push_back(choice(0, "Off"));
+        for (int units = 1; units <= 15; ++units) list.push_back(choice(units, std::to_string(units * 15) + " s"));
+    } else if (key == "tone_table_format") {
+        list = {choice(0, "QX, tones A\u2013D"), choice(1, "alternate, tones A\u2013C")};
+    } else if (key == "decode_table") {
+        list = {choice(0, "Table 1"), choice(1, "Table 2")};
+    } else if (key.ends_with("_step_5khz")) {
+        list = {choice(1, "5 kHz"), choice(0, "6.25 kHz")};
+    } else if (key.ends_with("_squelch_type")) {
+        list = {choice(SQUELCH_NONE, "None"), choice(SQUELCH_TONE, "Tone"), choice(SQUELCH_DIGITAL, "Digital code"),
+                choice(SQUELCH_DIGITAL_INVERTED, "Inverted digital code")};
+    }
+    return list;
+}
+
+// The bands whose channels step the same with or without the step flag.
+json bands_without_step_flag() {
+    json values = json::array();
+    for (std::uint16_t band = 0; band < BAND_COUNT; ++band)
+        if (BAND_PLAN[band].flagged_step_hz == BAND_PLAN[band].step_hz) values.push_back(std::to_string(band));
+    return values;
+}
+
+// When a field does nothing, which other field says so.
+json unused_rule(const PersonalityField& field) {
+    if (field.key == "tx_step_5khz" || field.key == "rx_step_5khz")
+        return {{"when", "band"},
+                {"values", bands_without_step_flag()},
+                {"why", "Not used on UHF: its channels are on the 12.5 kHz raster."}};
+    if (field.key == "tone_d_hz")
+        return {{"when", field.group + ".tone_table_format"},
+                {"values", {"1"}},
+                {"why", "Not used in the alternate format: radioprog writes tone B in its place."}};
+    return nullptr;
+}
+
+std::size_t text_length(const PersonalityField& field) {
+    const auto* chars = std::get_if<std::span<char>>(&field.place);
+    return chars ? chars->size() - 1 : 0;  // the last char is the NUL that ends it
+}
+
+// "channel.1.rx_freq_mhz" -> "channel.2.rx_freq_mhz": the cell beside it.
+std::string in_second(const PersonalityField& field) {
+    std::string group = field.group;
+    group.back() = '2';
+    return group + "." + field.key;
+}
+
+}  // namespace
+
+json sheet_of(PersonalityRecord& record) {
+    json sheet = {{"fields", json::object()}, {"header", json::array()}, {"text", json::array()},
+                  {"grid", json::array()},    {"tones", json::array()},  {"options", json::array()},
+                  {"advanced", json::array()}};
+    for (const PersonalityField& field : personality_fields(record)) {
+        const bool text_line = field.group == "radio_text";
+        const auto found = words_by_key().find(field.key);
+        const SheetWords words = text_line ? SheetWords{"", "text", Place::text}
+                                 : found != words_by_key().end() ? found->second
+                                                                 : SheetWords{"", "bytes", Place::advanced};
+        json described = {{"label", text_line ? "Line " + field.key.substr(field.key.size() - 1) : words.label},
+                          {"kind", words.kind},
+                          {"about", field.comment}};
+        if (std::string(words.kind) == "choice") described["choices"] = choices_of(field.key);
+        if (std::string(words.kind) == "text" || std::string(words.kind) == "shown")
+            described["length"] = text_length(field);
+        if (json unused = unused_rule(field); !unused.is_null()) described["unused"] = unused;
+        sheet["fields"][field.name()] = described;
+
+        const bool first_of_two = field.group == "channel.1" || field.group == "tone_table.1";
+        switch (words.place) {
+            case Place::header: sheet["header"].push_back(field.name()); break;
+            case Place::text: sheet["text"].push_back(field.name()); break;
+            case Place::options: sheet["options"].push_back(field.name()); break;
+            case Place::advanced: sheet["advanced"].push_back(field.name()); break;
+            case Place::grid:
+            case Place::tones:
+                if (first_of_two)
+                    sheet[words.place == Place::grid ? "grid" : "tones"].push_back(
+                        {{"label", words.label}, {"cells", {field.name(), in_second(field)}}});
+                break;
+        }
+    }
+    return sheet;
+}
