@@ -1,11 +1,13 @@
 #include "desk/personality_sheet.h"
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "common/band_plan.h"
 #include "common/personality_fields.h"
+#include "rules/digital_codes.h"
 
 using nlohmann::json;
 
@@ -41,10 +43,10 @@ const std::map<std::string, SheetWords>& words_by_key() {
         {"rx_freq_mhz", {"Receive (MHz)", "frequency", Place::grid}},
         {"tx_step_5khz", {"Transmit step", "choice", Place::grid}},
         {"rx_step_5khz", {"Receive step", "choice", Place::grid}},
-        {"tx_squelch_type", {"Transmit squelch", "choice", Place::grid}},
-        {"tx_squelch_value", {"Transmit squelch value", "number", Place::grid}},
-        {"rx_squelch_type", {"Receive squelch", "choice", Place::grid}},
-        {"rx_squelch_value", {"Receive squelch value", "number", Place::grid}},
+        {"tx_squelch_type", {"Transmit squelch", "squelch", Place::grid}},
+        {"tx_squelch_value", {"Transmit squelch value", "squelch_value", Place::grid}},
+        {"rx_squelch_type", {"Receive squelch", "squelch", Place::grid}},
+        {"rx_squelch_value", {"Receive squelch value", "squelch_value", Place::grid}},
         {"ste", {"Squelch tail elimination", "flag", Place::grid}},
         {"talk_around", {"Talk-around", "flag", Place::grid}},
         {"bsy", {"Busy channel lockout", "flag", Place::grid}},
@@ -88,9 +90,39 @@ json choices_of(const std::string& key) {
         list = {choice(0, "Table 1"), choice(1, "Table 2")};
     } else if (key.ends_with("_step_5khz")) {
         list = {choice(1, "5 kHz"), choice(0, "6.25 kHz")};
-    } else if (key.ends_with("_squelch_type")) {
-        list = {choice(SQUELCH_NONE, "None"), choice(SQUELCH_TONE, "Tone"), choice(SQUELCH_DIGITAL, "Digital code"),
-                choice(SQUELCH_DIGITAL_INVERTED, "Inverted digital code")};
+    }
+    return list;
+}
+
+// The tones of the standard squelch tone series, in tenths of Hz.
+constexpr std::uint16_t STANDARD_TONES[] = {
+    670,  693,  719,  744,  770,  797,  825,  854,  885,  915,  948,  974,  1000, 1035, 1072, 1109, 1148,
+    1188, 1230, 1273, 1318, 1365, 1413, 1462, 1514, 1567, 1598, 1622, 1655, 1679, 1713, 1738, 1773, 1799,
+    1835, 1862, 1899, 1928, 1966, 1995, 2035, 2065, 2107, 2181, 2257, 2291, 2336, 2418, 2503, 2541,
+};
+
+json squelch_choice(const char* group, std::uint16_t type, unsigned value, const std::string& label) {
+    return {{"group", group}, {"type", std::to_string(type)}, {"value", std::to_string(value)}, {"label", label}};
+}
+
+// A direction's squelch as one choice: none, a standard tone, a digital code
+// of the radio's table in the technicians' notation, or one inverted.
+json squelch_choices() {
+    json list = json::array({squelch_choice("", SQUELCH_NONE, 0, "None")});
+    char label[48];
+    for (std::uint16_t tenths : STANDARD_TONES) {
+        std::snprintf(label, sizeof label, "Tone %u.%u Hz", tenths / 10u, tenths % 10u);
+        list.push_back(squelch_choice("Tone", SQUELCH_TONE, tenths, label));
+    }
+    for (const DigitalCodeRow& row : digital_code_table) {
+        std::snprintf(label, sizeof label, "D%03uN", static_cast<unsigned>(row.code));
+        list.push_back(squelch_choice("Digital code", SQUELCH_DIGITAL, row.radio_number, label));
+    }
+    for (const DigitalCodeRow& row : digital_code_table) {
+        // The report prints an inverted code as the code it equals, "I" and three digits.
+        std::snprintf(label, sizeof label, "D%03uI (report: I%03u)", static_cast<unsigned>(row.code),
+                      static_cast<unsigned>(row.inverted));
+        list.push_back(squelch_choice("Inverted digital code", SQUELCH_DIGITAL_INVERTED, row.radio_number, label));
     }
     return list;
 }
@@ -122,10 +154,15 @@ std::size_t text_length(const PersonalityField& field) {
 }
 
 // "channel.1.rx_freq_mhz" -> "channel.2.rx_freq_mhz": the cell beside it.
-std::string in_second(const PersonalityField& field) {
-    std::string group = field.group;
-    group.back() = '2';
-    return group + "." + field.key;
+std::string in_second(const std::string& name) {
+    std::string second = name;
+    second[second.find('.') + 1] = '2';
+    return second;
+}
+
+// "channel.1.rx_squelch_type" -> "channel.1.rx_squelch_value": the value its picker sets with it.
+std::string value_beside(const std::string& type_name) {
+    return type_name.substr(0, type_name.size() - std::string("type").size()) + "value";
 }
 
 }  // namespace
@@ -133,7 +170,7 @@ std::string in_second(const PersonalityField& field) {
 json sheet_of(PersonalityRecord& record) {
     json sheet = {{"fields", json::object()}, {"header", json::array()}, {"text", json::array()},
                   {"grid", json::array()},    {"tones", json::array()},  {"options", json::array()},
-                  {"advanced", json::array()}};
+                  {"advanced", json::array()}, {"squelch_choices", squelch_choices()}};
     for (const PersonalityField& field : personality_fields(record)) {
         const bool text_line = field.group == "radio_text";
         const auto found = words_by_key().find(field.key);
@@ -156,11 +193,15 @@ json sheet_of(PersonalityRecord& record) {
             case Place::options: sheet["options"].push_back(field.name()); break;
             case Place::advanced: sheet["advanced"].push_back(field.name()); break;
             case Place::grid:
-            case Place::tones:
-                if (first_of_two)
-                    sheet[words.place == Place::grid ? "grid" : "tones"].push_back(
-                        {{"label", words.label}, {"cells", {field.name(), in_second(field)}}});
+            case Place::tones: {
+                // A squelch value is set by the picker of its type, in the type's row.
+                if (!first_of_two || std::string(words.kind) == "squelch_value") break;
+                json row = {{"label", words.label}, {"cells", {field.name(), in_second(field.name())}}};
+                if (std::string(words.kind) == "squelch")
+                    row["values"] = {value_beside(field.name()), value_beside(in_second(field.name()))};
+                sheet[words.place == Place::grid ? "grid" : "tones"].push_back(row);
                 break;
+            }
         }
     }
     return sheet;

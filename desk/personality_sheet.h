@@ -13,9 +13,12 @@
 // {"fields": {NAME: {"label", "kind", "about", "choices"?, "length"?,
 //   "unused"?: {"when", "values", "why"}}},
 //  "header": [NAME...], "text": [NAME...],
-//  "grid": [{"label", "cells": [NAME, NAME]}...], "tones": [...same],
-//  "options": [NAME...], "advanced": [NAME...]}.
+//  "grid": [{"label", "cells": [NAME, NAME], "values"?: [NAME, NAME]}...],
+//  "tones": [...same], "options": [NAME...], "advanced": [NAME...],
+//  "squelch_choices": [{"group", "type", "value", "label"}...]}.
 // kind: "choice", "flag", "frequency", "tone", "text", "shown" (the radio's,
-// not typed), "number" or "bytes". "unused" names the field whose value, one
-// of "values", leaves this one unused, and says why.
+// not typed), "number", "bytes", "squelch" (a squelch type, whose picker
+// sets the row's "values" with it: one of "squelch_choices" or a tone typed
+// in Hz) or "squelch_value". "unused" names the field whose value, one of
+// "values", leaves this one unused, and says why.
 nlohmann::json sheet_of(PersonalityRecord& record);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "desk/personality_form.h"
+#include "rules/digital_codes.h"
 #include "tests/record_generator.h"
 #include "tool/personality_toml.h"
 
@@ -17,8 +19,10 @@ std::vector<std::string> names_placed(const json& sheet) {
     for (const char* list : {"header", "text", "options", "advanced"})
         for (const json& name : sheet[list]) names.push_back(name);
     for (const char* table : {"grid", "tones"})
-        for (const json& row : sheet[table])
+        for (const json& row : sheet[table]) {
             for (const json& name : row["cells"]) names.push_back(name);
+            for (const json& name : row.value("values", json::array())) names.push_back(name);
+        }
     return names;
 }
 
@@ -30,6 +34,8 @@ std::string other_value(const json& field, const std::string& value) {
             if (choice["value"] != value) return choice["value"];
     }
     if (kind == "flag" || kind == "number") return value == "0" ? "1" : "0";
+    if (kind == "squelch") return value == "2" ? "1" : "2";
+    if (kind == "squelch_value") return value == "885" ? "670" : "885";
     if (kind == "frequency") return value == "155.025" ? "155.05" : "155.025";
     if (kind == "tone") return value == "100.0" ? "131.8" : "100.0";
     if (kind == "text") return value == "\"SHEET\"" ? "\"FORM\"" : "\"SHEET\"";
@@ -40,6 +46,13 @@ std::string other_value(const json& field, const std::string& value) {
     }
     ADD_FAILURE() << "a field of kind " << kind << " the sheet cannot change";
     return value;
+}
+
+unsigned find_digital_code_number(unsigned code) {
+    for (const DigitalCodeRow& row : digital_code_table)
+        if (row.code == code) return row.radio_number;
+    ADD_FAILURE() << "no digital code " << code;
+    return 0;
 }
 
 PersonalityBytes set_as_persedit_does(PersonalityRecord record, const std::string& name, const std::string& value) {
@@ -99,6 +112,38 @@ TEST(PersonalitySheet, TheSheetsValuesMakeTheSameBytesAndEachChangeTheBytesPerse
             EXPECT_EQ(after, set_as_persedit_does(record, name, value)) << name << " = " << value;
         }
     }
+}
+
+TEST(PersonalitySheet, TheSquelchPickerOffersTheStandardTonesAndEveryCodeBothWays) {
+    PersonalityRecord record{};
+    const json choices = sheet_of(record)["squelch_choices"];
+    std::map<std::string, json> by_label;
+    for (const json& choice : choices) by_label[choice["label"]] = choice;
+    const struct {
+        const char* label;
+        std::uint16_t type;
+        unsigned value;
+    } expected[] = {
+        {"None", SQUELCH_NONE, 0},
+        {"Tone 67.0 Hz", SQUELCH_TONE, 670},
+        {"Tone 88.5 Hz", SQUELCH_TONE, 885},
+        {"Tone 254.1 Hz", SQUELCH_TONE, 2541},
+        {"D023N", SQUELCH_DIGITAL, find_digital_code_number(23)},
+        {"D754N", SQUELCH_DIGITAL, find_digital_code_number(754)},
+    };
+    for (const auto& e : expected) {
+        ASSERT_TRUE(by_label.count(e.label)) << e.label;
+        EXPECT_EQ(by_label[e.label]["type"], std::to_string(e.type)) << e.label;
+        EXPECT_EQ(by_label[e.label]["value"], std::to_string(e.value)) << e.label;
+    }
+    // Inverted: the code's own number with the inverted type, labelled as the report prints it too.
+    const DigitalCodeRow& first = digital_code_table[0];
+    char label[48];
+    std::snprintf(label, sizeof label, "D%03uI (report: I%03u)", unsigned(first.code), unsigned(first.inverted));
+    ASSERT_TRUE(by_label.count(label)) << label;
+    EXPECT_EQ(by_label[label]["type"], std::to_string(SQUELCH_DIGITAL_INVERTED));
+    EXPECT_EQ(by_label[label]["value"], std::to_string(first.radio_number));
+    EXPECT_EQ(choices.size(), 1 + 50 + 2 * DIGITAL_CODE_ROWS);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 WAIT_SECONDS = 15
 
@@ -109,6 +109,26 @@ class Page:
             return self.wait.until(lambda d: condition())
         except Exception as error:  # the wait's time-out, said with what was awaited
             raise Failure("waited %d s for %s (%s)" % (WAIT_SECONDS, describe, type(error).__name__))
+
+    def control(self, name):
+        return self.driver.find_element(By.CSS_SELECTOR, '[data-name="%s"]:not(.field)' % name)
+
+    def differences(self):
+        """The changes the Save dialog lists, the dialog closed with Cancel."""
+        self.chord(Keys.CONTROL, "s")
+        self.until("the save dialog", self.dialog_open)
+        listed = self.driver.find_element(By.ID, "ask-body").text.splitlines()
+        self.keys(Keys.ESCAPE)
+        self.until("the save dialog closed", lambda: not self.dialog_open())
+        return listed
+
+    def at_viewport(self, width, height):
+        """The window sized so that the page itself is WIDTH x HEIGHT."""
+        self.driver.set_window_size(width, height)
+        chrome = self.driver.execute_script("return window.outerHeight - window.innerHeight")
+        self.driver.set_window_size(width, height + chrome)
+        self.until("the page at %dx%d" % (width, height),
+                   lambda: self.driver.execute_script("return [innerWidth, innerHeight]") == [width, height])
 
     def message_of(self, name):
         return self.driver.find_element(By.CSS_SELECTOR, '.field[data-name="%s"] .message' % name).text
@@ -191,6 +211,35 @@ def run(build, examples, axe_js, artifacts, command):
         page.tab_to_label("Open UNIT7.PER")
         page.keys(Keys.ENTER)
         page.until("the form", lambda: driver.find_element(By.ID, "form-name").text == "UNIT7.PER")
+
+        # The sheet at 1366x768: header, radio text and the whole channel grid without scrolling.
+        page.at_viewport(1366, 768)
+        bottoms = driver.execute_script(
+            "return ['.sheet-header', '.radio-text', '.channel-grid']"
+            ".map(s => document.querySelector(s).getBoundingClientRect().bottom)")
+        expect(max(bottoms) <= 768, "the sheet does not fit 1366x768 without scrolling: %r" % bottoms)
+        expect(driver.execute_script("return scrollY") == 0, "the sheet opened scrolled")
+        page.screenshot("sheet-1366x768")
+        expect(page.control("radio_text.line_1").get_attribute("value") == "NORTH SITE", "the radio text shows quotes")
+
+        # The squelch pickers: a tone, another tone typed in Hz, a code, an inverted code;
+        # each one step of undo over the type and the value.
+        picker = "channel.2.tx_squelch_type"
+        for label, typed, listed in (
+                ("Tone 88.5 Hz", None, ["channel.2.tx_squelch_type: 0 -> 2", "channel.2.tx_squelch_value: 0 -> 885"]),
+                ("Other tone (type it in Hz)", "123.4", ["channel.2.tx_squelch_value: 0 -> 1234"]),
+                ("D023N", None, ["channel.2.tx_squelch_type: 0 -> 1", "channel.2.tx_squelch_value: 0 -> 19"]),
+                ("D023I (report: I047)", None, ["channel.2.tx_squelch_type: 0 -> 3"])):
+            Select(page.control(picker)).select_by_visible_text(label)
+            if typed:
+                page.until("the other tone's box", lambda: page.active().get_attribute("data-name") == "channel.2.tx_squelch_value")
+                page.keys(typed, Keys.ENTER)
+            differences = page.differences()
+            expect(all(line in differences for line in listed), "picking %s lists %r" % (label, differences))
+        for _ in range(4):
+            page.chord(Keys.CONTROL, "z")
+        page.until("the picks undone", lambda: Select(page.control(picker)).first_selected_option.text == "None")
+        page.until("no change left", lambda: not driver.find_element(By.ID, "changed-marker").is_displayed())
 
         # Off the raster: the message beside the field.
         rx = "channel.1.rx_freq_mhz"

@@ -1,7 +1,7 @@
 // The radio desk's page: the views, the personality form with its checks,
 // undo and redo, and the dialogs. Everything it loads comes from the desk.
 import { $, element } from "./dom.js";
-import { drawSheet, fieldId, valueOf, showValue, showUnused } from "./sheet.js";
+import { changesOf, drawSheet, fieldId, showUnused, showValues } from "./sheet.js";
 
 const GROUP_TITLES = {
   "": "Radio", "radio_text": "Radio text", "options": "Radio options",
@@ -158,15 +158,6 @@ async function upload(file) {
 
 // ---- The personality form
 
-// The radio's digital codes, offered in the squelch value fields.
-async function loadDigitalCodes() {
-  const { ok, data } = await api("GET", "/api/digital-codes");
-  if (!ok) return;
-  const pad = (n) => String(n).padStart(3, "0");
-  $("digital-codes").replaceChildren(...data.codes.map((c) =>
-    element("option", { value: String(c.radio_number), label: "digital code " + pad(c.code) + ", inverted " + pad(c.inverted) })));
-}
-
 function showForm(data) {
   state.file = data.name;
   state.original = {};
@@ -187,7 +178,9 @@ function showForm(data) {
 }
 
 // The sheet's controls in the order of the keyboard.
-function inputs() { return Array.from($("personality-form").querySelectorAll("input[data-name], select[data-name]")); }
+function inputs() {
+  return Array.from($("personality-form").querySelectorAll("input[data-name], select[data-name]")).filter((c) => !c.hidden && !c.disabled);
+}
 function inputOf(name) { return $(fieldId(name)); }
 
 function hasChanges() {
@@ -201,7 +194,10 @@ function changes() {
 }
 
 function updateMarkers() {
-  for (const row of document.querySelectorAll(".field")) row.classList.toggle("changed", state.values[row.dataset.name] !== state.original[row.dataset.name]);
+  for (const row of document.querySelectorAll(".field")) {
+    const names = (row.dataset.names || row.dataset.name).split(" ");
+    row.classList.toggle("changed", names.some((n) => state.values[n] !== state.original[n]));
+  }
   $("changed-marker").hidden = !hasChanges();
   document.title = (hasChanges() ? "* " : "") + (state.file || "") + " - Radio desk";
   $("undo").disabled = state.undo.length === 0;
@@ -244,22 +240,22 @@ async function check() {
   return data;
 }
 
-function setValue(name, value) {
-  state.values[name] = value;
-  const input = inputOf(name);
-  if (input) showValue(input, value);
+// pairs: [[NAME, VALUE], ...], put together.
+function setValues(pairs) {
+  for (const [name, value] of pairs) state.values[name] = value;
+  showValues(state.values, pairs.map(([name]) => name));
   showUnused(state.values);
   updateMarkers();
   return check();
 }
 
+// One step of undo: the fields the control changed, each {name, before, after}.
 function commit(input) {
-  const name = input.dataset.name;
-  const value = valueOf(input);
-  if (value === state.values[name]) return null;
-  state.undo.push({ name, before: state.values[name], after: value });
+  const changed = changesOf(input).filter(([name, value]) => value !== state.values[name]);
+  if (!changed.length) return null;
+  state.undo.push(changed.map(([name, after]) => ({ name, before: state.values[name], after })));
   state.redo = [];
-  return setValue(name, value);
+  return setValues(changed);
 }
 
 function step(from, to, key) {
@@ -268,9 +264,10 @@ function step(from, to, key) {
   const change = from.pop();
   if (!change) return;
   to.push(change);
-  setValue(change.name, change[key]);
-  inputOf(change.name).focus();
-  say((key === "before" ? "Undone: " : "Redone: ") + change.name + " = " + change[key]);
+  setValues(change.map((c) => [c.name, c[key]]));
+  const shown = inputs().find((c) => change.some((ch) => ch.name === c.dataset.name));
+  if (shown) shown.focus();
+  say((key === "before" ? "Undone: " : "Redone: ") + change.map((c) => c.name + " = " + c[key]).join(", "));
 }
 const undo = () => step(state.undo, state.redo, "before");
 const redo = () => step(state.redo, state.undo, "after");
@@ -595,7 +592,6 @@ function start() {
   document.addEventListener("keydown", onKey);
   window.addEventListener("beforeunload", (event) => { if (hasChanges() && !state.ended) event.preventDefault(); });
   watchDesk();
-  loadDigitalCodes();
   showView("files");
   resumeRuns();
 }

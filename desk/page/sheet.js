@@ -2,8 +2,9 @@
 // channel grid, the tone tables, the options and the locked Advanced section,
 // as the desk describes them (/api/open's "sheet"). Each control holds a
 // field's value as the text form writes it; the form's code in desk.js reads
-// and writes them through valueOf and showValue.
+// and writes them through changesOf and showValues.
 import { $, element } from "./dom.js";
+import { showSquelch, squelchChanges, squelchPicker } from "./squelch_picker.js";
 
 export function fieldId(name) { return "field-" + name.replace(/[^A-Za-z0-9_]/g, "-"); }
 
@@ -29,10 +30,40 @@ function unquoted(value) {
   }
 }
 
-export function valueOf(control) {
+let squelchChoices = [];
+
+function valueOf(control) {
   if (control.type === "checkbox") return control.checked ? "1" : "0";
   if (control.dataset.kind === "text") return quoted(control.value);
   return control.value;
+}
+
+const isSquelch = (control) => control.dataset.kind === "squelch" || control.dataset.kind === "squelch_value";
+
+// A squelch picker and its tone box, from either.
+function squelchPair(control) {
+  const partner = $(fieldId(control.dataset.pair));
+  return control.dataset.kind === "squelch" ? [control, partner] : [partner, control];
+}
+
+// [[NAME, VALUE], ...]: what the control stands for now, in the text form.
+export function changesOf(control) {
+  if (isSquelch(control)) return squelchChanges(...squelchPair(control));
+  return [[control.dataset.name, valueOf(control)]];
+}
+
+// The named fields' controls show these values.
+export function showValues(values, names) {
+  for (const name of names) {
+    const control = $(fieldId(name));
+    if (!control || !control.dataset.name) continue;
+    if (!isSquelch(control)) {
+      showValue(control, values[name]);
+      continue;
+    }
+    const [select, other] = squelchPair(control);
+    showSquelch(select, other, values[select.dataset.name], values[select.dataset.pair]);
+  }
 }
 
 function showLeft(control) {
@@ -43,7 +74,7 @@ function showLeft(control) {
   left.classList.toggle("over", count < 0);
 }
 
-export function showValue(control, value) {
+function showValue(control, value) {
   if (control.type === "checkbox") control.checked = value !== "0";
   else if (control.dataset.kind === "text") control.value = unquoted(value);
   else if (control.tagName === "SELECT") chooseIn(control, value);
@@ -86,7 +117,6 @@ function controlFor(name, field, value) {
   }
   control.dataset.name = name;
   control.dataset.kind = field.kind;
-  if (name.endsWith("squelch_value")) control.setAttribute("list", "digital-codes");
   control.setAttribute("aria-describedby", [id + "-hint", id + "-why", id + "-message"].join(" "));
   showValue(control, value);
   return control;
@@ -117,6 +147,23 @@ function fieldBox(tag, name, value, { labelled = true, className = "field", comp
   return box;
 }
 
+// A squelch cell: its picker, the box for another tone, and the check's words
+// of either field.
+function squelchCell(typeName, valueName, values) {
+  const id = fieldId(typeName);
+  const { select, other } = squelchPicker({ typeId: id, valueId: fieldId(valueName), typeName, valueName, choices: squelchChoices });
+  const about = described[typeName].about + " " + described[valueName].about;
+  select.title = about;
+  for (const control of [select, other]) control.setAttribute("aria-describedby", [id + "-hint", id + "-message"].join(" "));
+  showSquelch(select, other, values[typeName], values[valueName]);
+  const cell = element("td", { className: "field cell squelch" }, select, other,
+    element("span", { className: "hint visually-hidden", id: id + "-hint", textContent: about }),
+    element("span", { className: "message", id: id + "-message" }));
+  cell.dataset.name = typeName;
+  cell.dataset.names = typeName + " " + valueName;
+  return cell;
+}
+
 // Two columns side by side, a row per setting; each cell is named by its row
 // and its column.
 function twoColumnTable(caption, columns, rows, values, key) {
@@ -124,7 +171,8 @@ function twoColumnTable(caption, columns, rows, values, key) {
   const body = rows.map((row, r) => {
     const rowId = key + "-row-" + r;
     const cells = row.cells.map((name, i) => {
-      const cell = fieldBox("td", name, values[name], { labelled: false, className: "field cell" });
+      const cell = row.values ? squelchCell(name, row.values[i], values)
+        : fieldBox("td", name, values[name], { labelled: false, className: "field cell" });
       const control = cell.querySelector("[data-name]");
       if (control) control.setAttribute("aria-labelledby", rowId + " " + key + "-col-" + i);
       return cell;
@@ -155,6 +203,7 @@ function advancedSection(names, values) {
 export function drawSheet(form, data) {
   const sheet = data.sheet;
   described = sheet.fields;
+  squelchChoices = sheet.squelch_choices;
   const values = {};
   for (const field of data.fields) values[field.name] = field.value;
   const header = element("div", { className: "sheet-header" }, ...sheet.header.map((n) => fieldBox("div", n, values[n], { compact: true })));
