@@ -241,8 +241,25 @@ def run(build, examples, axe_js, artifacts, command):
         page.until("the picks undone", lambda: Select(page.control(picker)).first_selected_option.text == "None")
         page.until("no change left", lambda: not driver.find_element(By.ID, "changed-marker").is_displayed())
 
-        # Off the raster: the message beside the field.
+        # The check while typing, before the field is left; the one-click fix of what the
+        # radio would hold, by the keyboard; one step of undo.
         rx = "channel.1.rx_freq_mhz"
+        page.tab_to_field(rx)
+        page.chord(Keys.CONTROL, "a")
+        page.keys("155.0254")
+        page.until("the check while typing", lambda: "would hold 155.02500 MHz" in page.message_of(rx))
+        expect(page.active().get_attribute("data-name") == rx, "the check while typing moved the keyboard")
+        page.keys(Keys.TAB)
+        expect(page.active().text == "Use 155.025", "Tab from the field is not its fix: %r" % page.active().text)
+        page.screenshot("sheet-fix")
+        page.keys(Keys.ENTER)
+        page.until("the fix put in", lambda: page.control(rx).get_attribute("value") == "155.025")
+        page.until("the fixed value checked", lambda: page.message_of(rx) == "")
+        for _ in range(2):
+            page.chord(Keys.CONTROL, "z")
+        page.until("the fix and the typing undone", lambda: page.control(rx).get_attribute("value") == "151.625")
+
+        # Off the raster: the message beside the field.
         page.replace_value(rx, "155.0251")
         page.until("the raster message beside the field", lambda: "raster" in page.message_of(rx))
         expect(driver.find_element(By.ID, "changed-marker").is_displayed(), "no changed marker after a change")

@@ -1,7 +1,7 @@
 // The radio desk's page: the views, the personality form with its checks,
 // undo and redo, and the dialogs. Everything it loads comes from the desk.
 import { $, element } from "./dom.js";
-import { changesOf, drawSheet, fieldId, showUnused, showValues } from "./sheet.js";
+import { changesOf, drawSheet, fieldId, showUnused, showValues, wordsOf } from "./sheet.js";
 
 const GROUP_TITLES = {
   "": "Radio", "radio_text": "Radio text", "options": "Radio options",
@@ -205,32 +205,48 @@ function updateMarkers() {
 }
 
 function showChecks(result) {
-  for (const row of document.querySelectorAll(".field")) {
-    row.classList.remove("invalid", "refused", "warned");
-    row.querySelector(".message").textContent = "";
-    row.querySelector("[data-name]").removeAttribute("aria-invalid");
-  }
+  const marks = new Map();  // each row's words, kinds, fixes and the controls it marks invalid
   const overall = [];
-  const mark = (name, text, kind) => {
+  const mark = (name, text, kind, fix) => {
     const input = inputOf(name);
     if (!input) return overall.push(name + ": " + text);
     const row = input.closest(".field");
-    const message = row.querySelector(".message");
-    if (!row.classList.contains("invalid")) {
-      message.textContent = message.textContent ? message.textContent + " " + text : text;
-      row.classList.add(kind);
+    const m = marks.get(row) || { texts: [], kinds: new Set(), fixes: [], invalid: new Set() };
+    marks.set(row, m);
+    if (!m.kinds.has("invalid")) {
+      m.texts.push(text);
+      m.kinds.add(kind);
+      if (fix !== undefined) m.fixes.push([name, fix]);
     }
-    if (kind !== "warned") input.setAttribute("aria-invalid", "true");
+    if (kind !== "warned") m.invalid.add(input);
   };
   for (const p of result.invalid) mark(p.name, p.problem, "invalid");
-  for (const p of result.problems) mark(p.name, p.problem, p.refused ? "refused" : "warned");
+  for (const p of result.problems) mark(p.name, p.problem, p.refused ? "refused" : "warned", p.fix);
+  const none = { texts: [], kinds: new Set(), fixes: [], invalid: new Set() };
+  for (const row of document.querySelectorAll(".field")) {
+    const m = marks.get(row) || none;
+    for (const kind of ["invalid", "refused", "warned"]) row.classList.toggle(kind, m.kinds.has(kind));
+    for (const control of row.querySelectorAll("[data-name]")) {
+      if (m.invalid.has(control)) control.setAttribute("aria-invalid", "true");
+      else control.removeAttribute("aria-invalid");
+    }
+    // Words said already stay as they are, and so does the keyboard on their fix.
+    const message = row.querySelector(".message");
+    const said = JSON.stringify([m.texts, m.fixes]);
+    if (message.dataset.said === said) continue;
+    message.dataset.said = said;
+    // What the radio would hold, put in with one click.
+    message.replaceChildren(m.texts.join(" "), ...m.fixes.flatMap(([name, fix]) =>
+      [" ", element("button", { type: "button", className: "fix", textContent: "Use " + fix, onclick: () => useFix(name, fix) })]));
+  }
   const refusals = result.problems.filter((p) => p.refused).length;
   $("form-summary").textContent = overall.join(" ") + (refusals ? " radioprog would refuse this personality as it stands." : "");
 }
 
-async function check() {
+// pending: [[NAME, VALUE], ...] typed but not yet put in, checked with the changes.
+async function check(pending = []) {
   const number = ++state.checkNumber;
-  const { ok, data } = await api("POST", "/api/check", { file: state.file, changes: changes() });
+  const { ok, data } = await api("POST", "/api/check", { file: state.file, changes: { ...changes(), ...Object.fromEntries(pending) } });
   if (number !== state.checkNumber) return null;
   if (!ok) {
     say(data.error, true);
@@ -258,6 +274,23 @@ function commit(input) {
   return setValues(changed);
 }
 
+function useFix(name, fix) {
+  state.undo.push([{ name, before: state.values[name], after: fix }]);
+  state.redo = [];
+  setValues([[name, fix]]);
+  inputOf(name).focus();
+}
+
+// A field is checked while it is typed in, once the typing pauses.
+const TYPING_PAUSE_MS = 300;
+let typingPause = 0;
+function onFormInput(event) {
+  const control = event.target;
+  if (!control.dataset || !control.dataset.name || control.tagName !== "INPUT" || control.type === "checkbox") return;
+  clearTimeout(typingPause);
+  typingPause = setTimeout(() => check(changesOf(control)), TYPING_PAUSE_MS);
+}
+
 function step(from, to, key) {
   const active = document.activeElement;
   if (active && active.dataset && active.dataset.name) commit(active);
@@ -267,7 +300,7 @@ function step(from, to, key) {
   setValues(change.map((c) => [c.name, c[key]]));
   const shown = inputs().find((c) => change.some((ch) => ch.name === c.dataset.name));
   if (shown) shown.focus();
-  say((key === "before" ? "Undone: " : "Redone: ") + change.map((c) => c.name + " = " + c[key]).join(", "));
+  say((key === "before" ? "Undone: " : "Redone: ") + Array.from(new Set(change.map((c) => wordsOf(c.name)))).join(", ") + ".");
 }
 const undo = () => step(state.undo, state.redo, "before");
 const redo = () => step(state.redo, state.undo, "after");
@@ -422,7 +455,9 @@ function showRefusedField(data) {
   showView("form");
   const row = input.closest(".field");
   row.classList.add("refused");
-  row.querySelector(".message").textContent = data.error;
+  const message = row.querySelector(".message");
+  message.textContent = data.error;
+  delete message.dataset.said;  // the next check says its own words again
   input.setAttribute("aria-invalid", "true");
   input.focus();
 }
@@ -587,7 +622,11 @@ function start() {
   for (const id of ["run-tool", "run-outcome", "run-day"]) $(id).addEventListener("change", loadRuns);
   const form = $("personality-form");
   form.addEventListener("keydown", onFormKey);
-  form.addEventListener("change", (event) => { if (event.target.dataset.name) commit(event.target); });
+  form.addEventListener("input", onFormInput);
+  form.addEventListener("change", (event) => {
+    clearTimeout(typingPause);
+    if (event.target.dataset.name) commit(event.target);
+  });
   form.addEventListener("submit", (event) => event.preventDefault());
   document.addEventListener("keydown", onKey);
   window.addEventListener("beforeunload", (event) => { if (hasChanges() && !state.ended) event.preventDefault(); });

@@ -52,6 +52,14 @@ export function changesOf(control) {
   return [[control.dataset.name, valueOf(control)]];
 }
 
+// A field in the sheet's words: "Channel 2 Transmit squelch".
+export function wordsOf(name) {
+  const group = name.match(/^(channel|tone_table)\.(\d)\./);
+  const label = described[name] ? described[name].label : name;
+  if (!group) return label;
+  return (group[1] === "channel" ? "Channel " : "Tone table ") + group[2] + " " + label;
+}
+
 // The named fields' controls show these values.
 export function showValues(values, names) {
   for (const name of names) {
