@@ -8,6 +8,7 @@ set(assets "index.html|/|text/html+utf8"
            "desk.js|/desk.js|text/javascript+utf8"
            "dom.js|/dom.js|text/javascript+utf8"
            "sheet.js|/sheet.js|text/javascript+utf8"
+           "channel_tools.js|/channel_tools.js|text/javascript+utf8"
            "squelch_picker.js|/squelch_picker.js|text/javascript+utf8"
            "radiodesk.svg|/radiodesk.svg|image/svg+xml")
 set(arrays "")

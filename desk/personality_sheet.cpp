@@ -170,7 +170,12 @@ std::string value_beside(const std::string& type_name) {
 json sheet_of(PersonalityRecord& record) {
     json sheet = {{"fields", json::object()}, {"header", json::array()}, {"text", json::array()},
                   {"grid", json::array()},    {"tones", json::array()},  {"options", json::array()},
-                  {"advanced", json::array()}, {"squelch_choices", squelch_choices()}};
+                  {"advanced", json::array()}, {"squelch_choices", squelch_choices()},
+                  {"channels", {json::array(), json::array()}}, {"empty_channel", json::array()}};
+    PersonalityRecord empty{};
+    empty.band = record.band;
+    const std::vector<PersonalityField> empty_fields = personality_fields(empty);
+    std::size_t index = 0;
     for (const PersonalityField& field : personality_fields(record)) {
         const bool text_line = field.group == "radio_text";
         const auto found = words_by_key().find(field.key);
@@ -187,6 +192,12 @@ json sheet_of(PersonalityRecord& record) {
         sheet["fields"][field.name()] = described;
 
         const bool first_of_two = field.group == "channel.1" || field.group == "tone_table.1";
+        // A channel's settings, which copy, swap and clear move; its reserved bytes stay.
+        if (field.group.starts_with("channel.") && std::string(words.kind) != "bytes") {
+            sheet["channels"][field.group.back() - '1'].push_back(field.name());
+            if (first_of_two) sheet["empty_channel"].push_back(field_text(empty_fields[index]));
+        }
+        ++index;
         switch (words.place) {
             case Place::header: sheet["header"].push_back(field.name()); break;
             case Place::text: sheet["text"].push_back(field.name()); break;

@@ -15,7 +15,9 @@
 //  "header": [NAME...], "text": [NAME...],
 //  "grid": [{"label", "cells": [NAME, NAME], "values"?: [NAME, NAME]}...],
 //  "tones": [...same], "options": [NAME...], "advanced": [NAME...],
-//  "squelch_choices": [{"group", "type", "value", "label"}...]}.
+//  "squelch_choices": [{"group", "type", "value", "label"}...],
+//  "channels": [[NAME...], [NAME...]]: each channel's settings, key by key
+//  the same; "empty_channel": [VALUE...]: those of an empty channel}.
 // kind: "choice", "flag", "frequency", "tone", "text", "shown" (the radio's,
 // not typed), "number", "bytes", "squelch" (a squelch type, whose picker
 // sets the row's "values" with it: one of "squelch_choices" or a tone typed

@@ -114,6 +114,59 @@ TEST(PersonalitySheet, TheSheetsValuesMakeTheSameBytesAndEachChangeTheBytesPerse
     }
 }
 
+// The sheet's channel operations, as the page makes them: each channel's
+// settings, by their names, take those of the other channel or an empty one.
+TEST(PersonalitySheet, CopySwapAndClearMoveEveryChannelSettingAndKeepTheReservedBytes) {
+    RecordGenerator generator{std::mt19937(3903)};
+    for (int round = 0; round < 20; ++round) {
+        PersonalityRecord record = generator.record();
+        for (std::uint8_t& b : record.channels[0].reserved_24) b = static_cast<std::uint8_t>(generator.pick(0, 255));
+        const json sheet = sheet_of(record);
+        json values = json::object();
+        for (const json& field : form_of(record)) values[field["name"].get<std::string>()] = field["value"];
+        const json& one = sheet["channels"][0];
+        const json& two = sheet["channels"][1];
+        ASSERT_EQ(one.size(), two.size());
+        ASSERT_EQ(sheet["empty_channel"].size(), one.size());
+        const auto applied = [&](const std::vector<std::pair<std::string, std::string>>& pairs) {
+            PersonalityRecord changed = record;
+            json changes = json::object();
+            for (const auto& [name, value] : pairs) changes[name] = value;
+            EXPECT_EQ(apply_each_change(changed, changes), json::array());
+            return changed;
+        };
+        std::vector<std::pair<std::string, std::string>> copy, swap, clear;
+        for (std::size_t i = 0; i < one.size(); ++i) {
+            copy.push_back({two[i], values[one[i].get<std::string>()]});
+            swap.push_back({two[i], values[one[i].get<std::string>()]});
+            swap.push_back({one[i], values[two[i].get<std::string>()]});
+            clear.push_back({one[i], sheet["empty_channel"][i]});
+        }
+        ChannelEntry expected = record.channels[0];
+        expected.reserved_24 = record.channels[1].reserved_24;
+        expected.reserved_74 = record.channels[1].reserved_74;
+        const auto same = [](const ChannelEntry& a, const ChannelEntry& b) {
+            PersonalityRecord x{}, y{};
+            x.channels[0] = a;
+            y.channels[0] = b;
+            return serialize_personality(x) == serialize_personality(y);
+        };
+        const PersonalityRecord copied = applied(copy);
+        EXPECT_TRUE(same(copied.channels[1], expected)) << "round " << round;
+        EXPECT_TRUE(same(copied.channels[0], record.channels[0]));
+        const PersonalityRecord swapped = applied(swap);
+        EXPECT_TRUE(same(swapped.channels[1], expected));
+        ChannelEntry back = record.channels[1];
+        back.reserved_24 = record.channels[0].reserved_24;
+        back.reserved_74 = record.channels[0].reserved_74;
+        EXPECT_TRUE(same(swapped.channels[0], back));
+        ChannelEntry empty{};
+        empty.reserved_24 = record.channels[0].reserved_24;
+        empty.reserved_74 = record.channels[0].reserved_74;
+        EXPECT_TRUE(same(applied(clear).channels[0], empty));
+    }
+}
+
 TEST(PersonalitySheet, TheSquelchPickerOffersTheStandardTonesAndEveryCodeBothWays) {
     PersonalityRecord record{};
     const json choices = sheet_of(record)["squelch_choices"];

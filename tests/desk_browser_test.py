@@ -113,6 +113,10 @@ class Page:
     def control(self, name):
         return self.driver.find_element(By.CSS_SELECTOR, '[data-name="%s"]:not(.field)' % name)
 
+    def shown(self, element):
+        """Whether the element is drawn (Selenium's own test does not see a closed details)."""
+        return self.driver.execute_script("return arguments[0].checkVisibility()", element)
+
     def differences(self):
         """The changes the Save dialog lists, the dialog closed with Cancel."""
         self.chord(Keys.CONTROL, "s")
@@ -215,7 +219,7 @@ def run(build, examples, axe_js, artifacts, command):
         # The sheet at 1366x768: header, radio text and the whole channel grid without scrolling.
         page.at_viewport(1366, 768)
         bottoms = driver.execute_script(
-            "return ['.sheet-header', '.radio-text', '.channel-grid']"
+            "return ['.sheet-header', '.radio-text', '.channel-grid', '.channel-tools']"
             ".map(s => document.querySelector(s).getBoundingClientRect().bottom)")
         expect(max(bottoms) <= 768, "the sheet does not fit 1366x768 without scrolling: %r" % bottoms)
         expect(driver.execute_script("return scrollY") == 0, "the sheet opened scrolled")
@@ -240,6 +244,36 @@ def run(build, examples, axe_js, artifacts, command):
             page.chord(Keys.CONTROL, "z")
         page.until("the picks undone", lambda: Select(page.control(picker)).first_selected_option.text == "None")
         page.until("no change left", lambda: not driver.find_element(By.ID, "changed-marker").is_displayed())
+
+        # Copy channel 1 to 2: every setting in one step, which one undo takes back.
+        page.tab_to_label("Copy channel 1 to 2")
+        page.keys(Keys.ENTER)
+        page.until("channel 2 as channel 1", lambda: page.control("channel.2.rx_freq_mhz").get_attribute("value") == "151.625")
+        expect(Select(page.control("channel.2.rx_squelch_type")).first_selected_option.text == "D023N",
+               "the copy left channel 2's receive squelch")
+        copied = page.differences()
+        expect("channel.2.tx_freq_mhz: 0.0 -> 151.625" in copied and not any(l.startswith("channel.1.") for l in copied),
+               "the copy lists %r" % copied)
+        page.chord(Keys.CONTROL, "z")
+        page.until("the copy undone", lambda: page.control("channel.2.rx_freq_mhz").get_attribute("value") == "155.0")
+        expect(not driver.find_element(By.ID, "changed-marker").is_displayed(), "one undo left some of the copy")
+
+        # The Advanced section: closed, and its bytes read-only until unlocked.
+        advanced = driver.find_element(By.CSS_SELECTOR, "details.advanced")
+        reserved = page.control("reserved.reserved_198")
+        expect(advanced.get_attribute("open") is None and not page.shown(reserved), "the Advanced section is open")
+        page.tab_to("the Advanced section", lambda e: e.tag_name == "summary")
+        page.keys(Keys.ENTER)
+        page.until("the Advanced section open", lambda: page.shown(reserved))
+        expect(reserved.get_attribute("readonly") is not None, "the reserved bytes are editable before the unlock")
+        page.tab_to("the unlock", lambda e: e.get_attribute("id") == "advanced-unlock")
+        page.keys(Keys.SPACE)
+        page.until("the reserved bytes unlocked", lambda: reserved.get_attribute("readonly") is None)
+        page.keys(Keys.SPACE)
+        page.until("the reserved bytes locked again", lambda: reserved.get_attribute("readonly") is not None)
+        page.chord(Keys.SHIFT, Keys.TAB)
+        page.keys(Keys.ENTER)
+        page.until("the Advanced section closed", lambda: not page.shown(reserved))
 
         # The check while typing, before the field is left; the one-click fix of what the
         # radio would hold, by the keyboard; one step of undo.

@@ -165,7 +165,7 @@ function showForm(data) {
   state.redo = [];
   for (const field of data.fields) state.original[field.name] = field.value;
   const form = $("personality-form");
-  drawSheet(form, data);
+  drawSheet(form, data, { change, values: () => state.values });
   state.values = { ...state.original };
   $("form-name").textContent = state.file;
   for (const id of ["save", "save-as"]) $(id).disabled = false;
@@ -265,19 +265,19 @@ function setValues(pairs) {
   return check();
 }
 
-// One step of undo: the fields the control changed, each {name, before, after}.
-function commit(input) {
-  const changed = changesOf(input).filter(([name, value]) => value !== state.values[name]);
+// pairs: [[NAME, VALUE], ...] put in as one step of undo, each {name, before, after}.
+function change(pairs) {
+  const changed = pairs.filter(([name, value]) => value !== state.values[name]);
   if (!changed.length) return null;
   state.undo.push(changed.map(([name, after]) => ({ name, before: state.values[name], after })));
   state.redo = [];
   return setValues(changed);
 }
 
+const commit = (input) => change(changesOf(input));
+
 function useFix(name, fix) {
-  state.undo.push([{ name, before: state.values[name], after: fix }]);
-  state.redo = [];
-  setValues([[name, fix]]);
+  change([[name, fix]]);
   inputOf(name).focus();
 }
 

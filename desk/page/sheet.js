@@ -4,6 +4,7 @@
 // field's value as the text form writes it; the form's code in desk.js reads
 // and writes them through changesOf and showValues.
 import { $, element } from "./dom.js";
+import { channelTools } from "./channel_tools.js";
 import { showSquelch, squelchChanges, squelchPicker } from "./squelch_picker.js";
 
 export function fieldId(name) { return "field-" + name.replace(/[^A-Za-z0-9_]/g, "-"); }
@@ -207,8 +208,9 @@ function advancedSection(names, values) {
     ...boxes);
 }
 
-// Draws the sheet of an opened personality into the form.
-export function drawSheet(form, data) {
+// Draws the sheet of an opened personality into the form; form: the form's
+// change and values (channel_tools.js).
+export function drawSheet(formElement, data, form) {
   const sheet = data.sheet;
   described = sheet.fields;
   squelchChoices = sheet.squelch_choices;
@@ -221,6 +223,7 @@ export function drawSheet(form, data) {
   const tones = twoColumnTable("Type 47 tone tables", ["Tone table 1", "Tone table 2"], sheet.tones, values, "tone-grid");
   const options = element("fieldset", { className: "options" }, element("legend", { textContent: "Radio options" }),
     ...sheet.options.map((n) => fieldBox("div", n, values[n])));
-  form.replaceChildren(header, element("div", { className: "sheet-body" }, text, grid, element("div", { className: "sheet-side" }, tones, options)),
+  const channels = element("div", { className: "channels" }, grid, channelTools(sheet, form));
+  formElement.replaceChildren(header, element("div", { className: "sheet-body" }, text, channels, element("div", { className: "sheet-side" }, tones, options)),
     advancedSection(sheet.advanced, values));
 }
