@@ -85,7 +85,15 @@ class Page:
         webdriver.ActionChains(self.driver).send_keys(*keys).perform()
 
     def chord(self, modifier, key):
-        webdriver.ActionChains(self.driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+        """The key with a modifier held, or with each of a tuple of them."""
+        modifiers = modifier if isinstance(modifier, tuple) else (modifier,)
+        chain = webdriver.ActionChains(self.driver)
+        for held in modifiers:
+            chain.key_down(held)
+        chain.send_keys(key)
+        for held in reversed(modifiers):
+            chain.key_up(held)
+        chain.perform()
 
     def tab_to(self, describe, matches, limit=150, back=False):
         """Tab (forward, or back with Shift) until the focused element matches; the keyboard's way to a control."""
@@ -244,6 +252,29 @@ def run(build, examples, axe_js, artifacts, command):
             page.chord(Keys.CONTROL, "z")
         page.until("the picks undone", lambda: Select(page.control(picker)).first_selected_option.text == "None")
         page.until("no change left", lambda: not driver.find_element(By.ID, "changed-marker").is_displayed())
+
+        # The grid by the keyboard: arrows from cell to cell, Enter to the next row.
+        page.tab_to_field("channel.1.tx_freq_mhz")
+        for key, lands in ((Keys.ARROW_DOWN, "channel.1.rx_freq_mhz"), (Keys.ARROW_RIGHT, "channel.2.rx_freq_mhz"),
+                           (Keys.ENTER, "channel.2.tx_step_5khz"), (Keys.ARROW_DOWN, "channel.2.rx_step_5khz"),
+                           (Keys.ARROW_UP, "channel.2.tx_step_5khz"), (Keys.ARROW_LEFT, "channel.1.tx_step_5khz"),
+                           (Keys.ARROW_UP, "channel.1.rx_freq_mhz")):
+            page.keys(key)
+            expect(page.active().get_attribute("data-name") == lands,
+                   "%r went to %r, not %s" % (key, page.active().get_attribute("data-name"), lands))
+        expect(Select(page.control("channel.2.tx_step_5khz")).first_selected_option.text == "6.25 kHz",
+               "an arrow key changed the step it passed")
+        # The views' keys and the Keys help that lists them.
+        page.chord((Keys.ALT, Keys.SHIFT), "3")
+        page.until("the Report view by its key", lambda: driver.find_element(By.ID, "view-report").is_displayed())
+        page.chord((Keys.ALT, Keys.SHIFT), "2")
+        page.until("the sheet by its key", lambda: driver.find_element(By.ID, "view-form").is_displayed())
+        page.tab_to_label("Keys")
+        page.keys(Keys.ENTER)
+        page.until("the Keys help", lambda: page.asks("Keys"))
+        expect("Ctrl+Shift+S: save as" in driver.find_element(By.ID, "ask-body").text, "the Keys help lists no Save as")
+        page.keys(Keys.ESCAPE)
+        page.until("the Keys help closed", lambda: not page.dialog_open())
 
         # Copy channel 1 to 2: every setting in one step, which one undo takes back.
         page.tab_to_label("Copy channel 1 to 2")

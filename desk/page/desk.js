@@ -1,6 +1,8 @@
 // The radio desk's page: the views, the personality form with its checks,
 // undo and redo, and the dialogs. Everything it loads comes from the desk.
 import { $, element } from "./dom.js";
+import { gridTarget } from "./grid_keys.js";
+import { keysHelpLines } from "./keys_help.js";
 import { changesOf, drawSheet, fieldId, showUnused, showValues, wordsOf } from "./sheet.js";
 
 const GROUP_TITLES = {
@@ -340,8 +342,13 @@ async function save(saveAs) {
 
 function onFormKey(event) {
   const input = event.target;
-  if (!input.dataset || !input.dataset.name) return;
-  if (event.key === "Enter") {
+  if (!input.dataset || !input.dataset.name || event.altKey || event.ctrlKey || event.metaKey) return;
+  const inGrid = gridTarget(input, event.key);
+  if (inGrid) {
+    event.preventDefault();
+    if (event.key === "Enter") commit(input);
+    inGrid.focus();
+  } else if (event.key === "Enter") {
     event.preventDefault();
     commit(input);
     const all = inputs();
@@ -590,16 +597,32 @@ function watchDesk() {
   }, 5000);
 }
 
+const showKeysHelp = () => ask({ title: "Keys", lines: keysHelpLines(), yes: "OK", no: "Close" });
+
+// Alt+Shift and the view's place in the bar: its button.
+function onViewKey(event) {
+  const place = event.altKey && event.shiftKey && !event.ctrlKey && /^Digit[1-9]$/.test(event.code) ? Number(event.code.slice(5)) : 0;
+  const tab = place && document.querySelectorAll(".view-tab")[place - 1];
+  if (!tab) return false;
+  event.preventDefault();
+  showView(tab.dataset.view);
+  tab.focus();
+  return true;
+}
+
 function onKey(event) {
-  if ($("ask-dialog").open || !(event.ctrlKey || event.metaKey) || $("view-form").hidden) return;
+  if ($("ask-dialog").open || onViewKey(event) || !(event.ctrlKey || event.metaKey) || $("view-form").hidden) return;
   const key = event.key.toLowerCase();
   if (key === "z" && !event.shiftKey) { event.preventDefault(); undo(); }
   if ((key === "z" && event.shiftKey) || key === "y") { event.preventDefault(); redo(); }
-  if (key === "s") { event.preventDefault(); save(false); }
+  if (key === "s") { event.preventDefault(); save(event.shiftKey); }
 }
 
 function start() {
-  for (const tab of document.querySelectorAll(".view-tab")) tab.addEventListener("click", () => showView(tab.dataset.view));
+  document.querySelectorAll(".view-tab").forEach((tab, index) => {
+    tab.addEventListener("click", () => showView(tab.dataset.view));
+    tab.setAttribute("aria-keyshortcuts", "Alt+Shift+" + (index + 1));
+  });
   $("new-file").addEventListener("click", newFile);
   $("refresh-files").addEventListener("click", loadFiles);
   $("upload-input").addEventListener("change", (event) => {
@@ -613,6 +636,7 @@ function start() {
   $("print").addEventListener("click", () => window.print());
   $("refresh-ports").addEventListener("click", loadPorts);
   $("quit").addEventListener("click", quit);
+  $("keys-help").addEventListener("click", showKeysHelp);
   $("radio-identify").addEventListener("click", () => radioOrder("identify"));
   $("radio-read").addEventListener("click", readInto);
   $("radio-program").addEventListener("click", () => { if (needOpenFile()) radioOrder("program", state.file); });
