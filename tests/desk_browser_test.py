@@ -251,6 +251,12 @@ def run(build, examples, axe_js, artifacts, command):
         for _ in range(4):
             page.chord(Keys.CONTROL, "z")
         page.until("the picks undone", lambda: Select(page.control(picker)).first_selected_option.text == "None")
+        # By the keyboard: a letter chooses in the picker, as in any choice.
+        page.tab_to_field(picker)
+        page.keys("D")
+        page.until("the code chosen by its letter", lambda: Select(page.control(picker)).first_selected_option.text == "D023N")
+        page.chord(Keys.CONTROL, "z")
+        page.until("the letter's pick undone", lambda: Select(page.control(picker)).first_selected_option.text == "None")
         page.until("no change left", lambda: not driver.find_element(By.ID, "changed-marker").is_displayed())
 
         # The grid by the keyboard: arrows from cell to cell, Enter to the next row.
@@ -305,6 +311,22 @@ def run(build, examples, axe_js, artifacts, command):
         page.chord(Keys.SHIFT, Keys.TAB)
         page.keys(Keys.ENTER)
         page.until("the Advanced section closed", lambda: not page.shown(reserved))
+
+        # At 200 % zoom (half the page's width and height) the sheet reflows: no scrolling
+        # sideways, the two channels still side by side. Then the system's dark mode.
+        page.at_viewport(683, 384)
+        page.until("the sheet reflowed", lambda: driver.execute_script(
+            "return document.documentElement.scrollWidth <= document.documentElement.clientWidth"))
+        one, two = (page.control(n).rect for n in ("channel.1.rx_freq_mhz", "channel.2.rx_freq_mhz"))
+        expect(one["y"] == two["y"] and two["x"] > one["x"], "the channels are not side by side at 200 %")
+        page.screenshot("sheet-200-percent")
+        page.at_viewport(1366, 768)
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        page.until("the dark sheet", lambda: driver.execute_script(
+            "return getComputedStyle(document.body).backgroundColor") == "rgb(22, 25, 28)")
+        page.screenshot("sheet-dark")
+        page.axe(axe_source, "the sheet in dark mode")
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": "light"}]})
 
         # The check while typing, before the field is left; the one-click fix of what the
         # radio would hold, by the keyboard; one step of undo.
