@@ -252,13 +252,17 @@ bool file_for_download(const std::string& folder, const std::string& name, std::
     return false;
 }
 
+bool changed_personality(const std::string& folder, const std::string& name, const json& changes,
+                         PersonalityRecord& record, DeskAnswer& refusal) {
+    std::string path;
+    return resolve_personality(folder, name, "file", path, refusal) && read_record(path, name, record, refusal) &&
+           changed_record(record, changes, refusal);
+}
+
 bool report_of(const std::string& folder, const std::string& name, const json& changes, std::string& report,
                DeskAnswer& refusal) {
-    std::string path;
     PersonalityRecord record;
-    if (!resolve_personality(folder, name, "file", path, refusal) || !read_record(path, name, record, refusal) ||
-        !changed_record(record, changes, refusal))
-        return false;
+    if (!changed_personality(folder, name, changes, record, refusal)) return false;
     print_report(report, record, name);
     return true;
 }

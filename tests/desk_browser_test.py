@@ -312,6 +312,33 @@ def run(build, examples, axe_js, artifacts, command):
         page.keys(Keys.ENTER)
         page.until("the Advanced section closed", lambda: not page.shown(reserved))
 
+        # Channels from a CSV as the cloning tools write it (a byte order mark, a quoted header,
+        # CRLF): channel 1 kept, channel 2 from row 5, one step of undo; then one with a
+        # decimal comma, refused with its row and column, the sheet as it was.
+        csv_header = '\ufeff"Location","Frequency","Duplex","Offset","Tone","rToneFreq","cToneFreq","DtcsCode","DtcsPolarity","RxDtcsCode","CrossMode","Mode"\r\n'
+        good_csv, bad_csv = os.path.join(work, "good.csv"), os.path.join(work, "bad.csv")
+        with open(good_csv, "w", encoding="utf-8", newline="") as out:
+            out.write(csv_header + "5,154.515000,,0.000000,TSQL,88.5,88.5,023,NN,023,Tone->Tone,FM\r\n")
+        with open(bad_csv, "w", encoding="utf-8", newline="") as out:
+            out.write(csv_header + '5,"154,515000",,0.000000,TSQL,88.5,88.5,023,NN,023,Tone->Tone,FM\r\n')
+        for row_id, row in (("csv-row-1", ""), ("csv-row-2", "5")):
+            page.tab_to(row_id, lambda e: e.get_attribute("id") == row_id)
+            page.chord(Keys.CONTROL, "a")
+            page.keys(row or Keys.DELETE)
+        driver.find_element(By.ID, "csv-import").send_keys(good_csv)
+        page.until("channel 2 from row 5", lambda: page.control("channel.2.rx_freq_mhz").get_attribute("value") == "154.515")
+        expect(Select(page.control("channel.2.rx_squelch_type")).first_selected_option.text == "Tone 88.5 Hz",
+               "the CSV's tone did not reach channel 2")
+        imported = page.differences()
+        expect("channel.2.rx_freq_mhz: 155.0 -> 154.515" in imported and not any(l.startswith("channel.1.") for l in imported),
+               "the import lists %r" % imported)
+        page.chord(Keys.CONTROL, "z")
+        page.until("the import undone", lambda: page.control("channel.2.rx_freq_mhz").get_attribute("value") == "155.0")
+        driver.find_element(By.ID, "csv-import").send_keys(bad_csv)
+        page.until("the refused CSV", lambda: "Location 5, Frequency" in driver.find_element(By.ID, "csv-said").text)
+        expect(not driver.find_element(By.ID, "changed-marker").is_displayed(), "a refused CSV changed the sheet")
+        page.screenshot("sheet-csv-refused")
+
         # At 200 % zoom (half the page's width and height) the sheet reflows: no scrolling
         # sideways, the two channels still side by side. Then the system's dark mode.
         page.at_viewport(683, 384)

@@ -167,7 +167,7 @@ function showForm(data) {
   state.redo = [];
   for (const field of data.fields) state.original[field.name] = field.value;
   const form = $("personality-form");
-  drawSheet(form, data, { change, values: () => state.values });
+  drawSheet(form, data, { change, values: () => state.values, request: () => ({ file: state.file, changes: changes() }), api, say });
   state.values = { ...state.original };
   $("form-name").textContent = state.file;
   for (const id of ["save", "save-as"]) $(id).disabled = false;

@@ -4,6 +4,7 @@
 // field's value as the text form writes it; the form's code in desk.js reads
 // and writes them through changesOf and showValues.
 import { $, element } from "./dom.js";
+import { channelCsvBox } from "./channel_csv.js";
 import { channelTools } from "./channel_tools.js";
 import { showSquelch, squelchChanges, squelchPicker } from "./squelch_picker.js";
 
@@ -209,7 +210,7 @@ function advancedSection(names, values) {
 }
 
 // Draws the sheet of an opened personality into the form; form: the form's
-// change and values (channel_tools.js).
+// hooks (channel_tools.js, channel_csv.js).
 export function drawSheet(formElement, data, form) {
   const sheet = data.sheet;
   described = sheet.fields;
@@ -224,6 +225,6 @@ export function drawSheet(formElement, data, form) {
   const options = element("fieldset", { className: "options" }, element("legend", { textContent: "Radio options" }),
     ...sheet.options.map((n) => fieldBox("div", n, values[n])));
   const channels = element("div", { className: "channels" }, grid, channelTools(sheet, form));
-  formElement.replaceChildren(header, element("div", { className: "sheet-body" }, text, channels, element("div", { className: "sheet-side" }, tones, options)),
+  formElement.replaceChildren(header, element("div", { className: "sheet-body" }, text, channels, element("div", { className: "sheet-side" }, tones, channelCsvBox(form), options)),
     advancedSection(sheet.advanced, values));
 }
