@@ -154,13 +154,17 @@ int save_personality_file(const std::string& path, const PersonalityRecord& reco
     return 0;
 }
 
-bool personality_of_content(const std::vector<std::uint8_t>& content, PersonalityRecord& record, std::string& reason) {
-    if (content.size() != PERSONALITY_FILE_SIZE) {
-        reason = "is no personality file (" + personality_length_text(content.size()) + ")";
+bool personality_of_content(const std::vector<std::uint8_t>& content, PersonalityLengths lengths,
+                            PersonalityRecord& record, std::string& reason) {
+    const bool padded = lengths == PersonalityLengths::radio_tools && content.size() == PERSONALITY_FILE_SIZE - 1;
+    if (content.size() != PERSONALITY_FILE_SIZE && !padded) {
+        const std::string length = personality_length_text(content.size());
+        reason = lengths == PersonalityLengths::radio_tools ? "File is not a correct Personality (" + length + ")"
+                                                            : "is no personality file (" + length + ")";
         return false;
     }
     PersonalityBytes bytes{};
-    std::memcpy(bytes.data(), content.data(), bytes.size());
+    std::memcpy(bytes.data(), content.data(), content.size());
     record = parse_personality(bytes);
     return true;
 }

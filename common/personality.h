@@ -70,10 +70,18 @@ using PersonalityBytes = std::array<std::uint8_t, PERSONALITY_FILE_SIZE>;
 // personality has, for people: "871 bytes, not 872", "more than 872 bytes, not 872".
 std::string personality_length_text(std::size_t bytes_read);
 
-// The record of a file's content read with one byte more than a personality
-// has; false with the reason ("is no personality file (871 bytes, not 872)")
-// when it is not exactly 872 bytes long.
-bool personality_of_content(const std::vector<std::uint8_t>& content, PersonalityRecord& record, std::string& reason);
+// The lengths a personality file is taken at. The radio tools and the desk
+// take 872 bytes, or 871 with the last byte as 0 (the tools program such a
+// file and save it whole); persedit, which gives the file back as it is,
+// takes 872 only.
+enum class PersonalityLengths { radio_tools, exact };
+
+// The one judge of a personality file's content, read with one byte more than
+// a personality has: its record (871 bytes padded with a 0), or false with the
+// reason, in the radio tools' words ("File is not a correct Personality (873
+// bytes, not 872)") or persedit's ("is no personality file (871 bytes, not 872)").
+bool personality_of_content(const std::vector<std::uint8_t>& content, PersonalityLengths lengths,
+                            PersonalityRecord& record, std::string& reason);
 
 // A new personality: a VHF radio with the standard oscillator and prescaler,
 // no channels set yet (persedit's template, the desk's new file).

@@ -41,7 +41,7 @@ json listing_of(const std::string& name, const std::string& path) {
         RadioImage image{};
         std::copy(content.begin(), content.end(), image.begin());
         decode_radio_image(image, record);
-    } else if (!personality_of_content(content, record, reason)) {
+    } else if (!personality_of_content(content, PersonalityLengths::radio_tools, record, reason)) {
         entry["problem"] = reason;
     }
     if (entry.contains("problem")) return entry;
@@ -80,7 +80,7 @@ bool read_record(const std::string& path, const std::string& name, PersonalityRe
         return false;
     }
     std::string reason;
-    if (personality_of_content(content, record, reason)) return true;
+    if (personality_of_content(content, PersonalityLengths::radio_tools, record, reason)) return true;
     refusal = refused(http::status::conflict, name + ": " + reason, "file");
     return false;
 }
@@ -182,7 +182,7 @@ DeskAnswer save_personality(const std::string& folder, const std::string& name, 
         if (!lock_and_read_file(file, path, PERSONALITY_FILE_SIZE + 1, &error)) return save_failed(name, error.text);
         PersonalityRecord before;
         std::string reason;
-        if (!personality_of_content(file.content, before, reason)) return save_failed(name, reason);
+        if (!personality_of_content(file.content, PersonalityLengths::radio_tools, before, reason)) return save_failed(name, reason);
         PersonalityRecord after = before;
         if (!changed_record(after, changes, refusal)) return refusal;
         const std::vector<std::uint8_t> bytes = bytes_of(after);
@@ -222,15 +222,19 @@ DeskAnswer upload_file(const std::string& folder, const std::string& name, const
     if (!resolve(folder, name, "name", path, refusal)) return refusal;
     if (!is_personality_name(name) && !is_image_name(name))
         return refused(http::status::bad_request, name + ": the desk keeps .PER and .img files only", "name");
-    if (is_personality_name(name) && content.size() != PERSONALITY_FILE_SIZE)
-        return refused(http::status::bad_request,
-                       name + ": is no personality file (" + std::to_string(content.size()) + " bytes, not 872)",
-                       "content_base64");
+    std::vector<std::uint8_t> kept = content;
+    if (is_personality_name(name)) {
+        PersonalityRecord record;
+        std::string reason;
+        if (!personality_of_content(content, PersonalityLengths::radio_tools, record, reason))
+            return refused(http::status::bad_request, name + ": " + reason, "content_base64");
+        kept.resize(PERSONALITY_FILE_SIZE);  // an 871-byte file is kept whole, as radioprog saves it
+    }
     if (is_image_name(name) && content.size() != RADIO_IMAGE_SIZE)
         return refused(http::status::bad_request,
                        name + ": is no radio image (" + std::to_string(content.size()) + " bytes, not 256)",
                        "content_base64");
-    return save_into(path, name, content, overwrite);
+    return save_into(path, name, kept, overwrite);
 }
 
 bool file_for_download(const std::string& folder, const std::string& name, std::vector<std::uint8_t>& content,

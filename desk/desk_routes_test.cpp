@@ -20,7 +20,7 @@ namespace {
 std::vector<std::uint8_t> set_as_persedit_does(const std::string& path, const std::map<std::string, std::string>& fields) {
     PersonalityRecord record;
     std::string reason;
-    EXPECT_TRUE(personality_of_content(read_bytes(path), record, reason)) << reason;
+    EXPECT_TRUE(personality_of_content(read_bytes(path), PersonalityLengths::exact, record, reason)) << reason;
     for (const auto& [name, value] : fields) {
         std::string problem;
         EXPECT_TRUE(set_personality_field(record, name, value, problem)) << problem;
@@ -58,7 +58,7 @@ TEST_F(DeskTest, TheKeyIsExchangedOnceForACookieTheScriptsCannotReadAndLeavesThe
 }
 
 TEST_F(DeskTest, TheFilesViewListsPersonalitiesAndImagesWithBandDateAndFirstTextLine) {
-    write_bytes(file("short.per"), std::vector<std::uint8_t>(871));
+    write_bytes(file("short.per"), std::vector<std::uint8_t>(873));
     write_bytes(file("RADIO.img"), std::vector<std::uint8_t>(256));
     write_bytes(file("notes.txt"), {'x'});
     const json files = json_of(get("/api/files"))["files"];
@@ -69,7 +69,34 @@ TEST_F(DeskTest, TheFilesViewListsPersonalitiesAndImagesWithBandDateAndFirstText
     EXPECT_EQ(files[3]["date"], "07/04/91");
     EXPECT_EQ(files[3]["text"], "NORTH SITE");
     EXPECT_EQ(files[1]["kind"], "image");
-    EXPECT_EQ(files[4]["problem"], "is no personality file (871 bytes, not 872)");
+    EXPECT_EQ(files[4]["problem"], "File is not a correct Personality (more than 872 bytes, not 872)");
+}
+
+// The form, the list and the upload take a personality file as radioprog
+// does: 871 bytes with the last as 0, and the tools' words for any other length.
+TEST_F(DeskTest, TheDeskTakesThePersonalityFilesTheToolsProgram) {
+    std::vector<std::uint8_t> whole = read_bytes(file("UNIT7.PER"));
+    ASSERT_EQ(whole.back(), 0);
+    const std::vector<std::uint8_t> short_file(whole.begin(), whole.end() - 1);
+    write_bytes(file("SHORT.PER"), short_file);
+    write_bytes(file("LONG.PER"), std::vector<std::uint8_t>(873));
+    const json files = json_of(get("/api/files"))["files"];
+    for (const json& f : files) {
+        if (f["name"] == "SHORT.PER") {
+            EXPECT_EQ(f["text"], "NORTH SITE");
+        } else if (f["name"] == "LONG.PER") {
+            EXPECT_EQ(f["problem"], "File is not a correct Personality (more than 872 bytes, not 872)");
+        }
+    }
+    EXPECT_EQ(get("/api/open?name=SHORT.PER").result(), http::status::ok);
+    EXPECT_EQ(json_of(get("/api/open?name=LONG.PER"))["error"],
+              "LONG.PER: File is not a correct Personality (more than 872 bytes, not 872)");
+
+    EXPECT_EQ(json_of(post("/api/upload", {{"name", "UP.PER"}, {"content_base64", base64_of(short_file)}}))["saved"],
+              "UP.PER");
+    EXPECT_EQ(read_bytes(file("UP.PER")), whole);
+    EXPECT_EQ(json_of(post("/api/upload", {{"name", "BAD.PER"}, {"content_base64", base64_of({1, 2, 3})}}))["error"],
+              "BAD.PER: File is not a correct Personality (3 bytes, not 872)");
 }
 
 TEST_F(DeskTest, EachChangeIsCheckedAsPerseditCheckAndRadioprogDoBesideItsField) {
@@ -175,7 +202,7 @@ TEST_F(DeskTest, TheReportIsPersprintsWithTheChangesNotYetSaved) {
     const json answer = json_of(post("/api/report", {{"file", "UNIT7.PER"}, {"changes", changes}}));
     PersonalityRecord record;
     std::string reason;
-    ASSERT_TRUE(personality_of_content(read_bytes(file("UNIT7.PER")), record, reason));
+    ASSERT_TRUE(personality_of_content(read_bytes(file("UNIT7.PER")), PersonalityLengths::exact, record, reason));
     std::string problem;
     ASSERT_TRUE(set_personality_field(record, "radio_text.line_1", "SOUTH SITE", problem));
     std::string expected;

@@ -83,7 +83,7 @@ int run_radiodesk(int argc, const char* const* argv, const ToolEnvironment& env)
     desk.settings_path = settings_path_beside(desk.run_log_path);
     desk.configured_ports = [&env] { return configured_ports(env); };
     desk.host_ports = host_port_driver;
-    desk.today = [&env] { return date_stamp_of(env); };
+    desk.today = env.today;
 
     boost::asio::io_context context;
     boost::asio::ip::tcp::acceptor acceptor(context);

@@ -14,10 +14,7 @@
 #include "desk/radio_runs.h"
 #include "rules/radio_holds.h"
 #include "tool/date_stamp.h"
-#include "tool/personality_checks.h"
-#include "tool/radio_compare.h"
-#include "tool/radio_programming.h"
-#include "tool/radio_reading.h"
+#include "tool/radio_operations.h"
 
 namespace http = boost::beast::http;
 using nlohmann::json;
@@ -96,61 +93,56 @@ bool backup_for(const Desk& desk, const RadioOrderRequest& request, std::string&
     return true;
 }
 
-std::string desk_date_stamp(const Desk& desk) { return desk.today ? desk.today() : local_date_stamp(); }
-
-// Program a personality file of the folder, one radio or a series: the file
-// read and checked as radioprog checks it, held when it is saved (one
-// radio: the stamped record is saved into it, as radioprog does).
+// Program a personality file of the folder, one radio or a series: the
+// files checked as radioprog checks them (the file held when it is saved:
+// one radio's stamped record is saved into it, as radioprog does), and the
+// refusal radioprog gives on its screen given before the port, with its field.
 void prepare_program(const Desk& desk, const RadioOrderRequest& request, bool series, Prepared& prepared) {
-    std::string path;
+    auto run = std::make_shared<ProgrammingRun>();
     DeskAnswer refusal;
+    if (!resolve_personality(desk.folder, request.file, "file", run->request.name, refusal))
+        return prepared.refuse(refusal);
+    const std::string& path = run->request.name;
+    if (!file_exists(path)) return prepared.refuse(refused(http::status::not_found, request.file + ": does not exist", "file"));
+    run->request.repeat = series;
+    run->request.date_stamp = date_stamp_of(desk.today);
+    run->saves = !series;
+    if (auto stop = check_programming_files(*run)) return prepared.refuse(refusal_of(stop.outcome(), "file"));
     PersonalityRecord record;
     std::string reason;
-    if (!resolve_personality(desk.folder, request.file, "file", path, refusal)) return prepared.refuse(refusal);
-    if (!file_exists(path)) return prepared.refuse(refused(http::status::not_found, request.file + ": does not exist", "file"));
-    auto lock = std::make_shared<FileLock>();
-    if (auto stop = series ? check_personality_file(path, nullptr) : check_personality_to_save(path, *lock))
-        return prepared.refuse(refusal_of(stop.outcome(), "file"));
     if (!load_personality_file(path, record, PersonalityAccess::read, &reason))
         return prepared.refuse(refused(http::status::conflict, request.file + ": " + reason, "file"));
     if (refused_field(request.file, record, refusal)) return prepared.refuse(refusal);
-    std::string backup;
-    if (!series && !backup_for(desk, request, backup, refusal)) return prepared.refuse(refusal);
-    ProgramRequest program{path, "", series, desk_date_stamp(desk), series ? nullptr : lock.get(), backup};
-    prepared.order.work = StationWork::programming;
-    prepared.order.operation = [program, lock](Station& station) { return program_personality_file(station, program); };
+    // A fresh name in the log's folder: nothing there to check.
+    if (!series && !backup_for(desk, request, run->request.backup_image, refusal)) return prepared.refuse(refusal);
+    prepared.order.operation = program_operation(run);
 }
 
 // Program an image as it is: one of the folder's, or one of the backups.
 void prepare_image(const Desk& desk, const RadioOrderRequest& request, bool from_backups, Prepared& prepared) {
-    std::string path;
+    auto run = std::make_shared<ProgrammingRun>();
     DeskAnswer refusal;
     const std::string folder = from_backups ? backup_folder(desk) : desk.folder;
-    if (!resolve(folder, request.file, "file", path, refusal)) return prepared.refuse(refusal);
+    if (!resolve(folder, request.file, "file", run->request.name, refusal)) return prepared.refuse(refusal);
     if (!is_image_name(request.file))
         return prepared.refuse(refused(http::status::bad_request, request.file + ": an image's name ends in .img", "file"));
-    RadioImage image{};
-    if (auto stop = load_image_file(path, image)) return prepared.refuse(refusal_of(stop.outcome(), "file"));
-    std::string backup;
-    if (!backup_for(desk, request, backup, refusal)) return prepared.refuse(refusal);
-    ProgramRequest program{path, "", false, "", nullptr, backup};
-    prepared.order.work = StationWork::programming;
-    prepared.order.operation = [program, image, path](Station& station) {
-        set_log_file(station, path, std::vector<std::uint8_t>(image.begin(), image.end()));
-        return program_image(station, program, image);
-    };
+    run->from_image = true;
+    if (auto stop = check_programming_files(*run)) return prepared.refuse(refusal_of(stop.outcome(), "file"));
+    if (!backup_for(desk, request, run->request.backup_image, refusal)) return prepared.refuse(refusal);
+    prepared.order.operation = program_operation(run);
 }
 
+// Read into a personality file of the folder: the file checked as radioread
+// checks it, and held.
 void prepare_read(const Desk& desk, const RadioOrderRequest& request, Prepared& prepared) {
     std::string path;
     DeskAnswer refusal;
     if (!resolve_personality(desk.folder, request.file, "file", path, refusal)) return prepared.refuse(refusal);
     const ReadingTargets targets{path, "", false};
-    prepared.order.work = StationWork::reading;
-    prepared.order.operation = [targets](Station& station) {
-        set_log_file(station, targets.personality, {});
-        return read_radio_into(station, targets);
-    };
+    auto lock = std::make_shared<FileLock>();
+    if (const auto problems = check_reading_files(targets, *lock); !problems.empty())
+        return prepared.refuse(refusal_of(problems.front(), "file"));
+    prepared.order.operation = read_operation(targets, lock);
 }
 
 void prepare_compare(const Desk& desk, const RadioOrderRequest& request, Prepared& prepared) {
@@ -159,7 +151,7 @@ void prepare_compare(const Desk& desk, const RadioOrderRequest& request, Prepare
     CompareRequest comparison;
     if (!resolve_personality(desk.folder, request.file, "file", path, refusal)) return prepared.refuse(refusal);
     if (auto stop = load_file_to_compare(path, comparison)) return prepared.refuse(refusal_of(stop.outcome(), "file"));
-    prepared.order.operation = [comparison](Station& station) { return compare_radio_with_file(station, comparison); };
+    prepared.order.operation = compare_operation(comparison);
 }
 
 const char* title_of(RadioOperation operation) {
@@ -188,7 +180,7 @@ DeskAnswer start_radio_order(Desk& desk, const RadioOrderRequest& request) {
     const RadioOperation operation = request.operation;
     switch (operation) {
     case RadioOperation::identify:
-        prepared.order.operation = [](Station& station) { return identify_radio_on(station); };
+        prepared.order.operation = identify_operation();
         break;
     case RadioOperation::read:
         prepare_read(desk, request, prepared);
@@ -209,12 +201,6 @@ DeskAnswer start_radio_order(Desk& desk, const RadioOrderRequest& request) {
     prepared.order.device = request.port;
     prepared.order.what =
         std::string(title_of(operation)) + (operation == RadioOperation::identify ? "" : " " + request.file);
-    if (operation != RadioOperation::identify) {
-        std::string path;
-        DeskAnswer ignored;
-        const std::string folder = operation == RadioOperation::program_backup ? backup_folder(desk) : desk.folder;
-        if (resolve(folder, request.file, "file", path, ignored)) prepared.order.personality = path;
-    }
     return start_radio_run(desk, std::move(prepared.order));
 }
 

@@ -7,13 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "common/file_io.h"
 #include "common/run_cleanup.h"
 #include "desk/desk_screen.h"
 #include "link/sim_port.h"
-#include "tool/outcome_words.h"
 #include "tool/radio_command_line.h"
-#include "tool/run_log.h"
+#include "tool/simulated_radio_state.h"
+#include "tool/tool_message.h"
 
 namespace http = boost::beast::http;
 using nlohmann::json;
@@ -29,7 +28,7 @@ struct RadioRun {
     std::string outcome_line;  // said on standard error when the desk ends during the run
     DeskScreen screen;
     RunCleanups cleanups;
-    std::atomic<bool> stop{false};  // the desk's end asked the run to stop, for stop_cause
+    std::atomic<bool> stop{false};  // the desk's end asked the run to stop while it was in progress
     std::string stop_cause;         // written before stop is set
     std::unique_ptr<PortDriver> driver;  // the host's, for a real port
     std::thread worker;
@@ -42,6 +41,8 @@ struct DeskRadios {
     std::condition_variable changed;
     std::map<std::string, std::unique_ptr<RadioRun>> runs;  // by device: the last run on each port
     SimLine simulated;                                        // what the simulated radio holds stays between runs
+    std::string simulated_state;  // and is kept there for the next desk and the tools (tool/simulated_radio_state.h)
+    std::FILE* err = stderr;      // where a state that cannot be read or kept is said
     int runs_started = 0;
 
     ~DeskRadios() {
@@ -56,9 +57,17 @@ struct DeskRadios {
 
 namespace {
 
+// The desk's radios, made when first reached: the simulated radio holds what
+// the tools' simulated radio was left with.
 DeskRadios& radios_of(Desk& desk) {
-    if (!desk.radios) desk.radios = std::make_shared<DeskRadios>();
-    return *desk.radios;
+    if (desk.radios) return *desk.radios;
+    desk.radios = std::make_shared<DeskRadios>();
+    DeskRadios& radios = *desk.radios;
+    radios.err = desk.err;
+    radios.simulated_state = simulated_radio_path(desk.run_log_path);
+    if (const std::string warning = load_simulated_radio(radios.simulated.radio, radios.simulated_state); !warning.empty())
+        say_warning(radios.err, "radiodesk", warning);
+    return radios;
 }
 
 json event_of(const DeskScreenEvent& event) {
@@ -100,12 +109,6 @@ json outcome_of(const Outcome& outcome) {
             {"report", outcome.report}};
 }
 
-std::string joined_lines(const std::vector<std::string>& lines) {
-    std::string joined;
-    for (const std::string& line : lines) joined += (joined.empty() ? "" : "; ") + line;
-    return joined;
-}
-
 void publish(DeskRadios& radios, RadioRun& run, json event) {
     {
         const std::lock_guard<std::mutex> held(radios.lock);
@@ -115,8 +118,25 @@ void publish(DeskRadios& radios, RadioRun& run, json event) {
     radios.changed.notify_all();
 }
 
-// The run itself, on its thread: the station set up as the tools' frame sets
-// it up, the port opened, the operation, the port closed, the outcome logged.
+// The desk's part of the frame: its screen, and the cause when the desk's
+// end asked the run to stop.
+class DeskFrontEnd final : public RunFrontEnd {
+public:
+    DeskFrontEnd(RadioRun& run, Screen& screen) : run_(run), screen_(screen) {}
+    Step run_begins(Station&) override {
+        start_screen(screen_);
+        return {};
+    }
+    std::string stop_cause() override { return run_.stop ? run_.stop_cause : ""; }
+    void run_ends(Station&, const Outcome&) override { close_screen(screen_); }
+
+private:
+    RadioRun& run_;
+    Screen& screen_;
+};
+
+// The run itself, on its thread: the station over the port's driver or the
+// simulated radio, in the tools' frame.
 void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_path) {
     run.screen.publish = [&radios, &run](const DeskScreenEvent& event) { publish(radios, run, event_of(event)); };
     Screen screen = desk_screen(run.screen, run.cleanups);
@@ -134,30 +154,15 @@ void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_pat
     };
     station.log.path = run_log_path;
     station.log.make_folders = true;
-    begin_log_entry(station);
-    station.activity.work = run.order.work;
-    station.activity.personality = run.order.personality;
-    station.activity.personality_before = identity_of(run.order.personality);
-    start_screen(screen);
-    std::string problem;
-    Outcome outcome{ExitStatus::port_failed, problem, {}, {}};
-    if (open_radio_port(station.link, station.port, &problem)) {
-        outcome = run.order.operation(station);
-        // A run stopped part-way says what it left, as a tool a signal ends does.
-        if (run.stop && outcome.status != ExitStatus::done)
-            if (const StoppedRunWords words = words_of_a_stopped_run(station, run.stop_cause); !words.lines.empty())
-                outcome.line = joined_lines(words.lines);
-        close_radio_port(station.link, station.port);
-    } else {
-        outcome.line = problem;
-        outcome.reason = problem;
-    }
+    DeskFrontEnd front_end(run, screen);
+    const Outcome outcome = run_radio_frame(station, run.order.operation, front_end);
     // What the operation held (the personality file's lock) is let go with it,
     // not when the next run on the port replaces this one.
-    run.order.operation = nullptr;
-    close_screen(screen);
-    if (simulated && !outcome.line.empty()) outcome.line += "; no real radio was touched";
-    write_run_log_entry(station, outcome);
+    run.order.operation = {};
+    if (simulated)
+        if (const std::string warning = save_simulated_radio(radios.simulated.radio, radios.simulated_state);
+            !warning.empty())
+            say_warning(radios.err, "radiodesk", warning);
     json ended = outcome_of(outcome);
     ended["kind"] = name_of(RadioEventKind::outcome);
     {
@@ -275,8 +280,10 @@ std::vector<std::string> finish_radio_runs(Desk& desk, std::FILE* err) {
     for (auto& [device, run] : desk.radios->runs) {
         bool in_progress = false;
         {
+            // A run the first step asked to stop was in progress then, though it
+            // may have ended since: its question answered, it ends at once.
             const std::lock_guard<std::mutex> held(desk.radios->lock);
-            in_progress = !run->ended;
+            in_progress = !run->ended || run->stop;
         }
         cancel_desk_screen(run->screen);
         if (run->worker.joinable()) run->worker.join();

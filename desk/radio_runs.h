@@ -1,6 +1,7 @@
-// The desk's radio runs: each on a worker thread of its own over a Station
-// on the port the page chose (the host's serial driver, or the desk's
-// simulated radio, kept between runs), with the desk's screen. One run at a
+// The desk's radio runs: each in the tools' run frame (tool/run_frame.h) on a
+// worker thread of its own, over a Station on the port the page chose (the
+// host's serial driver, or the desk's simulated radio, kept between runs),
+// with the desk's screen. One run at a
 // time per port; its events (boxes, questions, progress, each radio of a
 // series, the outcome) are kept in order for the page, which asks for those
 // after a cursor and answers the questions. A run goes on when the page is
@@ -16,16 +17,15 @@
 
 #include "desk/desk.h"
 #include "desk/desk_answer.h"
+#include "tool/run_frame.h"
 #include "tool/station.h"
 
 // What the page asked of the radio, ready to run: nothing is left to check
 // before the port.
 struct RadioRunOrder {
-    std::string device;       // the port's device, or "simulated"
-    std::string what;         // the run as the page lists it ("Program UNIT7.PER")
-    std::string personality;  // the file the run is about, as its lines name it
-    StationWork work = StationWork::none;
-    std::function<Outcome(Station& station)> operation;
+    std::string device;  // the port's device, or "simulated"
+    std::string what;    // the run as the page lists it ("Program UNIT7.PER")
+    FrameOperation operation;
 };
 
 // Starts the run on its thread: {"run", "device"}, or 409 when a run is in

@@ -39,6 +39,22 @@ protected:
     }
     static json outcome_in(const json& events) { return events.back(); }
 
+    // Follows the run's events from `seen` on until `reached` holds of the
+    // events that came: false when none came within the bound.
+    bool follow_until(std::size_t& seen, const std::function<bool(const json& now)>& reached) {
+        for (;;) {
+            if (!wait_for_radio_events(desk, SIM, seen, BOUND)) return false;
+            const json now = json_of(get("/api/radio/events?port=simulated&after=" + std::to_string(seen)));
+            seen = now["next"].get<std::size_t>();
+            if (reached(now)) return true;
+        }
+    }
+    static bool asks(const json& now) {
+        for (const json& event : now["events"])
+            if (event["kind"] == "question") return true;
+        return false;
+    }
+
     // The file radioread's operation saves of a radio holding that image.
     std::vector<std::uint8_t> read_as_radioread_does(const RadioImage& image) {
         SimLine line;
@@ -122,6 +138,19 @@ TEST_F(RadioDesk, ProgramsTheFileSavesItStampedBacksUpFirstAndReadsAndComparesTh
               http::status::ok);
     EXPECT_EQ(outcome_in(follow())["status"], 0);
     EXPECT_EQ(radio_holds(), held_before);
+}
+
+// The simulated radio keeps what it holds beside the run log, where the
+// tools' --port simulated keeps it: a desk started later finds it there.
+TEST_F(RadioDesk, TheSimulatedRadioKeepsWhatItHoldsForTheNextDeskAndTheTools) {
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}, {"backup", false}}).result(),
+              http::status::ok);
+    ASSERT_EQ(outcome_in(follow([](const json&) { return "Y"; }))["status"], 0);
+    const RadioImage held = radio_holds();
+    EXPECT_EQ(read_bytes(dir.file("simulated-radio.img")), std::vector<std::uint8_t>(held.begin(), held.end()));
+    Desk later;
+    later.run_log_path = desk.run_log_path;
+    EXPECT_EQ(simulated_radio_line(later).radio.image, held);
 }
 
 TEST_F(RadioDesk, AnExistingFileIsReadIntoOnlyWhenTheQuestionIsAnsweredYes) {
@@ -305,12 +334,7 @@ TEST_F(RadioDesk, QuitDuringARunAnswersItsQuestionAsClosedInputAndSaysWhatTheRun
     const std::vector<std::uint8_t> before = read_bytes(file("UHF460.PER"));
     ASSERT_EQ(order({{"operation", "read"}, {"port", SIM}, {"file", "UHF460.PER"}}).result(), http::status::ok);
     std::size_t seen = 0;
-    for (bool asked = false; !asked;) {
-        ASSERT_TRUE(wait_for_radio_events(desk, SIM, seen, BOUND));
-        const json now = json_of(get("/api/radio/events?port=simulated&after=" + std::to_string(seen)));
-        for (const json& event : now["events"]) asked |= event["kind"] == "question";
-        seen = now["next"].get<std::size_t>();
-    }
+    ASSERT_TRUE(follow_until(seen, asks));
     desk.err = dir.stream("desk-err");
     const json quit = json_of(post("/api/quit", json::object()));
     // The file as the run names it, in the system's own separators.
@@ -324,6 +348,24 @@ TEST_F(RadioDesk, QuitDuringARunAnswersItsQuestionAsClosedInputAndSaysWhatTheRun
     EXPECT_TRUE(runs[0]["ended"].get<bool>());
     EXPECT_EQ(runs[0]["outcome"]["status"], 1) << runs.dump();
     EXPECT_EQ(read_bytes(file("UHF460.PER")), before);
+}
+
+// Quit's two steps with the run's end between them, as a loaded machine may
+// order them: the run asked to stop at its question ends before the second
+// step looks, and is still among the runs Quit stopped.
+TEST_F(RadioDesk, ARunThatEndsBetweenQuitsTwoStepsIsAmongTheRunsItStopped) {
+    ASSERT_EQ(order({{"operation", "read"}, {"port", SIM}, {"file", "UHF460.PER"}}).result(), http::status::ok);
+    std::size_t seen = 0;
+    ASSERT_TRUE(follow_until(seen, asks));
+    ask_radio_runs_to_stop(desk, "Quit in the page");
+    ASSERT_TRUE(follow_until(seen, [](const json& now) { return now["ended"].get<bool>(); }));
+    std::FILE* err = dir.stream("desk-err");
+    const std::vector<std::string> stopped = finish_radio_runs(desk, err);
+    std::fclose(err);
+    ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_TRUE(stopped[0].ends_with(
+        "UHF460.PER: stopped (Quit in the page): the file was not changed; no real radio was touched"))
+        << stopped[0];
 }
 
 // The desk's end during a write stops it between two blocks: the radio holds

@@ -190,8 +190,3 @@ std::string modem_manager_warning(const PortMachine& m, const std::string& devic
            match + ", ENV{ID_MM_DEVICE_IGNORE}=\"1\" (in /etc/udev/rules.d/70-radio-adapter.rules, then plug the adapter in again)";
 }
 
-std::string lost_device_reason(const PortMachine& m, const std::string& device, const std::string& reason) {
-    struct stat st {};
-    if (reason.empty() || ::stat(under(m, device).c_str(), &st) == 0) return reason;
-    return "unplugged or reset (" + reason + ")";
-}

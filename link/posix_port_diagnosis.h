@@ -32,6 +32,3 @@ std::vector<std::string> missing_adapter_advice(const PortMachine& machine);
 // marked ID_MM_DEVICE_IGNORE: the warning with the udev rule that stops it.
 std::string modem_manager_warning(const PortMachine& machine, const std::string& device);
 
-// Why a device was lost during a run, for people: when it is gone from the
-// machine it was unplugged or reset, else the driver's reason as it is.
-std::string lost_device_reason(const PortMachine& machine, const std::string& device, const std::string& reason);

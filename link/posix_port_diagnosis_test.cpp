@@ -102,11 +102,4 @@ TEST_F(MadeUpMachine, ModemManagerOnAUsbPortUnlessTheDeviceIsMarked) {
     EXPECT_EQ(modem_manager_warning(machine(), "/dev/ttyUSB0"), "");
 }
 
-TEST_F(MadeUpMachine, ADeviceGoneFromTheMachineWasUnplugged) {
-    EXPECT_EQ(lost_device_reason(machine(), "/dev/ttyUSB0", "hung up"), "unplugged or reset (hung up)");
-    put("/dev/ttyUSB0");
-    EXPECT_EQ(lost_device_reason(machine(), "/dev/ttyUSB0", "hung up"), "hung up");
-    EXPECT_EQ(lost_device_reason(machine(), "/dev/ttyUSB0", ""), "");
-}
-
 }  // namespace

@@ -43,10 +43,6 @@ std::string programs_holding(const std::string& path);
 // its device; nothing on Windows, where Device Manager says it.
 std::vector<std::string> port_list_notes(const std::vector<SerialPortEntry>& ports);
 
-// Why a device was lost during a run, for people: when it is gone from the
-// machine it was unplugged or reset, else the driver's reason as it is.
-std::string lost_device_explanation(const std::string& device, const std::string& reason);
-
 // One line of the list: path, stable name, kind, access, holder, roles.
 std::string format_serial_port(const SerialPortEntry& entry);
 

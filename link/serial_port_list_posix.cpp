@@ -231,6 +231,3 @@ std::vector<std::string> port_list_notes(const std::vector<SerialPortEntry>& por
     return notes;
 }
 
-std::string lost_device_explanation(const std::string& device, const std::string& reason) {
-    return lost_device_reason(this_port_machine(), device, reason);
-}

@@ -123,8 +123,3 @@ std::string stable_serial_name(const std::string&) { return ""; }
 // Device Manager says what Windows knows of an adapter; nothing to add here.
 std::vector<std::string> port_list_notes(const std::vector<SerialPortEntry>&) { return {}; }
 
-std::string lost_device_explanation(const std::string& device, const std::string& reason) {
-    wchar_t target[512];
-    if (reason.empty() || QueryDosDeviceW(wide_of_utf8(com_display_name(device)).c_str(), target, 512)) return reason;
-    return "unplugged or reset (" + reason + ")";
-}

@@ -80,7 +80,7 @@ bool read_input(const std::string& name, std::size_t limit, std::vector<std::uin
 bool personality_of(const std::string& name, const std::vector<std::uint8_t>& content, PersonalityRecord& record,
                     std::FILE* err) {
     std::string reason;
-    if (personality_of_content(content, record, reason)) return true;
+    if (personality_of_content(content, PersonalityLengths::exact, record, reason)) return true;
     say_problem(err, INFO.name, name, reason);
     return false;
 }

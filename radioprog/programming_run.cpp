@@ -1,5 +1,6 @@
 #include "radioprog/programming_run.h"
 
+#include <memory>
 #include <vector>
 
 #include "common/exit_status.h"
@@ -8,42 +9,13 @@
 #include "radioprog/programming_command.h"
 #include "tool/outcome_words.h"
 #include "tool/personality_checks.h"
-#include "tool/radio_programming.h"
+#include "tool/date_stamp.h"
+#include "tool/radio_operations.h"
 
 namespace {
 
 Outcome file_refused(const std::string& name, const std::string& reason) {
     return {ExitStatus::file_failed, name + ": " + reason, {}, {}};
-}
-
-// --backup's file: refused when it exists (unless forced), cannot be made, or
-// another tool holds it.
-Step check_backup_file(const std::string& backup, bool force, FileLock& lock) {
-    FileError error;
-    // A folder or a name the save cannot make is refused with or without --force.
-    if (can_replace_file(backup, &error) && file_exists(backup)) {
-        if (!force)
-            error = {FileErrorKind::exists, "exists (give --force to replace it)"};
-        else
-            lock = lock_file(backup, &error);
-    }
-    if (error.text.empty()) return {};
-    return file_refused(backup, error.text);
-}
-
-// What is checked before the port is touched: the image, or the personality
-// file (held when it is saved: a file that is only read is not, so that
-// stations on other ports may program from the same master), and the backup.
-Step check_files(const ProgrammingCommand& command, RadioImage& image, FileLock& lock, FileLock& backup_lock) {
-    const std::string& name = command.file();
-    if (command.image) {
-        if (auto stop = load_image_file(name, image)) return stop;
-    } else if (file_exists(name)) {
-        if (auto stop = command.saves() ? check_personality_to_save(name, lock) : check_personality_file(name, nullptr))
-            return stop;
-    }
-    if (command.backup) return check_backup_file(*command.backup, command.force, backup_lock);
-    return {};
 }
 
 // The file a dry run programs from: one that exists, is a personality and
@@ -79,14 +51,16 @@ ExitStatus check_run(const ProgrammingCommand& command, const ToolEnvironment& e
     ToolFrame frame;
     if (auto stop = prepare_tool_frame(frame, env, "radioprog", command.radio, FrameLine::dry_run))
         return stop_before_frame("radioprog", env, {stop.outcome()});
-    const ProgramRequest request{name, "", false, date_stamp_of(env), nullptr};
-    return run_in_tool_frame(frame, env, name, [&](Station& station) {
-        Outcome outcome = program_record(station, request, record);
-        if (outcome.status == ExitStatus::refused) outcome.report = "refused: " + outcome.reason + "\n";
-        if (outcome.status != ExitStatus::done) return outcome;
-        return Outcome{ExitStatus::done, name + ": would be written as above (nothing sent, nothing changed)", {},
-                       write_block_listing(frame.simulated_line.radio.image)};
-    });
+    const ProgramRequest request{name, "", false, date_stamp_of(env.today), nullptr};
+    return run_in_tool_frame(frame, env, {name, nullptr, [&](Station& station) {
+                                              Outcome outcome = program_record(station, request, record);
+                                              if (outcome.status == ExitStatus::refused)
+                                                  outcome.report = "refused: " + outcome.reason + "\n";
+                                              if (outcome.status != ExitStatus::done) return outcome;
+                                              return Outcome{ExitStatus::done,
+                                                             name + ": would be written as above (nothing sent, nothing changed)",
+                                                             {}, write_block_listing(frame.simulated_line.radio.image)};
+                                          }});
 }
 
 ExitStatus program_with_options(int argc, const char* const* argv, const ToolEnvironment& env) {
@@ -95,20 +69,15 @@ ExitStatus program_with_options(int argc, const char* const* argv, const ToolEnv
     if (command.check) return check_run(command, env);
 
     ToolFrame frame;
-    FileLock lock;
-    FileLock backup_lock;
-    RadioImage image{};
+    auto run = std::make_shared<ProgrammingRun>();
+    run->request = {command.file(), command.backup.value_or(""), command.repeat, date_stamp_of(env.today), nullptr};
+    run->from_image = command.image.has_value();
+    run->saves = command.saves();
+    run->replaces_backup = command.force;
     Step stop = prepare_tool_frame(frame, env, "radioprog", command.radio);
-    if (!stop) stop = check_files(command, image, lock, backup_lock);
+    if (!stop) stop = check_programming_files(*run);
     if (stop) return stop_before_frame("radioprog", env, {stop.outcome()});
-    const std::string& name = command.file();
-    frame.station.activity.work = StationWork::programming;  // from here on a signal's line says what the radio holds
-    if (command.image) set_log_file(frame.station, name, std::vector<std::uint8_t>(image.begin(), image.end()));
-    const ProgramRequest request{name, command.backup.value_or(""), command.repeat, date_stamp_of(env),
-                                 command.saves() ? &lock : nullptr};
-    return run_in_tool_frame(frame, env, name, [&](Station& station) {
-        return command.image ? program_image(station, request, image) : program_personality_file(station, request);
-    });
+    return run_in_tool_frame(frame, env, program_operation(run));
 }
 
 }  // namespace

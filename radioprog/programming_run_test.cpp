@@ -273,6 +273,7 @@ TEST_F(Radioprog, ADeviceLostDuringTheWriteStopsItAndSaysWhatItLeft) {
         int lost_after_blocks;
         std::string line;
         std::vector<std::string> last_box;
+        std::string device = "/dev/simulated";
     } cases[] = {
         // The simulated device is no file of this machine: gone, as an adapter pulled out.
         {0, "radioprog: /dev/simulated: the device was lost: unplugged or reset (Input/output error); " + path +
@@ -282,9 +283,14 @@ TEST_F(Radioprog, ADeviceLostDuringTheWriteStopsItAndSaysWhatItLeft) {
             "unplugged or reset (Input/output error)): the radio now holds a partial personality; program it again before "
             "use\n",
          {"The radio now holds a partial personality.", "3 of 8 blocks written: program it again before use."}},
+        // A device still there (an adapter plugged in again at once) is worded the same way.
+        {0, "radioprog: " + path + ": the device was lost: unplugged or reset (Input/output error); " + path +
+                ": the radio was not changed\n",
+         {WRITING, ""}, path},
     };
     for (const auto& c : cases) {
         line = SimLine{};
+        line.device_path = c.device;
         screen = RecordingScreen{};
         std::rewind(env.err);
         screen.on_box = [&](const ShownBox& box) {

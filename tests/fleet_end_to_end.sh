@@ -60,6 +60,37 @@ check "two series: both succeeded" [ "$status_a $status_b" = "$DONE $DONE" ]
 check "two series: six lines, each JSON" [ "$(jq -c . shared.jsonl | wc -l)" = 6 ] && [ "$(wc -l <shared.jsonl)" = 6 ]
 check "two series: three of each port" [ "$(jq -r .device shared.jsonl | sort | uniq -c | awk '{print $1}' | tr '\n' ' ')" = "3 3 " ]
 
+# A series whose adapter is lost between radios: radiosim ended after radio 1
+# and started again at the same path, as an adapter unplugged and plugged in
+# again, then ended for good before radio 3. The port is opened afresh after
+# each "Connect the next radio": radio 2 is programmed, radio 3 is one failed
+# radio and the series goes on to its end.
+PORT_FAILED=3
+start_sim "$work/radioR" --no-line-timing --image R.img
+mkfifo restart-keys.fifo
+"$prog" --repeat --log restart.jsonl -p "$work/radioR" MASTER.PER <restart-keys.fifo >/dev/null 2>restart.txt &
+series=$!
+exec 3>restart-keys.fifo
+prompts() { [ "$(grep -c "Connect the next radio, then press a key. Esc ends." restart.txt)" -ge "$1" ]; }
+stop_sim() { kill "$radiosim_pid"; wait "$radiosim_pid" 2>/dev/null; }
+check "restarted sim: radio 1 asks for the next" wait_until 30 prompts 1
+stop_sim
+start_sim "$work/radioR" --no-line-timing --image R.img
+echo >&3
+check "restarted sim: radio 2 asks for the next" wait_until 30 prompts 2
+stop_sim
+echo >&3
+check "restarted sim: radio 3's port said" wait_until 30 grep -q "Failed to initialize Comm Port\." restart.txt
+echo >&3
+check "restarted sim: radio 3 asks for the next" wait_until 30 prompts 3
+exec 3>&-
+wait $series
+check "restarted sim: the first failed radio's status" [ $? -eq $PORT_FAILED ]
+check "restarted sim: radio 2 programmed" grep -qx "radioprog: radio 2: MASTER.PER: programmed and verified on $work/radioR" restart.txt
+check "restarted sim: radio 3 is one failed radio" grep -q "^radioprog: MASTER.PER: 2 radios programmed and verified, 1 failed (radio 3: $work/radioR: " restart.txt
+check "restarted sim: the log's statuses" [ "$(jq -r .status restart.jsonl | tr '\n' ' ')" = "$DONE $DONE $PORT_FAILED " ]
+check "restarted sim: no radio lost its device" [ "$(grep -c "the device was lost" restart.txt)" -eq 0 ]
+
 # A log that cannot be written: one warning, the run as it would be.
 "$prog" --no-save --log "$work/no-such-folder/log.jsonl" MASTER.PER </dev/null >/dev/null 2>unwritable.txt
 check "unwritable log: the run's status" [ $? -eq $DONE ]

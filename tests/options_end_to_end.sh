@@ -129,4 +129,24 @@ ln -s "$work/gone" dangling
 RADIO_COM1=$work/dangling "$read" -h >dangling.txt 2>&1
 check "-h: a dangling device said" grep -qx "  $work/dangling: RADIO_COM1 names it, but it does not exist" dangling.txt
 
+# --port simulated keeps what the simulated radio holds in the tools' state
+# folder: a read gives back what was programmed; without the file the radio
+# is a fresh one.
+state=$XDG_STATE_HOME/radioprog/simulated-radio.img
+"$prog" --port simulated UNIT7.PER </dev/null >/dev/null 2>sim-prog.txt
+check "simulated: programmed" [ $? -eq 0 ]
+check "simulated: its 256 bytes kept" [ "$(stat -c %s "$state")" = 256 ]
+"$read" --port simulated --compare UNIT7.PER </dev/null >/dev/null 2>sim-compare.txt
+check "simulated: a read gives back what was programmed" [ $? -eq 0 ]
+"$read" --port simulated --image SIM.img SIM.PER </dev/null >/dev/null 2>sim-read.txt
+check "simulated: the image read is the one kept" cmp -s SIM.img "$state"
+rm "$state"
+"$read" --port simulated --compare UNIT7.PER </dev/null >/dev/null 2>sim-fresh.txt
+check "simulated: a fresh radio without the file" [ $? -eq 5 ]
+head -c 100 /dev/zero >"$state"
+"$read" --port simulated --identify </dev/null >/dev/null 2>sim-broken.txt
+check "simulated: a broken state said, the run goes on" [ $? -eq 0 ]
+check "simulated: the warning" grep -qx "radioread: warning: the simulated radio's $state is no radio image (not 256 bytes); it starts as a fresh radio" sim-broken.txt
+check "simulated: the state made whole again" [ "$(stat -c %s "$state")" = 256 ]
+
 finish options-end-to-end

@@ -5,16 +5,18 @@
 #include "common/file_io.h"
 #include "link/port.h"
 #include "link/protocol.h"
-#include "link/serial_port_list.h"
 #include "link/transfer.h"
 #include "tool/run_log.h"
 #include "tool/station.h"
 
 std::string radio_failure_reason(Station& station, LinkResult link_result) {
     switch (link_result) {
-    case LinkResult::device_lost:
-        return "the device was lost: " +
-               lost_device_explanation(station_device(station), port_lost_reason(station.link, station.port));
+    case LinkResult::device_lost: {
+        // Worded one way whether the device is gone from the machine or back
+        // already: the technician pulls or replugs the adapter either way.
+        const std::string reason = port_lost_reason(station.link, station.port);
+        return "the device was lost: unplugged or reset" + (reason.empty() ? "" : " (" + reason + ")");
+    }
     case LinkResult::other_type: {
         char types[80];
         std::snprintf(types, sizeof types, " (type %02X; the tools program type %02X)",

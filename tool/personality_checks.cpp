@@ -28,14 +28,15 @@ Step check_personality_file(const std::string& name, FileLock* lock) {
         if (error.kind == FileErrorKind::not_regular) return file_refused(name + ": " + error.text);
         return {};
     }
-    if (content.size() != PERSONALITY_FILE_SIZE && content.size() != PERSONALITY_FILE_SIZE - 1) {
+    PersonalityRecord record;
+    std::string reason;
+    if (!personality_of_content(content, PersonalityLengths::radio_tools, record, reason)) {
         if (is_text_form_name(name)) {
             const std::string made = name.substr(0, name.size() - TEXT_FORM_SUFFIX.size()) + ".PER";
             return file_refused(name + " is a text form of a personality: make a personality file with `persedit import " +
                                 name + " " + made + "`");
         }
-        return file_refused(name + ": File is not a correct Personality (" + personality_length_text(content.size()) +
-                            ")");
+        return file_refused(name + ": " + reason);
     }
     if (lock && !(*lock = lock_file(name, &error)).held()) return file_refused(name + ": " + error.text);
     return {};

@@ -73,7 +73,8 @@ ToolInfo radio_tool_info(const char* name, const char* synopsis, const char* des
     ToolInfo info{name, synopsis, description, std::move(own_options)};
     const OptionSpec shared[] = {
         {.long_name = "port", .short_name = 'p', .argument = "DEVICE",
-         .help = "use this serial device instead of zel.ovr port 1 or 2; \"simulated\": the built-in simulated radio"},
+         .help = "use this serial device instead of zel.ovr port 1 or 2; \"simulated\": the built-in simulated radio, "
+                 "which keeps what it holds in simulated-radio.img beside the default log"},
         {.long_name = "list-ports", .help = "list the serial devices of this machine and exit"},
         {.long_name = "verbose", .short_name = 'v',
          .help = "trace every byte on the line (standard error, or a file named at the end)"},

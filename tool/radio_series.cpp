@@ -1,8 +1,23 @@
 #include "tool/radio_series.h"
 
 #include "common/exit_status.h"
+#include "link/port.h"
 #include "screen/screen.h"
 #include "tool/outcome_words.h"
+
+namespace {
+
+// The port opened afresh for the next radio: the technician may have moved
+// the adapter, or plugged it in again, while the prompt waited. A port that
+// cannot be opened is that radio's failure.
+Step reopen_port(Station& station) {
+    close_radio_port(station.link, station.port);
+    std::string problem;
+    if (open_radio_port(station.link, station.port, &problem)) return {};
+    return Outcome{ExitStatus::port_failed, problem, problem, {}};
+}
+
+}  // namespace
 
 Outcome run_radio_series(Station& station, const std::string& what, const char* done, const SeriesRadio& radio) {
     StationActivity& activity = station.activity;
@@ -20,7 +35,8 @@ Outcome run_radio_series(Station& station, const std::string& what, const char* 
     for (int number = 1;; ++number) {
         begin_log_entry(station);
         station.log.entry.series_radio = number;
-        const Outcome outcome = radio(number);
+        const Step reopened = number == 1 ? Step{} : reopen_port(station);
+        const Outcome outcome = reopened ? reopened.outcome() : radio(number);
         write_log_entry(station, outcome);
         if (station.radio_done) station.radio_done(number, outcome);
         if (outcome.status == ExitStatus::done) {

@@ -13,8 +13,9 @@
 using SeriesRadio = std::function<Outcome(int number)>;
 
 // Runs radio after radio until Esc (or the end of input) at "Connect the next
-// radio, then press a key. Esc ends.". A radio that fails does not end the
-// series; each radio is logged and told (Station::radio_done) as it ends. Comes to the
+// radio, then press a key. Esc ends.", the port opened afresh for each radio
+// after the first (open when the series begins). A radio that fails, also
+// one whose port cannot be opened, does not end the series; each radio is logged and told (Station::radio_done) as it ends. Comes to the
 // series' line, "WHAT: 12 radios DONE, 1 failed (radio 7: reason)", with
 // done when every radio succeeded, else the first failed radio's status.
 Outcome run_radio_series(Station& station, const std::string& what, const char* done, const SeriesRadio& radio);

@@ -1,6 +1,5 @@
 #include "tool/tool_environment.h"
 
-#include "tool/date_stamp.h"
 #include "tool/run_log.h"
 
 ToolEnvironment environment_over(PortDriver& port, Screen& screen, RunCleanups& cleanups) {
@@ -11,5 +10,3 @@ ToolEnvironment environment_over(PortDriver& port, Screen& screen, RunCleanups& 
     env.run_log_path = default_run_log_path();
     return env;
 }
-
-std::string date_stamp_of(const ToolEnvironment& env) { return env.today ? env.today() : local_date_stamp(); }

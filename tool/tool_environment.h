@@ -14,7 +14,7 @@ struct ToolEnvironment {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     std::string config_path = CONFIG_FILE_NAME;
-    std::string (*today)() = nullptr;  // the date stamp, MM/DD/YY
+    std::string (*today)() = nullptr;  // the date stamp, MM/DD/YY (date_stamp_of)
     // The driver behind the port: the serial devices of this host in the
     // tools, the simulated radio in tests.
     PortDriver* port = nullptr;
@@ -29,6 +29,3 @@ struct ToolEnvironment {
 // The standard streams and zel.ovr, with that driver behind the port, that
 // screen in front and those cleanups.
 ToolEnvironment environment_over(PortDriver& port, Screen& screen, RunCleanups& cleanups);
-
-// The date stamp a programmed record is given: the environment's, else today's.
-std::string date_stamp_of(const ToolEnvironment& env);

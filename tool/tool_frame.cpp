@@ -10,6 +10,8 @@
 #include "link/transfer.h"
 #include "screen/screen.h"
 #include "tool/outcome_words.h"
+#include "tool/run_frame.h"
+#include "tool/simulated_radio_state.h"
 #include "tool/standard_output.h"
 #include "tool/tool_message.h"
 
@@ -28,8 +30,8 @@ void say_what_the_signal_left(void* context) {
 }
 
 // "TOOL: line", when there is a line to say.
-void say_outcome_line(const char* tool, std::FILE* err, const std::string& line, const char* after) {
-    if (!line.empty()) std::fprintf(err, "%s: %s%s\n", tool, line.c_str(), after);
+void say_outcome_line(const char* tool, std::FILE* err, const std::string& line) {
+    if (!line.empty()) std::fprintf(err, "%s: %s\n", tool, line.c_str());
 }
 
 // Starts the screen (quiet with -q). Stops with screen_failed, said on
@@ -49,27 +51,55 @@ Step open_frame_screen(ToolFrame& frame, const ToolEnvironment& env) {
     return {};
 }
 
-// Restores the port, closes the screen, prints the report, says and logs the
-// outcome, and gives the run's status.
-ExitStatus end_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const Outcome& outcome) {
-    Station& station = frame.station;
-    // A signal held back during the run's last save is acted on while the
-    // frame can still say what it left.
-    act_on_pending_signal(*env.cleanups);
-    remove_run_cleanup(*env.cleanups, say_what_the_signal_left, &frame);
-    close_radio_port(station.link, station.port);
-    end_trace(station.link);
-    close_screen(*station.screen);
-    station.screen->quiet = false;
-    station.screen->answer_yes = false;
-    const bool reported = write_standard_output(station.tool, outcome.report, env.out, env.err);
-    say_outcome_line(station.tool, env.err, outcome.line, station.simulated ? "; no real radio was touched" : "");
-    if (frame.trace_in_file && !station.link.trace_path.empty())
-        std::fprintf(env.err, "%s: the trace is in %s\n", station.tool, station.link.trace_path.c_str());
-    write_run_log_entry(station, outcome);
-    // A report that did not reach standard output is no run done.
-    return reported || outcome.status != ExitStatus::done ? outcome.status : ExitStatus::file_failed;
-}
+// The tools' part of the frame: the signal's line, the screen (quiet with
+// -q) and the trace around the port; after it the report printed and the
+// outcome said on standard error.
+class ToolFrontEnd final : public RunFrontEnd {
+public:
+    ToolFrontEnd(ToolFrame& frame, const ToolEnvironment& env) : frame_(frame), env_(env) {}
+
+    Step run_begins(Station& station) override {
+        // A dry run changes nothing that a signal's line would have to name.
+        if (frame_.line == FrameLine::port) add_run_cleanup(*env_.cleanups, say_what_the_signal_left, &frame_);
+        if (auto stop = open_frame_screen(frame_, env_)) {
+            remove_run_cleanup(*env_.cleanups, say_what_the_signal_left, &frame_);
+            return stop;
+        }
+        if (frame_.line == FrameLine::port) {
+            TraceTarget target = TraceTarget::environment;
+            if (frame_.options.verbose)
+                target = screen_draws_boxes(*station.screen) ? TraceTarget::file : TraceTarget::standard_error;
+            frame_.trace_in_file = target == TraceTarget::file;
+            start_trace(station.link, station.activity.personality, target);
+        }
+        return {};
+    }
+
+    void operation_ended(Station&) override {
+        // A signal held back during the run's last save is acted on while the
+        // frame can still say what it left.
+        act_on_pending_signal(*env_.cleanups);
+        remove_run_cleanup(*env_.cleanups, say_what_the_signal_left, &frame_);
+    }
+
+    void run_ends(Station& station, const Outcome& said) override {
+        end_trace(station.link);
+        close_screen(*station.screen);
+        station.screen->quiet = false;
+        station.screen->answer_yes = false;
+        reported_ = write_standard_output(station.tool, said.report, env_.out, env_.err);
+        say_outcome_line(station.tool, env_.err, said.line);
+        if (frame_.trace_in_file && !station.link.trace_path.empty())
+            std::fprintf(env_.err, "%s: the trace is in %s\n", station.tool, station.link.trace_path.c_str());
+    }
+
+    bool reported() const { return reported_; }
+
+private:
+    ToolFrame& frame_;
+    const ToolEnvironment& env_;
+    bool reported_ = true;
+};
 
 }  // namespace
 
@@ -83,6 +113,12 @@ Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char
     frame.station = station_over(tool, link_over(driver), *env.screen, *env.cleanups);
     Station& station = frame.station;
     station.simulated = simulated;
+    if (simulated) {
+        frame.simulated_state = simulated_radio_path(env.run_log_path);
+        if (const std::string warning = load_simulated_radio(frame.simulated_line.radio, frame.simulated_state);
+            !warning.empty())
+            say_warning(env.err, tool, warning);
+    }
     station.err = env.err;
     station.radio_done = [tool, err = env.err](int number, const Outcome& outcome) {
         say_problem(err, tool, "radio " + std::to_string(number), outcome.line);
@@ -105,33 +141,18 @@ Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char
         station.log.path = options.log_path.empty() ? env.run_log_path : options.log_path;
         station.log.make_folders = options.log_path.empty();
     }
-    begin_log_entry(station);
     return {};
 }
 
-ExitStatus run_in_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::string& personality,
-                             const FrameOperation& operation) {
-    Station& station = frame.station;
-    station.activity.personality = personality;
-    station.activity.personality_before = identity_of(personality);
-    // A dry run changes nothing that a signal's line would have to name.
-    if (frame.line == FrameLine::port) add_run_cleanup(*env.cleanups, say_what_the_signal_left, &frame);
-    if (auto stop = open_frame_screen(frame, env)) {
-        remove_run_cleanup(*env.cleanups, say_what_the_signal_left, &frame);
-        write_run_log_entry(station, stop.outcome());
-        return *stop;
-    }
-    if (frame.line == FrameLine::port) {
-        TraceTarget target = TraceTarget::environment;
-        if (frame.options.verbose)
-            target = screen_draws_boxes(*station.screen) ? TraceTarget::file : TraceTarget::standard_error;
-        frame.trace_in_file = target == TraceTarget::file;
-        start_trace(station.link, personality, target);
-    }
-    std::string problem;
-    if (!open_radio_port(station.link, station.port, &problem))
-        return end_tool_frame(frame, env, {ExitStatus::port_failed, problem, {}, {}});
-    return end_tool_frame(frame, env, operation(station));
+ExitStatus run_in_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const FrameOperation& operation) {
+    ToolFrontEnd front_end(frame, env);
+    const Outcome outcome = run_radio_frame(frame.station, operation, front_end);
+    if (frame.station.simulated)
+        if (const std::string warning = save_simulated_radio(frame.simulated_line.radio, frame.simulated_state);
+            !warning.empty())
+            say_warning(env.err, frame.station.tool, warning);
+    // A report that did not reach standard output is no run done.
+    return front_end.reported() || outcome.status != ExitStatus::done ? outcome.status : ExitStatus::file_failed;
 }
 
 ExitStatus stop_before_frame(const char* tool, const ToolEnvironment& env, const std::vector<Outcome>& problems) {

@@ -1,16 +1,16 @@
-// The frame both radio tools run in: zel.ovr, the screen, the trace and the
-// port around the operation, then the port restored, the screen closed, the
-// report printed, the outcome said and logged, on every path. The frame is
-// the one place where an outcome is said and becomes the exit status.
+// The radio tools' side of the one run frame (tool/run_frame.h): zel.ovr, the
+// signals, the screen and the trace around the port, then the screen closed,
+// the report printed and the outcome said, on every path. This is the one
+// place where a tool's outcome is said and becomes the exit status.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/exit_status.h"
 #include "link/sim_port.h"
 #include "tool/radio_command_line.h"
+#include "tool/run_frame.h"
 #include "tool/station.h"
 #include "tool/tool_environment.h"
 
@@ -28,6 +28,9 @@ struct ToolFrame {
     // With --port simulated, and in a dry run, the link runs on this line; no
     // device is opened.
     SimLine simulated_line;
+    // With --port simulated: where what the simulated radio holds is kept
+    // between runs (tool/simulated_radio_state.h); empty: not kept.
+    std::string simulated_state;
     bool trace_in_file = false;  // -v with the boxes up: the trace's file is named at the end
 };
 
@@ -38,16 +41,13 @@ struct ToolFrame {
 Step prepare_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const char* tool, const RadioToolOptions& options,
                         FrameLine line = FrameLine::port);
 
-// The operation a frame runs, on the frame's station.
-using FrameOperation = std::function<Outcome(Station& station)>;
-
-// Starts the screen (quiet with -q), the trace (never into the personality
-// file) and the port, runs the operation, and ends the frame with its
-// outcome. `personality` is what a signal's line names. Returns the run's
-// status: the outcome's, screen_failed, port_failed, or file_failed for a
-// report that could not be written after a run that would have been done.
-ExitStatus run_in_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const std::string& personality,
-                             const FrameOperation& operation);
+// Runs the operation in the one run frame (tool/run_frame.h) with the
+// tools' part around it: the screen (quiet with -q), the trace (never into
+// the personality file), the report printed and the outcome said on
+// standard error. Returns the run's status: the outcome's, screen_failed,
+// port_failed, or file_failed for a report that could not be written after a
+// run that would have been done.
+ExitStatus run_in_tool_frame(ToolFrame& frame, const ToolEnvironment& env, const FrameOperation& operation);
 
 // A run that stopped before its frame opened (a wrong file, zel.ovr): says
 // each problem found, "TOOL: line", and returns the first one's status.
