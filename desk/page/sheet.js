@@ -142,7 +142,7 @@ function fieldBox(tag, name, value, { labelled = true, className = "field", comp
   if (field.kind === "shown") {
     box.className = "shown";  // not a field of the form's checks: nothing is typed here
     box.append(element("span", { className: "label", textContent: field.label + ": " }),
-      element("output", { id, textContent: unquoted(value) || "never", title: field.about }));
+      element("output", { id, textContent: unquoted(value) || "none", title: field.about }));
     return box;
   }
   const control = controlFor(name, field, value);
