@@ -7,8 +7,10 @@ time of a programming run asked as the page asks it, against radiosim with
 line timing on a pseudo-terminal, as a ratio of the line's limit (the limits
 of scripts/bench_line.sh): without the backup read, and with it (the limit
 then also holds the read's own line time), with the number of events each run
-kept for the page. A benchmark, not a test: it
-reports and fails only when the desk cannot be measured.
+kept for the page; last, with a 64 MiB run log of "{}" lines, the desk's peak
+memory, the time of the log's first page and of its CSV, and the slowest status
+answer while the CSV goes out. A benchmark, not a test: it reports and fails
+only when the desk cannot be measured.
 
     desk_benchmark.py BUILD_DIR EXAMPLES_DIR [IDLE_SECONDS]
 """
@@ -21,6 +23,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.parse
 
@@ -86,12 +89,51 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def resident_kib(pid):
+def resident_kib(pid, field="VmRSS"):
     with open("/proc/%d/status" % pid) as status:
         for line in status:
-            if line.startswith("VmRSS:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1])
     return 0
+
+
+def large_log_figures(port, headers, log_path, pid):
+    """The desk with a 64 MiB log of "{}" lines: its first page, its CSV read and
+    dropped, the status asked meanwhile, and the desk's peak memory."""
+    with open(log_path, "ab") as log:
+        log.write(b"{}\n" * ((64 << 20) // 3))
+    peak_before = resident_kib(pid, "VmHWM")
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=120)
+    started = time.monotonic()
+    connection.request("GET", "/api/runs", headers=headers)
+    connection.getresponse().read()
+    page = time.monotonic() - started
+    done = threading.Event()
+    slowest = [0.0]
+
+    def ask_status():
+        status = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+        while not done.is_set():
+            before = time.perf_counter()
+            status.request("GET", "/api/status", headers=headers)
+            status.getresponse().read()
+            slowest[0] = max(slowest[0], time.perf_counter() - before)
+            done.wait(0.05)
+    asker = threading.Thread(target=ask_status)
+    asker.start()
+    started = time.monotonic()
+    connection.request("GET", "/api/runs.csv", headers=headers)
+    answer = connection.getresponse()
+    size = 0
+    while True:
+        part = answer.read(1 << 20)
+        if not part:
+            break
+        size += len(part)
+    csv = time.monotonic() - started
+    done.set()
+    asker.join()
+    return page, csv, size, slowest[0], peak_before, resident_kib(pid, "VmHWM")
 
 
 def start_radiosim(build, link):
@@ -158,14 +200,11 @@ def main():
             page_round_trips.extend(fetches)
 
         port = int(address.split(":")[2].split("/")[0])
-        key = address.split("key=")[1]
+        # The key works once: the page has it; the session is the page's too.
+        session = driver.execute_script("return localStorage.getItem('radiodesk-session')")
         connection = http.client.HTTPConnection("127.0.0.1", port)
-        connection.request("GET", "/?key=" + key, headers={"Host": "127.0.0.1:%d" % port})
-        answer = connection.getresponse()
-        answer.read()
-        cookie = answer.getheader("Set-Cookie").split(";")[0]
         body = json.dumps({"file": "UNIT7.PER", "changes": {"channel.1.rx_freq_mhz": "155.0251"}})
-        headers = {"Host": "127.0.0.1:%d" % port, "Cookie": cookie, "Content-Type": "application/json"}
+        headers = {"Host": "127.0.0.1:%d" % port, "X-Desk-Session": session, "Content-Type": "application/json"}
         round_trips = []
         for _ in range(CHECKS):
             before = time.perf_counter()
@@ -201,6 +240,11 @@ def main():
                   % (", backup read:" if backup else ":            ", wall, limit, wall / limit, status, event_count))
         print("CPU while idle:             %.3f %% over %.0f s (the page asks for its status every 5 s)"
               % (idle_cpu * 100, idle_seconds))
+        page, csv, size, slowest, peak_before, peak = large_log_figures(
+            port, headers, os.path.join(work, "state", "radioprog", "log.jsonl"), desk.pid)
+        print("with a 64 MiB log of {}:    peak resident %d KiB (%d KiB before), first page %.0f ms, CSV %.1f s"
+              " (%d MiB), slowest status answer meanwhile %.0f ms" % (peak, peak_before, page * 1000, csv,
+                                                                     size >> 20, slowest * 1000))
     finally:
         driver.quit()
         if desk is not None and desk.poll() is None:

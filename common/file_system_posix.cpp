@@ -11,24 +11,12 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "common/file_descriptor_posix.h"
 #include "common/signal_wait.h"
 
 namespace {
 
 void set_errno_error(FileError* error, int error_number) { set_file_error(error, file_error_of_errno(error_number)); }
-
-bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 std::string folder_of(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -68,6 +56,9 @@ int make_temporary_beside(const std::string& path, std::string& temp, FileError*
     temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) set_errno_error(error, errno);
+    // Held while it is written: the desk's next save removes only the
+    // temporaries nobody holds (common/folder_files.h).
+    if (fd >= 0) ::flock(fd, LOCK_EX);
     return fd;
 }
 
@@ -92,32 +83,9 @@ bool read_file_prefix(const std::string& path, std::size_t max_bytes, FileOpenMo
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        if (S_ISDIR(st.st_mode))
-            set_errno_error(error, EISDIR);
-        else
-            set_file_error(error, not_a_regular_file());
-        return false;
-    }
-    content.resize(max_bytes);
-    std::size_t got = 0;
-    while (got < max_bytes) {
-        const ssize_t n = ::read(fd, content.data() + got, max_bytes - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error_number = errno;
-            ::close(fd);
-            content.clear();
-            set_errno_error(error, error_number);
-            return false;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
+    const bool read = is_regular_file(fd, st, error) && read_up_to(fd, max_bytes, content, error);
     ::close(fd);
-    content.resize(got);
-    return true;
+    return read;
 }
 
 std::FILE* open_file_to_append(const std::string& path, FileError* error) {
@@ -276,14 +244,6 @@ bool write_file_atomically(const std::string& requested_path, const std::uint8_t
     }
     return true;
 }
-
-namespace {
-
-FileIdentity identity_from(const struct stat& st) {
-    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
-}
-
-}  // namespace
 
 FileIdentity identity_of(const std::string& path) {
     struct stat st {};

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/file_handle_windows.h"
 #include "common/signal_wait.h"
 #include "common/windows_text.h"
 
@@ -61,50 +62,10 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// A new, empty file BASE + six characters unique now + SUFFIX, open for
-// writing and shared with nobody.
-HANDLE make_unique_file(const std::string& base, const std::string& suffix, std::string& made, DWORD& error,
-                        DWORD flags = 0) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char unique[8];
-        const unsigned value = (GetCurrentProcessId() * 7919u + GetTickCount() + ++counter * 104729u) & 0xFFFFFFu;
-        std::snprintf(unique, sizeof unique, "%06X", value);
-        made = base + unique + suffix;
-        HANDLE h = CreateFileW(system_file_name(made).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL | flags, nullptr);
-        if (h != INVALID_HANDLE_VALUE) return h;
-        error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
-    }
-    return INVALID_HANDLE_VALUE;
-}
-
 // The save's temporary beside the file: "NAME.XXXXXX", as on Linux.
 HANDLE make_temporary_beside(const std::string& path, std::string& temp, DWORD& error, DWORD flags = 0) {
     return make_unique_file(path + ".", "", temp, error, flags);
 }
-
-bool write_all(HANDLE h, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-        DWORD written = 0;
-        if (!WriteFile(h, data, chunk, &written, nullptr)) return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
-FileIdentity identity_from(const BY_HANDLE_FILE_INFORMATION& info) {
-    return {info.dwVolumeSerialNumber,
-            (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-}
-
-// The lock's byte lies far beyond the end of any personality file: Windows
-// locks are mandatory, and a lock on the file's own bytes would keep every
-// other reader (persprint, say) from reading it.
-constexpr DWORD LOCK_OFFSET_HIGH = 0x7FFFFFF0;
 
 }  // namespace
 
@@ -273,14 +234,11 @@ bool write_file_atomically(const std::string& path, const std::uint8_t* data, st
     const SignalsHeld held;
     std::string temp;
     DWORD code = 0;
-    HANDLE h = make_temporary_beside(path, temp, code);
-    if (h == INVALID_HANDLE_VALUE) {
+    bool ok = write_temporary_beside(path, data, size, 0, temp, code);
+    if (!ok && temp.empty()) {
         set_system_error(error, code);
         return false;
     }
-    bool ok = write_all(h, data, size) && FlushFileBuffers(h);
-    if (!ok) code = GetLastError();
-    CloseHandle(h);
     const std::wstring wide_temp = system_file_name(temp);
     if (ok && how == PutInPlace::replace && target_exists) {
         // ReplaceFileW keeps the old file's attributes and permissions; where

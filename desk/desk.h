@@ -14,13 +14,14 @@
 #include "link/serial_port_list.h"
 
 struct DeskRadios;  // the radio runs (desk/radio_runs.h)
+struct DeskWorker;  // the server's thread for long work (desk/desk_server.h)
 struct RunCleanups;
 
 struct Desk {
     std::string folder;         // the personality files and images it works on
     std::uint16_t port = 0;     // the port it listens on, on 127.0.0.1
-    std::string key;            // in the address it prints, exchanged once for the session cookie
-    std::string session;        // the cookie's value, known only to the page that brought the key
+    std::string key;            // in the address it prints, exchanged once for the session; empty once used
+    std::string session;        // the secret the page sends in every request, known only to pages that brought a key
     std::string settings_path;  // what the desk remembers between runs (the port chosen); empty: nothing
     std::string run_log_path;   // the tools' run log it shows; empty: none
     // The ports of zel.ovr and RADIO_COM1/RADIO_COM2, as --list-ports marks them.
@@ -31,6 +32,7 @@ struct Desk {
     // The date stamp a programmed personality is given (MM/DD/YY); unset: today's.
     std::function<std::string()> today;
     std::shared_ptr<DeskRadios> radios;  // made with the first run
+    std::shared_ptr<DeskWorker> worker;  // made when the server starts
     bool quit = false;          // Quit was asked in the page: the server stops after answering
     std::FILE* err = stderr;    // where the outcome of a run the desk's end stopped is said
 };

@@ -8,7 +8,9 @@
 #include "codec/decoder.h"
 #include "codec/radio_image.h"
 #include "common/file_io.h"
+#include "common/folder_files.h"
 #include "common/personality.h"
+#include "common/sha256.h"
 #include "common/utf8_path.h"
 #include "desk/folder_names.h"
 #include "desk/personality_form.h"
@@ -25,13 +27,13 @@ std::string text_before_nul(const std::array<char, N>& field) {
     return std::string(field.data(), strnlen(field.data(), N));
 }
 
-json listing_of(const std::string& name, const std::string& path) {
+json listing_of(const std::string& folder, const std::string& name) {
     json entry = {{"name", name}, {"kind", is_image_name(name) ? "image" : "personality"}};
     std::vector<std::uint8_t> content;
     FileError error;
     std::string reason;
     PersonalityRecord record;
-    if (!read_file_prefix(path, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &error)) {
+    if (!read_in_folder(folder, name, PERSONALITY_FILE_SIZE + 1, content, &error)) {
         entry["problem"] = error.text;
     } else if (is_image_name(name)) {
         if (content.size() != RADIO_IMAGE_SIZE) {
@@ -71,14 +73,48 @@ bool resolve_personality(const std::string& folder, const std::string& name, con
 
 namespace {
 
-bool read_record(const std::string& path, const std::string& name, PersonalityRecord& record, DeskAnswer& refusal) {
+// A name the desk may use inside the folder; its files are opened through the
+// folder itself (common/folder_files.h), never by a path.
+bool resolve(const std::string& folder, const std::string& name, const char* field, DeskAnswer& refusal) {
+    std::string path;
+    return resolve(folder, name, field, path, refusal);
+}
+bool resolve_personality(const std::string& folder, const std::string& name, const char* field, DeskAnswer& refusal) {
+    std::string path;
+    return resolve_personality(folder, name, field, path, refusal);
+}
+
+}  // namespace
+
+namespace {
+
+// The version of a file's content the page's form is based on: its digest.
+std::string version_of(const std::vector<std::uint8_t>& content) { return sha256_hex(content.data(), content.size()); }
+
+// A save based on a version the file no longer has would hide a change the
+// page never saw (another tab's save, a tool's): refused with the version now.
+bool same_version(const std::string& name, const std::string& version_now, const std::string& based_on,
+                  DeskAnswer& refusal) {
+    if (based_on.empty() || based_on == version_now) return true;
+    refusal = refused(http::status::conflict,
+                      name + " was changed since this page opened it (in another tab or by another program); "
+                             "nothing was saved",
+                      "version");
+    refusal.body["changed_since"] = true;
+    refusal.body["version"] = version_now;
+    return false;
+}
+
+bool read_record(const std::string& folder, const std::string& name, PersonalityRecord& record, DeskAnswer& refusal,
+                 std::string* version = nullptr) {
     std::vector<std::uint8_t> content;
     FileError error;
-    if (!read_file_prefix(path, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &error)) {
+    if (!read_in_folder(folder, name, PERSONALITY_FILE_SIZE + 1, content, &error)) {
         refusal = refused(error.kind == FileErrorKind::missing ? http::status::not_found : http::status::conflict,
                           name + ": " + error.text, "file");
         return false;
     }
+    if (version) *version = version_of(content);
     std::string reason;
     if (personality_of_content(content, PersonalityLengths::radio_tools, record, reason)) return true;
     refusal = refused(http::status::conflict, name + ": " + reason, "file");
@@ -100,14 +136,18 @@ DeskAnswer save_failed(const std::string& name, const std::string& reason) {
     return refused(http::status::conflict, name + ": " + reason + "; the file was left as it was", "file");
 }
 
-// Saves the record into a file of another name, after the question when it exists.
-DeskAnswer save_into(const std::string& path, const std::string& name, const std::vector<std::uint8_t>& bytes,
+// Saves the record into a file of another name, after the question when it
+// exists (replaced under its lock).
+DeskAnswer save_into(const std::string& folder, const std::string& name, const std::vector<std::uint8_t>& bytes,
                      bool overwrite) {
+    const bool exists = exists_in_folder(folder, name);
     // A question, not a failure: nothing is saved until the page says Replace.
-    if (file_exists(path) && !overwrite) return {http::status::ok, {{"exists", true}, {"question", name + " exists. Replace it?"}}};
+    if (exists && !overwrite) return {http::status::ok, {{"exists", true}, {"question", name + " exists. Replace it?"}}};
     LockedFile target;
     FileError error;
-    if (!lock_file_to_replace(target, path, &error) || !save_locked_file(target, path, bytes.data(), bytes.size(), &error))
+    if (exists ? !lock_and_read_in_folder(folder, name, 0, target, &error) ||
+                     !put_in_folder(folder, name, bytes.data(), bytes.size(), PutInPlace::replace, &target, &error)
+               : !put_in_folder(folder, name, bytes.data(), bytes.size(), PutInPlace::only_if_absent, nullptr, &error))
         return save_failed(name, error.text);
     return {http::status::ok, {{"saved", name}}};
 }
@@ -130,38 +170,40 @@ DeskAnswer list_files(const std::string& folder) {
     if (error) return refused(http::status::internal_server_error, folder + ": " + error.message());
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        std::string path;
-        DeskAnswer refusal;
-        if (resolve(folder, name, "name", path, refusal)) files.push_back(listing_of(name, path));
+            DeskAnswer refusal;
+        if (resolve(folder, name, "name", refusal)) files.push_back(listing_of(folder, name));
     }
     return {http::status::ok, {{"folder", folder}, {"files", files}}};
 }
 
 DeskAnswer open_personality(const std::string& folder, const std::string& name) {
-    std::string path;
     DeskAnswer refusal;
     PersonalityRecord record;
-    if (!resolve_personality(folder, name, "name", path, refusal) || !read_record(path, name, record, refusal))
+    std::string version;
+    if (!resolve_personality(folder, name, "name", refusal) || !read_record(folder, name, record, refusal, &version))
         return refusal;
-    return {http::status::ok, {{"name", name}, {"fields", form_of(record)}, {"sheet", sheet_of(record)}, {"problems", problems_of(record)}}};
+    return {http::status::ok,
+            {{"name", name},
+             {"version", version},
+             {"fields", form_of(record)},
+             {"sheet", sheet_of(record)},
+             {"problems", problems_of(record)}}};
 }
 
 DeskAnswer create_personality(const std::string& folder, const std::string& name) {
-    std::string path;
     DeskAnswer refusal;
-    if (!resolve_personality(folder, name, "name", path, refusal)) return refusal;
+    if (!resolve_personality(folder, name, "name", refusal)) return refusal;
     const std::vector<std::uint8_t> bytes = bytes_of(new_personality());
     FileError error;
-    if (!create_file_atomically(path, bytes.data(), bytes.size(), &error))
+    if (!put_in_folder(folder, name, bytes.data(), bytes.size(), PutInPlace::only_if_absent, nullptr, &error))
         return refused(http::status::conflict, name + ": " + error.text, "name");
     return open_personality(folder, name);
 }
 
 DeskAnswer check_changes(const std::string& folder, const std::string& name, const json& changes) {
-    std::string path;
     DeskAnswer refusal;
     PersonalityRecord before;
-    if (!resolve_personality(folder, name, "file", path, refusal) || !read_record(path, name, before, refusal))
+    if (!resolve_personality(folder, name, "file", refusal) || !read_record(folder, name, before, refusal))
         return refusal;
     PersonalityRecord after = before;
     const json invalid = apply_each_change(after, changes);
@@ -170,56 +212,62 @@ DeskAnswer check_changes(const std::string& folder, const std::string& name, con
 }
 
 DeskAnswer save_personality(const std::string& folder, const std::string& name, const json& changes,
-                            const std::string& save_as, bool overwrite) {
-    std::string path;
+                            const std::string& save_as, bool overwrite, const std::string& based_on) {
     DeskAnswer refusal;
-    if (!resolve_personality(folder, name, "file", path, refusal)) return refusal;
+    if (!resolve_personality(folder, name, "file", refusal)) return refusal;
     if (save_as.empty() || save_as == name) {
         // Locked from the read to the save, as persedit set does: a tool that
         // holds the file meanwhile is refused, and nothing is saved over its work.
         LockedFile file;
         FileError error;
-        if (!lock_and_read_file(file, path, PERSONALITY_FILE_SIZE + 1, &error)) return save_failed(name, error.text);
+        if (!lock_and_read_in_folder(folder, name, PERSONALITY_FILE_SIZE + 1, file, &error))
+            return save_failed(name, error.text);
         PersonalityRecord before;
         std::string reason;
-        if (!personality_of_content(file.content, PersonalityLengths::radio_tools, before, reason)) return save_failed(name, reason);
+        if (!same_version(name, version_of(file.content), based_on, refusal)) return refusal;
+        if (!personality_of_content(file.content, PersonalityLengths::radio_tools, before, reason))
+            return save_failed(name, reason);
         PersonalityRecord after = before;
         if (!changed_record(after, changes, refusal)) return refusal;
         const std::vector<std::uint8_t> bytes = bytes_of(after);
-        if (!save_locked_file(file, path, bytes.data(), bytes.size(), &error)) return save_failed(name, error.text);
-        return {http::status::ok, {{"saved", name}, {"differences", differences_between(before, after)}}};
+        if (!put_in_folder(folder, name, bytes.data(), bytes.size(), PutInPlace::replace, &file, &error))
+            return save_failed(name, error.text);
+        return {http::status::ok,
+                {{"saved", name}, {"version", version_of(bytes)}, {"differences", differences_between(before, after)}}};
     }
-    std::string target;
     PersonalityRecord before;
-    if (!resolve_personality(folder, save_as, "save_as", target, refusal) || !read_record(path, name, before, refusal))
+    std::string version;
+    if (!resolve_personality(folder, save_as, "save_as", refusal) || !read_record(folder, name, before, refusal, &version))
         return refusal;
+    if (!same_version(name, version, based_on, refusal)) return refusal;
     PersonalityRecord after = before;
     if (!changed_record(after, changes, refusal)) return refusal;
-    DeskAnswer answer = save_into(target, save_as, bytes_of(after), overwrite);
-    if (answer.status == http::status::ok) answer.body["differences"] = differences_between(before, after);
+    const std::vector<std::uint8_t> bytes = bytes_of(after);
+    DeskAnswer answer = save_into(folder, save_as, bytes, overwrite);
+    if (answer.status == http::status::ok && answer.body.contains("saved")) {
+        answer.body["differences"] = differences_between(before, after);
+        answer.body["version"] = version_of(bytes);
+    }
     return answer;
 }
 
 DeskAnswer duplicate_file(const std::string& folder, const std::string& name, const std::string& copy_name) {
-    std::string path;
-    std::string target;
     DeskAnswer refusal;
     std::vector<std::uint8_t> content;
-    if (!file_for_download(folder, name, content, refusal) || !resolve(folder, copy_name, "save_as", target, refusal))
+    if (!file_for_download(folder, name, content, refusal) || !resolve(folder, copy_name, "save_as", refusal))
         return refusal;
     if (is_image_name(name) != is_image_name(copy_name) || is_personality_name(name) != is_personality_name(copy_name))
         return refused(http::status::bad_request, copy_name + ": a copy keeps the file's kind (.PER or .img)", "save_as");
     FileError error;
-    if (!create_file_atomically(target, content.data(), content.size(), &error))
+    if (!put_in_folder(folder, copy_name, content.data(), content.size(), PutInPlace::only_if_absent, nullptr, &error))
         return refused(http::status::conflict, copy_name + ": " + error.text, "save_as");
     return {http::status::ok, {{"saved", copy_name}}};
 }
 
 DeskAnswer upload_file(const std::string& folder, const std::string& name, const std::vector<std::uint8_t>& content,
                        bool overwrite) {
-    std::string path;
     DeskAnswer refusal;
-    if (!resolve(folder, name, "name", path, refusal)) return refusal;
+    if (!resolve(folder, name, "name", refusal)) return refusal;
     if (!is_personality_name(name) && !is_image_name(name))
         return refused(http::status::bad_request, name + ": the desk keeps .PER and .img files only", "name");
     std::vector<std::uint8_t> kept = content;
@@ -234,19 +282,18 @@ DeskAnswer upload_file(const std::string& folder, const std::string& name, const
         return refused(http::status::bad_request,
                        name + ": is no radio image (" + std::to_string(content.size()) + " bytes, not 256)",
                        "content_base64");
-    return save_into(path, name, kept, overwrite);
+    return save_into(folder, name, kept, overwrite);
 }
 
 bool file_for_download(const std::string& folder, const std::string& name, std::vector<std::uint8_t>& content,
                        DeskAnswer& refusal) {
-    std::string path;
-    if (!resolve(folder, name, "name", path, refusal)) return false;
+    if (!resolve(folder, name, "name", refusal)) return false;
     if (!is_personality_name(name) && !is_image_name(name)) {
         refusal = refused(http::status::bad_request, name + ": the desk keeps .PER and .img files only", "name");
         return false;
     }
     FileError error;
-    if (read_file_prefix(path, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &error)) {
+    if (read_in_folder(folder, name, PERSONALITY_FILE_SIZE + 1, content, &error)) {
         if (content.size() <= PERSONALITY_FILE_SIZE) return true;
         refusal = refused(http::status::conflict, name + ": is longer than any personality file", "name");
         return false;
@@ -258,8 +305,7 @@ bool file_for_download(const std::string& folder, const std::string& name, std::
 
 bool changed_personality(const std::string& folder, const std::string& name, const json& changes,
                          PersonalityRecord& record, DeskAnswer& refusal) {
-    std::string path;
-    return resolve_personality(folder, name, "file", path, refusal) && read_record(path, name, record, refusal) &&
+    return resolve_personality(folder, name, "file", refusal) && read_record(folder, name, record, refusal) &&
            changed_record(record, changes, refusal);
 }
 

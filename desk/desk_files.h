@@ -25,7 +25,8 @@ bool resolve_personality(const std::string& folder, const std::string& name, con
 // with its reason instead.
 DeskAnswer list_files(const std::string& folder);
 
-// {"name", "fields", "problems"}: the form of a personality file.
+// {"name", "version", "fields", "problems"}: the form of a personality file;
+// the version (the digest of its bytes) is what a save of the form is based on.
 DeskAnswer open_personality(const std::string& folder, const std::string& name);
 
 // A new file from the template; refused when one of that name exists.
@@ -35,11 +36,13 @@ DeskAnswer create_personality(const std::string& folder, const std::string& name
 DeskAnswer check_changes(const std::string& folder, const std::string& name, const nlohmann::json& changes);
 
 // The file with the changes saved as save_as (the file itself when empty):
-// {"saved", "differences"}. A save_as that exists is not written over unless
+// {"saved", "version", "differences"}. A save_as that exists is not written over unless
 // overwrite: the answer is then {"exists": true, "question"}; a change that cannot be put refuses the
-// whole save, nothing written.
+// whole save, nothing written. A save based_on a version the file no longer
+// has is refused (409, {"changed_since": true, "version": the version now});
+// an empty based_on is based on whatever the file holds.
 DeskAnswer save_personality(const std::string& folder, const std::string& name, const nlohmann::json& changes,
-                            const std::string& save_as, bool overwrite);
+                            const std::string& save_as, bool overwrite, const std::string& based_on = "");
 
 // A copy of the file under a new name (never over another file).
 DeskAnswer duplicate_file(const std::string& folder, const std::string& name, const std::string& copy_name);

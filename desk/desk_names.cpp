@@ -26,6 +26,13 @@ constexpr NamedKind<QuestionKind> QUESTION_KINDS[] = {
     {QuestionKind::prescaler, "prescaler"},
     {QuestionKind::overwrite, "overwrite"},
     {QuestionKind::next_radio, "next_radio"},
+    {QuestionKind::write, "write"},
+};
+
+constexpr NamedKind<RunPhase> PHASES[] = {
+    {RunPhase::read, "read"},
+    {RunPhase::write, "write"},
+    {RunPhase::verify, "verify"},
 };
 
 template <typename Kind>
@@ -43,6 +50,7 @@ std::span<const NamedKind<QuestionKind>> question_kind_names() { return QUESTION
 std::string_view name_of(RadioOperation operation) { return name_in(radio_operation_names(), operation); }
 std::string_view name_of(RadioEventKind kind) { return name_in(radio_event_kind_names(), kind); }
 std::string_view name_of(QuestionKind kind) { return name_in(question_kind_names(), kind); }
+std::string_view name_of(RunPhase phase) { return name_in(std::span<const NamedKind<RunPhase>>(PHASES), phase); }
 
 std::optional<RadioOperation> radio_operation_named(std::string_view name) {
     for (const NamedKind<RadioOperation>& named : OPERATIONS)

@@ -21,6 +21,11 @@ enum class RadioEventKind {
     outcome,   // the run ended
 };
 
+// The transfer a progress step is of, in the order a program run goes
+// through them (the read is the backup's, or what the question before the
+// write compares; or a read's or a compare's own).
+enum class RunPhase { read, write, verify };
+
 template <typename Kind>
 struct NamedKind {
     Kind kind;
@@ -34,4 +39,5 @@ std::span<const NamedKind<QuestionKind>> question_kind_names();
 std::string_view name_of(RadioOperation operation);
 std::string_view name_of(RadioEventKind kind);
 std::string_view name_of(QuestionKind kind);
+std::string_view name_of(RunPhase phase);
 std::optional<RadioOperation> radio_operation_named(std::string_view name);

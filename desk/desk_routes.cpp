@@ -2,6 +2,7 @@
 
 #include <boost/beast/core/detail/base64.hpp>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "desk/channels_csv_exchange.h"
 #include "desk/desk_answer.h"
 #include "desk/desk_files.h"
+#include "desk/desk_settings.h"
 #include "desk/page_assets.h"
 #include "desk/port_picker.h"
 #include "desk/radio_orders.h"
@@ -152,22 +154,55 @@ RunLogFilter filter_of(const Target& target) {
     return {value("tool"), value("outcome"), value("day")};
 }
 
-HttpResponse runs(const Desk& desk, const HttpRequest& request, const Target& target, bool csv) {
-    std::string reason;
-    const json rows = run_log_rows(desk.run_log_path, filter_of(target), &reason);
-    if (rows.is_null())
-        return json_response(request, refused(http::status::conflict, desk.run_log_path + ": " + reason));
-    if (!csv) return json_response(request, {http::status::ok, rows});
-    HttpResponse response = desk_response(request, http::status::ok, "text/csv; charset=utf-8", run_log_csv(rows["rows"]));
-    response.set(http::field::content_disposition, "attachment; filename=\"radio-log.csv\"");
-    return response;
+WorkerAnswer run_log_answer(const Desk& desk, const HttpRequest& request, const Target& target) {
+    const RunLogFilter filter = filter_of(target);
+    const std::string log_path = desk.run_log_path;
+    WorkerAnswer answer;
+    if (target.path == "/api/runs") {
+        const std::string before = target.query.count("before") ? target.query.at("before") : "";
+        if (!before.empty() && (before.size() > 19 || before.find_first_not_of("0123456789") != std::string::npos)) {
+            answer.whole = [request] {
+                return json_response(request, refused(http::status::bad_request, "before must be a number", "before"));
+            };
+            return answer;
+        }
+        const std::uint64_t offset = before.empty() ? 0 : std::stoull(before);
+        answer.whole = [request, filter, log_path, offset] {
+            std::string reason;
+            const json page = run_log_page(log_path, filter, offset, &reason);
+            if (page.is_null()) return json_response(request, refused(http::status::conflict, log_path + ": " + reason));
+            return json_response(request, {http::status::ok, page});
+        };
+        return answer;
+    }
+    answer.head = desk_response(request, http::status::ok, "text/csv; charset=utf-8", "");
+    answer.head.set(http::field::content_disposition, "attachment; filename=\"radio-log.csv\"");
+    auto csv = std::make_shared<RunLogCsv>(RunLogCsv{log_path, filter});
+    answer.next_part = [csv] { return next_run_log_csv_part(*csv); };
+    return answer;
 }
 
-HttpResponse upload(const Desk& desk, const HttpRequest& request, Body& body) {
+// A file the desk's own radio run holds is said to be so, not "in use by
+// another program" as the lock would say.
+std::optional<HttpResponse> held_by_own_run(Desk& desk, const HttpRequest& request, const std::string& name,
+                                            const char* field) {
+    std::string path;
+    DeskAnswer refusal;
+    if (name.empty() || !resolve(desk.folder, name, field, path, refusal)) return std::nullopt;
+    const std::string run = radio_run_using(desk, path);
+    if (run.empty()) return std::nullopt;
+    return json_response(request, refused(http::status::conflict,
+                                          name + ": in use by this desk's own run (" + run +
+                                              "); nothing was saved, save it when the run has ended",
+                                          field));
+}
+
+HttpResponse upload(Desk& desk, const HttpRequest& request, Body& body) {
     const std::string name = body.text("name");
     const std::string encoded = body.text("content_base64");
     const bool overwrite = body.flag("overwrite");
     if (!body.ok) return json_response(request, body.refusal);
+    if (auto held = held_by_own_run(desk, request, name, "name")) return *held;
     namespace base64 = boost::beast::detail::base64;
     std::vector<std::uint8_t> content(base64::decoded_size(encoded.size()));
     const auto [written, read] = base64::decode(content.data(), encoded.data(), encoded.size());
@@ -199,8 +234,16 @@ HttpResponse status(const Exchange& x) { return x.answer({http::status::ok, {{"f
 HttpResponse files(const Exchange& x) { return x.answer(list_files(x.desk.folder)); }
 HttpResponse open(const Exchange& x) { return x.answer(open_personality(x.desk.folder, x.query("name"))); }
 HttpResponse download_file(const Exchange& x) { return download(x.desk, x.request, x.target); }
-HttpResponse run_log(const Exchange& x) { return runs(x.desk, x.request, x.target, false); }
-HttpResponse run_log_csv(const Exchange& x) { return runs(x.desk, x.request, x.target, true); }
+// The run log's answers: the server makes them on its worker (worker_answer);
+// answered here in one piece, for a caller that serves no socket.
+HttpResponse run_log(const Exchange& x) {
+    WorkerAnswer answer = run_log_answer(x.desk, x.request, x.target);
+    if (answer.whole) return answer.whole();
+    HttpResponse whole = answer.head;
+    for (std::string part = answer.next_part(); !part.empty(); part = answer.next_part()) whole.body() += part;
+    whole.prepare_payload();
+    return whole;
+}
 
 HttpResponse digital_codes(const Exchange& x) {
     // The squelch values of the digital codes, offered beside those fields.
@@ -212,7 +255,11 @@ HttpResponse digital_codes(const Exchange& x) {
 
 HttpResponse ports(const Exchange& x) {
     const std::vector<NamedPort> named = x.desk.configured_ports ? x.desk.configured_ports() : std::vector<NamedPort>{};
-    return x.answer({http::status::ok, port_picker_of(list_serial_ports(named), remembered_port(x.desk.settings_path))});
+    std::string warning;
+    const std::string chosen = remembered_port(x.desk.settings_path, &warning);
+    json picker = port_picker_of(list_serial_ports(named), chosen);
+    if (!warning.empty()) picker["notes"].push_back(warning);
+    return x.answer({http::status::ok, picker});
 }
 
 HttpResponse radio_events(const Exchange& x) {
@@ -224,6 +271,12 @@ HttpResponse radio_events(const Exchange& x) {
 
 HttpResponse radio_runs(const Exchange& x) { return x.answer(radio_runs_now(x.desk)); }
 HttpResponse radio_backups(const Exchange& x) { return x.answer(list_backups(x.desk)); }
+
+HttpResponse session(const Exchange& x) {
+    const std::string key = x.body.text("key");
+    if (auto refusal = x.refused_body()) return *refusal;
+    return exchange_key(x.desk, x.request, key);
+}
 
 HttpResponse new_file(const Exchange& x) {
     const std::string name = x.body.text("name");
@@ -243,8 +296,11 @@ HttpResponse save(const Exchange& x) {
     const json changes = x.body.changes();
     const std::string save_as = x.body.text("save_as", false);
     const bool overwrite = x.body.flag("overwrite");
+    const std::string based_on = x.body.text("version", false);
     if (auto refusal = x.refused_body()) return *refusal;
-    return x.answer(save_personality(x.desk.folder, file, changes, save_as, overwrite));
+    if (auto held = held_by_own_run(x.desk, x.request, save_as.empty() ? file : save_as, save_as.empty() ? "file" : "save_as"))
+        return *held;
+    return x.answer(save_personality(x.desk.folder, file, changes, save_as, overwrite, based_on));
 }
 
 HttpResponse duplicate(const Exchange& x) {
@@ -289,6 +345,25 @@ HttpResponse choose_port(const Exchange& x) {
     if (!remember_port(x.desk.settings_path, device, reason))
         return x.answer(refused(http::status::conflict, x.desk.settings_path + ": " + reason));
     return x.answer({http::status::ok, {{"chosen", device}}});
+}
+
+HttpResponse radio_stop(const Exchange& x) {
+    const std::string port = x.body.text("port");
+    if (auto refusal = x.refused_body()) return *refusal;
+    return x.answer(stop_radio_run(x.desk, port));
+}
+
+HttpResponse settings(const Exchange& x) {
+    return x.answer({http::status::ok, {{"ask_before_writing", asks_before_writing(x.desk.settings_path)}}});
+}
+
+HttpResponse change_settings(const Exchange& x) {
+    const bool asks = x.body.flag("ask_before_writing");
+    if (auto refusal = x.refused_body()) return *refusal;
+    std::string reason;
+    if (!remember_setting(x.desk.settings_path, "ask_before_writing", asks, reason))
+        return x.answer(refused(http::status::conflict, x.desk.settings_path + ": " + reason));
+    return x.answer({http::status::ok, {{"ask_before_writing", asks}}});
 }
 
 std::string operation_choices() {
@@ -343,16 +418,18 @@ const Route ROUTES[] = {
     {{GET, "/api/files", NONE, "the folder's files"}, files},
     {{GET, "/api/open", NONE, "?name=: a personality's form"}, open},
     {{GET, "/api/download", NONE, "?name=: a file of the folder"}, download_file},
-    {{GET, "/api/runs", NONE, "?tool=&outcome=&day=: the run log"}, run_log},
-    {{GET, "/api/runs.csv", NONE, "?tool=&outcome=&day=: the run log as CSV"}, run_log_csv},
+    {{GET, "/api/runs", NONE, "?tool=&outcome=&day=&before=: the run log, 200 rows, newest first"}, run_log},
+    {{GET, "/api/runs.csv", NONE, "?tool=&outcome=&day=: the run log as CSV, a part at a time"}, run_log},
     {{GET, "/api/digital-codes", NONE, "the radio's digital squelch codes"}, digital_codes},
     {{GET, "/api/ports", NONE, "the port picker"}, ports},
     {{GET, "/api/radio/events", NONE, "?port=&after=: a run's events"}, radio_events},
     {{GET, "/api/radio/runs", NONE, "every port's last run"}, radio_runs},
     {{GET, "/api/radio/backups", NONE, "the backups kept"}, radio_backups},
+    {{GET, "/api/settings", NONE, "what the desk remembers: whether it asks before a write"}, settings},
+    {{POST, KEY_EXCHANGE_PATH, JSON, "{key}: the session, once for each key"}, session},
     {{POST, "/api/new", JSON, "{name}"}, new_file},
     {{POST, "/api/check", JSON, "{file, changes}"}, check},
-    {{POST, "/api/save", JSON, "{file, changes, save_as, overwrite}"}, save},
+    {{POST, "/api/save", JSON, "{file, changes, save_as, overwrite, version}"}, save},
     {{POST, "/api/duplicate", JSON, "{file, save_as}"}, duplicate},
     {{POST, "/api/upload", JSON, "{name, content_base64, overwrite}"}, upload_one},
     {{POST, "/api/report", JSON, "{file, changes}"}, report},
@@ -360,8 +437,10 @@ const Route ROUTES[] = {
     {{POST, "/api/channels-csv/import", JSON, "{file, changes, csv_name, csv, rows}: the changes a CSV's rows make"},
      import_channels_csv},
     {{POST, "/api/port", JSON, "{path}"}, choose_port},
+    {{POST, "/api/settings", JSON, "{ask_before_writing}"}, change_settings},
     {{POST, "/api/radio", JSON, "{operation, port, file, backup}: starts a run"}, radio_order},
     {{POST, "/api/radio/answer", JSON, "{port, question, key}"}, radio_answer},
+    {{POST, "/api/radio/stop", JSON, "{port}: stops the run in progress there"}, radio_stop},
     {{POST, "/api/quit", JSON, "ends the desk"}, quit},
 };
 
@@ -389,6 +468,13 @@ HttpResponse answered(Desk& desk, const HttpRequest& request, const Target& targ
 
 }  // namespace
 
+std::optional<WorkerAnswer> worker_answer(const Desk& desk, const HttpRequest& request) {
+    if (request.method() != http::verb::get || refused_request(desk, request)) return std::nullopt;
+    const Target target = target_of(request);
+    if (target.path != "/api/runs" && target.path != "/api/runs.csv") return std::nullopt;
+    return run_log_answer(desk, request, target);
+}
+
 std::span<const DeskRoute> desk_routes() {
     static const std::vector<DeskRoute> routes = [] {
         std::vector<DeskRoute> listed;
@@ -400,7 +486,6 @@ std::span<const DeskRoute> desk_routes() {
 
 HttpResponse answer_request(Desk& desk, const HttpRequest& request) {
     if (auto refusal = refused_request(desk, request)) return *refusal;
-    if (brings_key(desk, request)) return key_exchanged(desk, request);
     if (request.method() != GET && request.method() != http::verb::head && request.method() != POST)
         return json_response(request, refused(http::status::method_not_allowed, "GET, HEAD or POST"));
     HttpResponse response = answered(desk, request, target_of(request));

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <boost/beast/http/verb.hpp>
+#include <functional>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "desk/desk.h"
@@ -24,3 +27,16 @@ struct DeskRoute {
 std::span<const DeskRoute> desk_routes();
 
 HttpResponse answer_request(Desk& desk, const HttpRequest& request);
+
+// The answer of a request whose work may be long (the run log's page and its
+// CSV), made on the server's worker thread from copies of what it needs, so
+// that other requests are answered meanwhile: either whole, or a head and
+// then part after part (chunked), so that no answer is held whole in memory.
+struct WorkerAnswer {
+    std::function<HttpResponse()> whole;  // set: the answer
+    HttpResponse head;                    // else: the head, sent at once
+    std::function<std::string()> next_part;  // the next part; empty: the end
+};
+// The request's worker answer once the guard let it pass; nothing when it is
+// none (answer_request answers it, a refusal too).
+std::optional<WorkerAnswer> worker_answer(const Desk& desk, const HttpRequest& request);

@@ -35,18 +35,35 @@ std::string base64_of(const std::vector<std::uint8_t>& bytes) {
     return text;
 }
 
-TEST_F(DeskTest, TheKeyIsExchangedOnceForACookieTheScriptsCannotReadAndLeavesTheAddress) {
-    const HttpResponse exchanged = send({.target = std::string("/?key=") + DESK_KEY, .cookie = ""});
-    EXPECT_EQ(exchanged.result(), http::status::see_other);
-    EXPECT_EQ(exchanged[http::field::location], "/");
-    EXPECT_EQ(exchanged[http::field::set_cookie],
-              std::string(SESSION_COOKIE) + "=" + DESK_SESSION + "; HttpOnly; SameSite=Strict; Path=/");
+TEST_F(DeskTest, TheKeyIsExchangedOnceForTheSessionAndRefusedAfter) {
+    const std::string key_body = std::string(R"({"key": ")") + DESK_KEY + "\"}";
+    const DeskRequest exchange = {.method = http::verb::post, .target = "/api/session", .body = key_body, .session = ""};
+    const HttpResponse exchanged = send(exchange);
+    EXPECT_EQ(exchanged.result(), http::status::ok);
+    EXPECT_EQ(json_of(exchanged)["session"], DESK_SESSION);
+    EXPECT_TRUE(exchanged[http::field::set_cookie].empty());
+    // Once: the same key again (a page that read it from the history, say) opens nothing.
+    const HttpResponse again = send(exchange);
+    EXPECT_EQ(again.result(), http::status::forbidden);
+    EXPECT_EQ(again.body().find(DESK_SESSION), std::string::npos);
+    // A fresh address's key works once more; the used one still does not.
+    std::string reason;
+    const std::string address = fresh_desk_address(desk, reason);
+    ASSERT_TRUE(address.starts_with("http://127.0.0.1:48213/#key=")) << address << reason;
+    EXPECT_EQ(send(exchange).result(), http::status::forbidden);
+    const std::string fresh_body = R"({"key": ")" + address.substr(address.find("=") + 1) + "\"}";
+    EXPECT_EQ(send({.method = http::verb::post, .target = "/api/session", .body = fresh_body, .session = ""}).result(),
+              http::status::ok);
 
+    // The page's own files need no session; they hold none.
+    for (const char* asset : {"/", "/desk.js", "/desk.css", "/radiodesk.svg"})
+        EXPECT_EQ(send({.target = asset, .session = ""}).result(), http::status::ok) << asset;
     const HttpResponse page = get("/");
     EXPECT_EQ(page.result(), http::status::ok);
     EXPECT_NE(page.body().find("<title>Radio desk</title>"), std::string::npos);
     for (const HttpResponse* response : {&exchanged, &page}) {
-        EXPECT_EQ((*response)["Content-Security-Policy"], "default-src 'self'");
+        EXPECT_EQ((*response)["Content-Security-Policy"], "default-src 'self'; frame-ancestors 'none'");
+        EXPECT_EQ((*response)["X-Frame-Options"], "DENY");
         EXPECT_EQ((*response)["X-Content-Type-Options"], "nosniff");
         EXPECT_EQ((*response)[http::field::cache_control], "no-store");
         EXPECT_EQ((*response)["Referrer-Policy"], "no-referrer");
@@ -242,6 +259,57 @@ TEST_F(DeskTest, ThePortChosenIsRememberedForTheNextRun) {
     // The choice lives in the settings file, which the next run reads.
     EXPECT_TRUE(read_text(desk.settings_path).find("/dev/ttyUSB0") != std::string::npos);
     EXPECT_EQ(json_of(get("/api/ports"))["chosen"], "/dev/ttyUSB0");
+}
+
+// A settings file another program grew (8 KB here; it became 32 MB when it
+// was written back indented): not read, said, and replaced by the desk's own
+// setting alone, compact, once a port is chosen.
+TEST_F(DeskTest, ASettingsFileTooLargeIsNotReadAndTheChoiceReplacesItCompact) {
+    std::filesystem::create_directories(std::filesystem::path(desk.settings_path).parent_path());
+    const std::string grown = R"({"port": "/dev/ttyS9", "junk": [)" + std::string(8000, '1') + "]}";
+    write_bytes(desk.settings_path, std::vector<std::uint8_t>(grown.begin(), grown.end()));
+    const json before = json_of(get("/api/ports"));
+    EXPECT_EQ(before["chosen"], "");
+    EXPECT_NE(before["notes"].back().get<std::string>().find("is over 4 KiB"), std::string::npos) << before["notes"];
+    EXPECT_EQ(post("/api/port", {{"path", "/dev/ttyUSB0"}}).result(), http::status::ok);
+    EXPECT_EQ(read_text(desk.settings_path), "{\"port\":\"/dev/ttyUSB0\"}\n");
+    EXPECT_EQ(json_of(get("/api/ports"))["chosen"], "/dev/ttyUSB0");
+    // A name longer than any device's is not written at all.
+    EXPECT_EQ(post("/api/port", {{"path", std::string(5000, 'x')}}).result(), http::status::conflict);
+    EXPECT_EQ(json_of(get("/api/ports"))["chosen"], "/dev/ttyUSB0");
+}
+
+// Two tabs on one file: the second's save, based on the version it loaded,
+// is refused once the first has saved, and says so; nothing of the first's is
+// lost unless the second keeps its own with the version it was told.
+TEST_F(DeskTest, ASaveBasedOnAVersionTheFileNoLongerHasIsRefusedAndSaysSo) {
+    const std::string loaded = json_of(get("/api/open?name=UNIT7.PER"))["version"];
+    ASSERT_EQ(loaded.size(), 64u);
+    const json first = {{"file", "UNIT7.PER"}, {"save_as", "UNIT7.PER"}, {"version", loaded},
+                        {"changes", {{"channel.1.rx_freq_mhz", "155.025"}}}};
+    const HttpResponse saved = post("/api/save", first);
+    ASSERT_EQ(saved.result(), http::status::ok) << saved.body();
+    const std::string after_first = json_of(saved)["version"];
+    EXPECT_EQ(after_first, json_of(get("/api/open?name=UNIT7.PER"))["version"]);
+    const std::vector<std::uint8_t> first_saved = read_bytes(file("UNIT7.PER"));
+
+    json second = first;
+    second["changes"] = {{"radio_text.line_1", "SOUTH SITE"}};
+    for (const char* save_as : {"UNIT7.PER", "COPY.PER"}) {
+        second["save_as"] = save_as;
+        const HttpResponse stale = post("/api/save", second);
+        EXPECT_EQ(stale.result(), http::status::conflict) << save_as;
+        EXPECT_EQ(json_of(stale)["changed_since"], true) << save_as;
+        EXPECT_EQ(json_of(stale)["version"], after_first) << save_as;
+        EXPECT_NE(json_of(stale)["error"].get<std::string>().find("was changed since this page opened it"), std::string::npos);
+        EXPECT_EQ(read_bytes(file("UNIT7.PER")), first_saved) << save_as;
+        EXPECT_FALSE(std::filesystem::exists(file("COPY.PER")));
+    }
+    // Keep mine: the version now, said in the refusal.
+    second["save_as"] = "UNIT7.PER";
+    second["version"] = after_first;
+    EXPECT_EQ(post("/api/save", second).result(), http::status::ok);
+    EXPECT_EQ(json_of(get("/api/open?name=UNIT7.PER"))["fields"].dump().find("SOUTH SITE") != std::string::npos, true);
 }
 
 TEST_F(DeskTest, TheSquelchFieldsAreOfferedTheRadiosDigitalCodes) {

@@ -10,7 +10,9 @@
 #include "desk/desk_server.h"
 #include "desk/host_ports.h"
 #include "desk/http_message.h"
+#include "desk/launch_page.h"
 #include "desk/radio_runs.h"
+#include "desk/request_guard.h"
 #include "desk/system_random.h"
 #include "desk/web_browser.h"
 #include "tool/command_line.h"
@@ -25,8 +27,10 @@ const ToolInfo INFO = {
     "radio images of FOLDER (the current folder by default): the files, the\n"
     "personality as a form checked as it is typed, the report, the serial ports\n"
     "and the run log. It listens on 127.0.0.1 only, prints the page's address\n"
-    "with its key and opens the default browser on it. Quit in the page, or\n"
-    "Ctrl-C, ends it.\n",
+    "with its key and opens the default browser on it (through a file only\n"
+    "this user may read, so that the key is on no command line). The key works\n"
+    "once: for another browser, kill -USR1 PID (Ctrl-Break in its console on\n"
+    "Windows) prints a fresh address. Quit in the page, or Ctrl-C, ends it.\n",
     {{.long_name = "listen-port", .argument = "N", .help = "listen on port N of 127.0.0.1 instead of a free one"},
      {.long_name = "no-browser", .help = "only print the address; open no browser"}},
     nullptr,
@@ -52,6 +56,18 @@ std::string settings_path_beside(const std::string& log_path) {
     return utf8_of_path(path_of_utf8(log_path).parent_path() / "desk.json");
 }
 
+// Each time the signal comes, a new key (the one before no longer works).
+void print_fresh_addresses(boost::asio::signal_set& signals, Desk& desk, std::FILE* out) {
+    signals.async_wait([&signals, &desk, out](const boost::system::error_code& cancelled, int) {
+        if (cancelled) return;
+        std::string reason;
+        const std::string address = fresh_desk_address(desk, reason);
+        std::fprintf(out, "Radio desk: %s\n", address.empty() ? reason.c_str() : address.c_str());
+        std::fflush(out);
+        print_fresh_addresses(signals, desk, out);
+    });
+}
+
 }  // namespace
 
 int run_radiodesk(int argc, const char* const* argv, const ToolEnvironment& env) {
@@ -72,8 +88,7 @@ int run_radiodesk(int argc, const char* const* argv, const ToolEnvironment& env)
     const std::filesystem::path absolute = std::filesystem::absolute(path_of_utf8(folder), error);
     desk.folder = error ? folder : utf8_of_path(absolute.lexically_normal());
     std::string reason;
-    desk.key = random_token(reason);
-    desk.session = desk.key.empty() ? "" : random_token(reason);
+    desk.session = random_token(reason);
     if (desk.session.empty()) {
         std::fprintf(env.err, "radiodesk: %s\n", reason.c_str());
         return CANNOT_SERVE;
@@ -91,10 +106,15 @@ int run_radiodesk(int argc, const char* const* argv, const ToolEnvironment& env)
         std::fprintf(env.err, "radiodesk: %s\n", reason.c_str());
         return CANNOT_SERVE;
     }
-    const std::string address = "http://127.0.0.1:" + std::to_string(desk.port) + "/?key=" + desk.key;
+    const std::string address = fresh_desk_address(desk, reason);
+    if (address.empty()) {
+        std::fprintf(env.err, "radiodesk: %s\n", reason.c_str());
+        return CANNOT_SERVE;
+    }
     std::fprintf(env.out, "Radio desk: %s\n", address.c_str());
     std::fflush(env.out);
-    if (!line.has("no-browser") && !open_web_browser(address, reason))
+    const std::string launch_page = line.has("no-browser") ? "" : write_launch_page(address, reason);
+    if (!line.has("no-browser") && (launch_page.empty() || !open_web_browser(launch_page, reason)))
         std::fprintf(env.err, "radiodesk: no browser was opened (%s); open the address above in one\n", reason.c_str());
 
     boost::asio::signal_set endings(context, SIGINT, SIGTERM);
@@ -103,8 +123,12 @@ int run_radiodesk(int argc, const char* const* argv, const ToolEnvironment& env)
         if (!cancelled) ending_signal = signal_number == SIGINT ? "Interrupt" : "Terminated";
         context.stop();
     });
+    boost::asio::signal_set fresh_address(context, fresh_address_signal());
+    print_fresh_addresses(fresh_address, desk, env.out);
     start_serving(context, acceptor, desk, std::chrono::seconds(REQUEST_SECONDS));
     context.run();
+    finish_desk_worker(desk);
+    if (!launch_page.empty()) std::filesystem::remove(path_of_utf8(launch_page), error);
     // A run in progress stops part-way and ends with its own cleanups and
     // words (Quit in the page has stopped them already).
     if (!ending_signal.empty()) ask_radio_runs_to_stop(desk, "signal: " + ending_signal);

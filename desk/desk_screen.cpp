@@ -38,7 +38,7 @@ std::int16_t DeskScreen::read_key(const Question& question) {
 void DeskScreen::acknowledge(const Question& question) { read_key(question); }
 
 void DeskScreen::show_progress(int done, int total, std::int32_t elapsed_cs) {
-    send({.kind = DeskScreenEvent::Kind::progress, .done = done, .total = total, .elapsed_cs = elapsed_cs});
+    send({.kind = DeskScreenEvent::Kind::progress, .done = done, .total = total, .elapsed_cs = elapsed_cs, .phase = phase});
 }
 
 void DeskScreen::show_answer(const char* given) { send({.kind = DeskScreenEvent::Kind::answer, .text = given}); }

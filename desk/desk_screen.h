@@ -28,6 +28,7 @@ struct DeskScreenEvent {
     int done = 0;               // progress: done of total, after elapsed_cs
     int total = 0;
     std::int32_t elapsed_cs = 0;
+    RunPhase phase = RunPhase::read;  // progress: the transfer it is of
 };
 
 class DeskScreen : public ScreenDriver {
@@ -40,6 +41,8 @@ public:
     std::optional<int> waiting;  // the id of the question waited at
     std::optional<std::int16_t> answer;
     bool cancelled = false;
+    // The transfer under way, as the run's link events say it begins.
+    RunPhase phase = RunPhase::read;
 
     bool start(bool, std::string*) override { return true; }
     void close() override {}

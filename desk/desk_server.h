@@ -5,6 +5,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <chrono>
 #include <string>
 
@@ -14,7 +15,18 @@
 // reason. desk.port is set to the port taken.
 bool listen_on_loopback(boost::asio::ip::tcp::acceptor& acceptor, Desk& desk, std::uint16_t port, std::string& reason);
 
-// Accepts and answers until the context is stopped or Quit is asked.
-// request_time: how long a request may take to arrive whole.
+// The one thread where the long work of a request is done (desk_routes.h,
+// WorkerAnswer), so that the server's own thread answers meanwhile.
+struct DeskWorker {
+    boost::asio::thread_pool pool{1};
+};
+
+// Accepts and answers until the context is stopped or Quit is asked (the
+// desk's worker made when it has none). request_time: how long a request may
+// take to arrive whole, and a client to take each part of an answer. When
+// descriptors or memory run out, accepting pauses a moment and goes on.
 void start_serving(boost::asio::io_context& context, boost::asio::ip::tcp::acceptor& acceptor, Desk& desk,
                    std::chrono::milliseconds request_time);
+
+// Waits for the worker's last piece of work, once the context has stopped.
+void finish_desk_worker(Desk& desk);

@@ -6,8 +6,8 @@
 
 // The path of NAME inside FOLDER, or false with the reason: an empty name, a
 // path (a slash, a backslash, a drive, ".."), a device name of Windows
-// ("COM1", "NUL.txt"), a control character, or a symbolic link that leads out
-// of the folder.
+// ("COM1", "NUL.txt", "com1 .PER"), a control or direction-turning character,
+// a name over 255 bytes, or a symbolic link (one to nothing too).
 bool path_in_folder(const std::string& folder, const std::string& name, std::string& path, std::string& reason);
 
 // The kinds of file the desk lists: ".PER" in any letter case is a

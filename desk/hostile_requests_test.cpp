@@ -4,11 +4,7 @@
 // flood, a request too slow), with another connection answered meanwhile.
 #include <gtest/gtest.h>
 
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/write.hpp>
-
-#include "desk/desk_server.h"
-#include "tests/desk_fixture.h"
+#include "tests/served_desk_fixture.h"
 
 namespace asio = boost::asio;
 namespace http = boost::beast::http;
@@ -26,10 +22,28 @@ TEST_F(DeskTest, HostileRequestsAreRefusedAndChangeNothing) {
         return body;
     };
     const Hostile cases[] = {
-        {"no cookie", {.method = http::verb::post, .target = "/api/save", .body = good.dump(), .cookie = ""}, http::status::forbidden},
-        {"no cookie, a read", {.target = "/api/files", .cookie = ""}, http::status::forbidden},
-        {"a wrong key", {.target = "/?key=00000000000000000000000000000000", .cookie = ""}, http::status::forbidden},
-        {"a wrong cookie", {.target = "/api/files", .cookie = std::string(SESSION_COOKIE) + "=" + DESK_KEY}, http::status::forbidden},
+        {"no session", {.method = http::verb::post, .target = "/api/save", .body = good.dump(), .session = ""}, http::status::forbidden},
+        {"no session, a read", {.target = "/api/files", .session = ""}, http::status::forbidden},
+        {"no session, a download", {.target = "/api/download?name=UNIT7.PER", .session = ""}, http::status::forbidden},
+        {"no session, the run log", {.target = "/api/runs.csv", .session = ""}, http::status::forbidden},
+        {"a wrong key", {.method = http::verb::post, .target = "/api/session", .body = R"({"key": "00000000000000000000000000000000"})", .session = ""}, http::status::forbidden},
+        {"the key in the old place", {.target = std::string("/api/files?key=") + DESK_KEY, .session = ""}, http::status::forbidden},
+        {"the key as the session", {.target = "/api/files", .session = DESK_KEY}, http::status::forbidden},
+        {"the session in a cookie", {.target = "/api/files", .session = "", .cookie = std::string("desk_session=") + DESK_SESSION}, http::status::forbidden},
+        {"a cookie another port set", {.target = "/api/files", .session = "x", .cookie = std::string("desk_session=") + DESK_SESSION}, http::status::forbidden},
+        {"a key exchange from another port's page", {.method = http::verb::post, .target = "/api/session", .body = std::string(R"({"key": ")") + DESK_KEY + "\"}", .session = "", .origin = "http://127.0.0.1:1"}, http::status::forbidden},
+        {"a key exchange as a form", {.method = http::verb::post, .target = "/api/session", .body = std::string("key=") + DESK_KEY, .content_type = "application/x-www-form-urlencoded", .session = ""}, http::status::unsupported_media_type},
+        {"CON .PER", save_request(with("save_as", "CON .PER")), http::status::bad_request, "save_as"},
+        {"COM1 .PER", save_request(with("save_as", "COM1 .PER")), http::status::bad_request, "save_as"},
+        {"NUL  .PER", save_request(with("save_as", "NUL  .PER")), http::status::bad_request, "save_as"},
+        {"COM superscript one", save_request(with("save_as", "COM\xC2\xB9.PER")), http::status::bad_request, "save_as"},
+        {"LPT superscript two", save_request(with("save_as", "LPT\xC2\xB2.PER")), http::status::bad_request, "save_as"},
+        {"COM superscript three and a space", save_request(with("save_as", "COM\xC2\xB3 .PER")), http::status::bad_request, "save_as"},
+        {"conout$ in small letters", save_request(with("save_as", "conout$.PER")), http::status::bad_request, "save_as"},
+        {"aux. with a trailing dot", save_request(with("save_as", "aux..PER")), http::status::bad_request, "save_as"},
+        {"a C1 control", save_request(with("save_as", "UNIT\xC2\x85" "7.PER")), http::status::bad_request, "save_as"},
+        {"a right-to-left override", save_request(with("save_as", "UNIT\xE2\x80\xAE" "REP.7")), http::status::bad_request, "save_as"},
+        {"a name over 255 bytes", save_request(with("save_as", std::string(300, 'A') + ".PER")), http::status::bad_request, "save_as"},
         {"a foreign Host", {.target = "/api/files", .host = "example.com"}, http::status::forbidden},
         {"a rebinding Host", {.method = http::verb::post, .target = "/api/save", .body = good.dump(), .host = "attacker.example:" + port}, http::status::forbidden},
         {"no Host", {.target = "/api/files", .host = ""}, http::status::forbidden},
@@ -53,96 +67,10 @@ TEST_F(DeskTest, HostileRequestsAreRefusedAndChangeNothing) {
         {"an answer where no question waits", {.method = http::verb::post, .target = "/api/radio/answer", .body = json({{"port", "simulated"}, {"question", 1}, {"key", "Enter"}}).dump()}, http::status::conflict},
         {"an answer that names no question", {.method = http::verb::post, .target = "/api/radio/answer", .body = json({{"port", "simulated"}, {"key", "Enter"}}).dump()}, http::status::bad_request, "question"},
         {"a method the desk has not", {.method = http::verb::delete_, .target = "/api/files", .body = "{}"}, http::status::method_not_allowed},
+        {"an answer when nothing was asked", {.method = http::verb::post, .target = "/api/radio/answer", .body = R"({"port": "simulated", "question": 1, "key": "Y"})"}, http::status::conflict, "port"},
     };
     expect_refused_changing_nothing(cases);
 }
-
-// The desk's server on a free port of 127.0.0.1 and the clients on one
-// context, in this thread: each exchange runs it until its answer is in (or
-// its bound has passed), the server answering meanwhile.
-class ServedDesk : public DeskTest {
-protected:
-    ServedDesk() {
-        std::string reason;
-        EXPECT_TRUE(listen_on_loopback(acceptor, desk, 0, reason)) << reason;
-        start_serving(context, acceptor, desk, std::chrono::milliseconds(500));
-    }
-
-    std::string host() const { return "127.0.0.1:" + std::to_string(desk.port); }
-
-    // A client connection: what it sent, and what came back until the server closed it.
-    struct Client {
-        explicit Client(asio::io_context& context) : socket(context), bound(context) {}
-        asio::ip::tcp::socket socket;
-        asio::steady_timer bound;
-        std::array<char, 4096> chunk{};
-        std::string answer;
-        boost::system::error_code ended;
-        bool done = false;
-    };
-
-    // Connects and sends the bytes (their end too, when close_after); then
-    // reads until the server closes the connection or 10 s have passed.
-    void start(Client& client, const std::string& bytes, bool close_after) {
-        client.bound.expires_after(std::chrono::seconds(10));
-        client.bound.async_wait([&client](const boost::system::error_code& error) {
-            if (!error) client.socket.close();
-        });
-        client.socket.async_connect({asio::ip::address_v4::loopback(), desk.port},
-                                    [this, &client, &bytes, close_after](const boost::system::error_code& error) {
-                                        if (error) return finish(client, error);
-                                        asio::async_write(client.socket, asio::buffer(bytes),
-                                                          [this, &client, close_after](const boost::system::error_code&, std::size_t) {
-                                                              boost::system::error_code ignored;
-                                                              if (close_after)
-                                                                  client.socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
-                                                              read_more(client);
-                                                          });
-                                    });
-    }
-
-    void read_more(Client& client) {
-        client.socket.async_read_some(asio::buffer(client.chunk), [this, &client](const boost::system::error_code& error, std::size_t n) {
-            client.answer.append(client.chunk.data(), n);
-            if (error) return finish(client, error);
-            read_more(client);
-        });
-    }
-
-    static void finish(Client& client, const boost::system::error_code& error) {
-        client.ended = error;
-        client.done = true;
-        client.bound.cancel();
-    }
-
-    // Runs the context until the client is done; a server that stopped itself
-    // (Quit) is noted and the context goes on for the client.
-    void run_until_done(Client& client) {
-        while (!client.done) {
-            if (context.run_one() == 0) {
-                stopped = stopped || context.stopped();
-                context.restart();
-            }
-        }
-    }
-
-    std::string exchange(const std::string& bytes) {
-        Client client(context);
-        start(client, bytes, true);
-        run_until_done(client);
-        return client.answer;
-    }
-
-    std::string request_to(const std::string& target, const std::string& extra_headers = "", const std::string& body = "") {
-        return "POST " + target + " HTTP/1.1\r\nHost: " + host() + "\r\nCookie: " + SESSION_COOKIE + "=" + DESK_SESSION +
-               "\r\nContent-Type: application/json\r\nConnection: close\r\n" + extra_headers +
-               "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-    }
-
-    asio::io_context context;
-    asio::ip::tcp::acceptor acceptor{context};
-    bool stopped = false;
-};
 
 TEST_F(ServedDesk, ABodyOverOneMebibyteAHeaderFloodAndASlowRequestAreRefused) {
     const auto before = folder_now();
@@ -158,8 +86,8 @@ TEST_F(ServedDesk, ABodyOverOneMebibyteAHeaderFloodAndASlowRequestAreRefused) {
     Client slow(context);
     const std::string unfinished = "GET /api/files HTTP/1.1\r\nHost: " + host() + "\r\n";
     start(slow, unfinished, false);
-    const std::string answered = exchange("GET /api/status HTTP/1.1\r\nHost: " + host() + "\r\nCookie: " + SESSION_COOKIE +
-                                          "=" + DESK_SESSION + "\r\nConnection: close\r\n\r\n");
+    const std::string answered = exchange("GET /api/status HTTP/1.1\r\nHost: " + host() + "\r\n" + SESSION_HEADER +
+                                          ": " + DESK_SESSION + "\r\nConnection: close\r\n\r\n");
     EXPECT_TRUE(answered.starts_with("HTTP/1.1 200")) << answered;
     run_until_done(slow);
     EXPECT_EQ(slow.ended, asio::error::eof) << "the slow request was not dropped: " << slow.ended.message();

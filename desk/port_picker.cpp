@@ -1,26 +1,8 @@
 #include "desk/port_picker.h"
 
-#include <filesystem>
-#include <system_error>
-
-#include "common/file_io.h"
-#include "common/utf8_path.h"
+#include "desk/desk_settings.h"
 
 using nlohmann::json;
-
-namespace {
-
-constexpr std::size_t MAX_SETTINGS_BYTES = 64 * 1024;
-
-json settings_of(const std::string& settings_path) {
-    std::vector<std::uint8_t> content;
-    if (settings_path.empty() || !read_file_prefix(settings_path, MAX_SETTINGS_BYTES, FileOpenMode::read, content, nullptr))
-        return json::object();
-    json settings = json::parse(content.begin(), content.end(), nullptr, false);
-    return settings.is_object() ? settings : json::object();
-}
-
-}  // namespace
 
 json port_picker_of(const std::vector<SerialPortEntry>& ports, const std::string& chosen) {
     json list = json::array();
@@ -38,26 +20,12 @@ json port_picker_of(const std::vector<SerialPortEntry>& ports, const std::string
     return {{"ports", list}, {"notes", port_list_notes(ports)}, {"chosen", chosen}};
 }
 
-std::string remembered_port(const std::string& settings_path) {
-    const json settings = settings_of(settings_path);
+std::string remembered_port(const std::string& settings_path, std::string* warning) {
+    const json settings = desk_settings(settings_path, warning);
     const auto port = settings.find("port");
     return port != settings.end() && port->is_string() ? port->get<std::string>() : "";
 }
 
 bool remember_port(const std::string& settings_path, const std::string& device, std::string& reason) {
-    if (settings_path.empty()) {
-        reason = "this desk has no place to remember it";
-        return false;
-    }
-    json settings = settings_of(settings_path);
-    settings["port"] = device;
-    std::error_code error;
-    std::filesystem::create_directories(path_of_utf8(settings_path).parent_path(), error);
-    const std::string text = settings.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-    FileError save_error;
-    if (replace_file_atomically(settings_path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
-                                &save_error))
-        return true;
-    reason = save_error.text;
-    return false;
+    return remember_setting(settings_path, "port", device, reason);
 }

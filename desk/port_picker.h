@@ -12,7 +12,9 @@
 // "held", "open_in", "roles", "unusable", "line"}], "notes": [...], "chosen"}.
 nlohmann::json port_picker_of(const std::vector<SerialPortEntry>& ports, const std::string& chosen);
 
-// The device remembered in the settings file; empty when none is.
-std::string remembered_port(const std::string& settings_path);
-// Remembers the device (the settings file and its folder made when missing).
+// The device remembered in the settings file; empty when none is (a file over
+// 4 KiB is not read: the warning says so).
+std::string remembered_port(const std::string& settings_path, std::string* warning = nullptr);
+// Remembers the device, the file's only content (the file and its folder made
+// when missing).
 bool remember_port(const std::string& settings_path, const std::string& device, std::string& reason);

@@ -11,6 +11,7 @@
 #include "desk/desk_files.h"
 #include "desk/folder_names.h"
 #include "desk/personality_form.h"
+#include "desk/desk_settings.h"
 #include "desk/radio_runs.h"
 #include "rules/radio_holds.h"
 #include "tool/date_stamp.h"
@@ -107,6 +108,7 @@ void prepare_program(const Desk& desk, const RadioOrderRequest& request, bool se
     run->request.repeat = series;
     run->request.date_stamp = date_stamp_of(desk.today);
     run->saves = !series;
+    run->request.asks_before_writing = asks_before_writing(desk.settings_path);
     if (auto stop = check_programming_files(*run)) return prepared.refuse(refusal_of(stop.outcome(), "file"));
     PersonalityRecord record;
     std::string reason;
@@ -115,6 +117,8 @@ void prepare_program(const Desk& desk, const RadioOrderRequest& request, bool se
     if (refused_field(request.file, record, refusal)) return prepared.refuse(refusal);
     // A fresh name in the log's folder: nothing there to check.
     if (!series && !backup_for(desk, request, run->request.backup_image, refusal)) return prepared.refuse(refusal);
+    prepared.order.backup = run->request.backup_image;
+    prepared.order.writes = true;
     prepared.order.operation = program_operation(run);
 }
 
@@ -127,8 +131,11 @@ void prepare_image(const Desk& desk, const RadioOrderRequest& request, bool from
     if (!is_image_name(request.file))
         return prepared.refuse(refused(http::status::bad_request, request.file + ": an image's name ends in .img", "file"));
     run->from_image = true;
+    run->request.asks_before_writing = asks_before_writing(desk.settings_path);
     if (auto stop = check_programming_files(*run)) return prepared.refuse(refusal_of(stop.outcome(), "file"));
     if (!backup_for(desk, request, run->request.backup_image, refusal)) return prepared.refuse(refusal);
+    prepared.order.backup = run->request.backup_image;
+    prepared.order.writes = true;
     prepared.order.operation = program_operation(run);
 }
 

@@ -7,8 +7,12 @@
 #include <thread>
 #include <vector>
 
+#include "common/file_system.h"
 #include "common/run_cleanup.h"
+#include "common/utf8_path.h"
+#include "desk/desk_link_events.h"
 #include "desk/desk_screen.h"
+#include "link/transfer.h"
 #include "link/sim_port.h"
 #include "tool/radio_command_line.h"
 #include "tool/simulated_radio_state.h"
@@ -70,7 +74,14 @@ DeskRadios& radios_of(Desk& desk) {
     return radios;
 }
 
-json event_of(const DeskScreenEvent& event) {
+// What the line's speed gives for the transfers that follow this one in the
+// run, in centiseconds.
+std::int32_t line_cs_after(RunPhase phase, bool writes) {
+    if (phase == RunPhase::read) return writes ? write_line_cs() + read_line_cs() : 0;
+    return phase == RunPhase::write ? read_line_cs() : 0;
+}
+
+json event_of(const DeskScreenEvent& event, bool writes) {
     json shown = {{"kind", name_of(event.kind)}};
     switch (event.kind) {
     case RadioEventKind::box:
@@ -92,7 +103,10 @@ json event_of(const DeskScreenEvent& event) {
             event.done > 0 ? static_cast<double>(event.elapsed_cs) * (event.total - event.done) / event.done : -1;
         shown.update({{"done", event.done},
                       {"total", event.total},
-                      {"seconds_left", left_cs < 0 ? -1 : static_cast<int>(left_cs / 100 + 0.5)}});
+                      {"seconds_left", left_cs < 0 ? -1 : static_cast<int>(left_cs / 100 + 0.5)},
+                      {"phase", name_of(event.phase)},
+                      {"seconds", event.elapsed_cs / 100.0},
+                      {"seconds_to_follow", line_cs_after(event.phase, writes) / 100.0}});
         break;
     }
     case RadioEventKind::radio:
@@ -138,12 +152,15 @@ private:
 // The run itself, on its thread: the station over the port's driver or the
 // simulated radio, in the tools' frame.
 void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_path) {
-    run.screen.publish = [&radios, &run](const DeskScreenEvent& event) { publish(radios, run, event_of(event)); };
+    run.screen.publish = [&radios, &run](const DeskScreenEvent& event) {
+        publish(radios, run, event_of(event, run.order.writes));
+    };
     Screen screen = desk_screen(run.screen, run.cleanups);
     const bool simulated = run.order.device == SIMULATED_PORT;
     Station station = station_over("radiodesk", simulated ? sim_link(radios.simulated) : link_over(*run.driver), screen,
                                    run.cleanups);
     station.simulated = simulated;
+    station.link.events = std::make_shared<DeskLinkEvents>(screen, run.screen);
     station.link.stop = &run.stop;
     if (!simulated) choose_port_device(station.link, station.port, run.order.device);
     station.radio_done = [&radios, &run](int number, const Outcome& outcome) {
@@ -156,6 +173,7 @@ void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_pat
     station.log.make_folders = true;
     DeskFrontEnd front_end(run, screen);
     const Outcome outcome = run_radio_frame(station, run.order.operation, front_end);
+    const bool partly_written = outcome.status != ExitStatus::done && station.link.write_blocks_sent > 0;
     // What the operation held (the personality file's lock) is let go with it,
     // not when the next run on the port replaces this one.
     run.order.operation = {};
@@ -165,6 +183,9 @@ void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_pat
             say_warning(radios.err, "radiodesk", warning);
     json ended = outcome_of(outcome);
     ended["kind"] = name_of(RadioEventKind::outcome);
+    // What the radio held before the write, offered to be programmed back.
+    if (partly_written && !run.order.backup.empty() && file_exists(run.order.backup))
+        ended["backup"] = utf8_of_path(path_of_utf8(run.order.backup).filename());
     {
         const std::lock_guard<std::mutex> held(radios.lock);
         ended["n"] = run.events.size();
@@ -239,6 +260,16 @@ DeskAnswer radio_runs_now(Desk& desk) {
     return {http::status::ok, {{"runs", runs}}};
 }
 
+std::string radio_run_using(Desk& desk, const std::string& path) {
+    DeskRadios& radios = radios_of(desk);
+    const std::lock_guard<std::mutex> held(radios.lock);
+    for (const auto& [device, run] : radios.runs)
+        if (!run->ended && !run->order.operation.personality.empty() &&
+            names_same_file(run->order.operation.personality, path))
+            return run->order.what + " on " + device;
+    return "";
+}
+
 DeskAnswer answer_radio_run(Desk& desk, const std::string& device, int question, const std::string& key) {
     static const std::map<std::string, std::int16_t> keys = {{"Y", 'Y'}, {"N", 'N'}, {"Enter", 0}, {"Esc", KEY_ESCAPE}};
     const auto given = keys.find(key);
@@ -263,15 +294,32 @@ bool wait_for_radio_events(Desk& desk, const std::string& device, std::size_t af
     });
 }
 
+namespace {
+
+// Called with the runs' lock held.
+void ask_run_to_stop(RadioRun& run, const std::string& cause) {
+    if (run.ended || run.stop) return;
+    run.stop_cause = cause;
+    run.stop = true;
+    cancel_desk_screen(run.screen);
+}
+
+}  // namespace
+
+DeskAnswer stop_radio_run(Desk& desk, const std::string& device) {
+    DeskRadios& radios = radios_of(desk);
+    const std::lock_guard<std::mutex> held(radios.lock);
+    const auto found = radios.runs.find(device);
+    if (found == radios.runs.end() || found->second->ended)
+        return refused(http::status::conflict, device + ": no run goes on to stop", "port");
+    ask_run_to_stop(*found->second, "Stop in the page");
+    return {http::status::ok, {{"stopping", found->second->order.what}}};
+}
+
 void ask_radio_runs_to_stop(Desk& desk, const std::string& cause) {
     if (!desk.radios) return;
     const std::lock_guard<std::mutex> held(desk.radios->lock);
-    for (auto& [device, run] : desk.radios->runs) {
-        if (run->ended || run->stop) continue;
-        run->stop_cause = cause;
-        run->stop = true;
-        cancel_desk_screen(run->screen);
-    }
+    for (auto& [device, run] : desk.radios->runs) ask_run_to_stop(*run, cause);
 }
 
 std::vector<std::string> finish_radio_runs(Desk& desk, std::FILE* err) {

@@ -25,6 +25,8 @@
 struct RadioRunOrder {
     std::string device;  // the port's device, or "simulated"
     std::string what;    // the run as the page lists it ("Program UNIT7.PER")
+    std::string backup;  // the image the radio is read into before it is written; empty: none
+    bool writes = false;  // the run writes the radio: its read is followed by the write and the verification
     FrameOperation operation;
 };
 
@@ -34,11 +36,17 @@ DeskAnswer start_radio_run(Desk& desk, RadioRunOrder order);
 
 // The events of the run on that port from the cursor on:
 // {"device", "run", "what", "events": [...], "next", "ended", "outcome"};
+// the outcome of a write that failed part-way names the backup taken before
+// it ("backup", the file's name in the backups), when there is one;
 // 404 when no run was started on it.
 DeskAnswer radio_run_events(Desk& desk, const std::string& device, std::size_t after);
 
 // Every port's last run: {"runs": [{"device", "run", "what", "ended", "outcome"}]}.
 DeskAnswer radio_runs_now(Desk& desk);
+
+// The run in progress that holds that personality file ("Program UNIT7.PER
+// on simulated"); empty when none does.
+std::string radio_run_using(Desk& desk, const std::string& path);
 
 // The page's key for the question of that id the run on that port waits at:
 // "Y", "N", "Enter" or "Esc"; 409, and nothing changes, when the run does not
@@ -48,6 +56,11 @@ DeskAnswer answer_radio_run(Desk& desk, const std::string& device, int question,
 // Waits until the run on that port has more than `after` events or has
 // ended, at most `bound`: false when neither came.
 bool wait_for_radio_events(Desk& desk, const std::string& device, std::size_t after, std::chrono::milliseconds bound);
+
+// The page's Stop for the run in progress on that port: stopped as the
+// desk's end stops it (below), its outcome saying what it left; 409 when no
+// run goes on there.
+DeskAnswer stop_radio_run(Desk& desk, const std::string& device);
 
 // The desk's end, first step: asks every run in progress to stop, with that
 // cause ("Quit in the page", "signal: Interrupt"). A write stops between two

@@ -196,6 +196,102 @@ TEST_F(RadioDesk, ARefusalComesBeforeThePortWithTheFieldNamedAndNothingRuns) {
     EXPECT_EQ(simulated_radio_line(desk).radio.conversations_ended, 0);
 }
 
+// The question before a write (on by default, turned off and on in the
+// desk's settings): the file, the port and what changes; Cancel writes no
+// block and keeps the backup; the same file again changes nothing; a series
+// asks once, before its first radio.
+TEST_F(RadioDesk, AWriteIsAskedFirstWithWhatItChangesAndCancelWritesNothing) {
+    ASSERT_EQ(post("/api/port", {{"path", "/dev/ttyUSB0"}}).result(), http::status::ok);
+    EXPECT_EQ(json_of(get("/api/settings"))["ask_before_writing"], false);
+    ASSERT_EQ(post("/api/settings", {{"ask_before_writing", true}}).result(), http::status::ok);
+    EXPECT_EQ(json_of(get("/api/settings"))["ask_before_writing"], true);
+    EXPECT_EQ(json_of(get("/api/ports"))["chosen"], "/dev/ttyUSB0") << "the port chosen was forgotten";
+
+    RadioImage held_before{};
+    encode_radio_image(record_in("UHF460.PER"), held_before);
+    simulated_radio_line(desk).radio.image = held_before;
+    int blocks = 0;
+    simulated_radio_line(desk).block_taken = [&](int) { ++blocks; };
+    std::vector<json> questions;
+    const auto answer_write = [&](const char* key) {
+        return [&questions, key](const json& seen) {
+            questions.push_back(seen.back());
+            return std::string(seen.back()["asks"] == "write" ? key : "Esc");
+        };
+    };
+
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}}).result(), http::status::ok);
+    const json cancelled = outcome_in(follow(answer_write("N")));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0]["asks"], "write");
+    const std::string asked = questions[0]["text"];
+    EXPECT_EQ(asked.rfind("Write "), 0u) << asked;
+    EXPECT_NE(asked.find("UNIT7.PER to the radio on "), std::string::npos) << asked;
+    const std::string changes = questions[0]["second_line"];
+    EXPECT_NE(changes.find(" fields change: "), std::string::npos) << changes;
+    EXPECT_NE(changes.find("band 3 \u2192 1, "), std::string::npos) << changes;
+    EXPECT_EQ(blocks, 0) << "Cancel wrote the radio";
+    EXPECT_EQ(radio_holds(), held_before);
+    EXPECT_EQ(cancelled["status"], exit_code(ExitStatus::declined)) << cancelled.dump();
+    EXPECT_NE(cancelled["line"].get<std::string>().find("cancelled before the write; the radio was not changed"),
+              std::string::npos)
+        << cancelled.dump();
+    EXPECT_EQ(json_of(get("/api/radio/backups"))["backups"].size(), 1u) << "the backup read before the question is kept";
+
+    questions.clear();
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}}).result(), http::status::ok);
+    EXPECT_EQ(outcome_in(follow(answer_write("Y")))["status"], 0);
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_GT(blocks, 0);
+
+    questions.clear();
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}, {"backup", false}}).result(),
+              http::status::ok);
+    follow(answer_write("N"));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0]["second_line"], "the radio already holds this personality");
+
+    questions.clear();
+    ASSERT_EQ(order({{"operation", "fleet"}, {"port", SIM}, {"file", "UHF460.PER"}}).result(), http::status::ok);
+    const json series = follow([&](const json& seen) {
+        questions.push_back(seen.back());
+        return std::string(seen.back()["asks"] == "write" ? "Y" : questions.size() < 3 ? "Enter" : "Esc");
+    });
+    std::vector<std::string> kinds;
+    for (const json& question : questions) kinds.push_back(question["asks"]);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"write", "next_radio", "next_radio"})) << series.dump();
+    EXPECT_NE(outcome_in(series)["line"].get<std::string>().find("2 radios programmed and verified"), std::string::npos)
+        << series.dump();
+}
+
+// One bar over the whole run: each progress step names its transfer, in the
+// order of a program run, and what the transfers still to come take at the
+// line's speed, which is what they then took.
+TEST_F(RadioDesk, ProgressNamesItsTransferAndTheTimeOfThoseToFollow) {
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}}).result(), http::status::ok);
+    std::vector<std::string> phases;
+    std::map<std::string, double> to_follow;
+    std::map<std::string, double> took;
+    for (const json& event : follow()) {
+        if (event["kind"] != "progress") continue;
+        const std::string phase = event["phase"];
+        if (phases.empty() || phases.back() != phase) phases.push_back(phase);
+        to_follow[phase] = event["seconds_to_follow"].get<double>();
+        took[phase] = event["seconds"].get<double>();
+    }
+    EXPECT_EQ(phases, (std::vector<std::string>{"read", "write", "verify"}));
+    EXPECT_EQ(to_follow["verify"], 0.0);
+    EXPECT_NEAR(to_follow["write"], took["verify"], 0.25 * took["verify"]) << "the verification's time at the line's speed";
+    EXPECT_NEAR(to_follow["read"] - to_follow["write"], took["write"], 0.25 * took["write"]) << "the write's";
+
+    ASSERT_EQ(order({{"operation", "read"}, {"port", SIM}, {"file", "READ.PER"}}).result(), http::status::ok);
+    for (const json& event : follow()) {
+        if (event["kind"] == "progress") {
+            EXPECT_EQ(event["seconds_to_follow"], 0.0) << "a read is followed by nothing";
+        }
+    }
+}
+
 TEST_F(RadioDesk, AFleetProgramsRadioAfterRadioOneOutcomeEachAndLeavesTheMasterAsItWas) {
     const std::vector<std::uint8_t> master = read_bytes(file("UNIT7.PER"));
     ASSERT_EQ(order({{"operation", "fleet"}, {"port", SIM}, {"file", "UNIT7.PER"}}).result(), http::status::ok);
@@ -327,6 +423,61 @@ TEST_F(RadioDesk, ADeviceLostPartWayThroughTheWriteSaysWhatTheRadioNowHolds) {
     EXPECT_TRUE(boxed) << events.dump();
 }
 
+// A write that ends part-way, stopped by the page's Stop or by the device
+// lost: the outcome says what the radio now holds and names the backup
+// taken before it, which programs the radio back to what it held.
+TEST_F(RadioDesk, AWriteEndedPartWayOffersTheBackupTakenBeforeIt) {
+    EXPECT_EQ(post("/api/radio/stop", {{"port", SIM}}).result(), http::status::conflict) << "no run goes on";
+    struct Case {
+        const char* what;
+        std::function<void(SimLine&)> ends_it;
+        const char* says;
+        const char* key;  // the partial personality's box: answered by the stopped run itself, or by the page
+    };
+    const Case cases[] = {
+        {"Stop in the page",
+         [this](SimLine& line) {
+             line.block_taken = [this](int blocks) {
+                 if (blocks == 3) {
+                     EXPECT_EQ(stop_radio_run(desk, SIM).status, http::status::ok);
+                 }
+             };
+         },
+         "(Stop in the page)", ""},
+        {"the device lost", [](SimLine& line) { line.lost_after_blocks = 3; }, "the device was lost: unplugged or reset",
+         "Enter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimLine& line = simulated_radio_line(desk);
+        RadioImage held_before{};
+        encode_radio_image(record_in("UHF460.PER"), held_before);
+        line.radio.image = held_before;
+        line.radio.blocks_written = 0;  // counted from this write on
+        c.ends_it(line);
+        ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}}).result(), http::status::ok);
+        const json outcome = outcome_in(follow([&c](const json&) { return c.key; }));
+        line.block_taken = nullptr;
+        line.lost_after_blocks = -1;
+        line.gone_reason.clear();
+        EXPECT_NE(outcome["status"], 0);
+        const std::string said = outcome["line"];
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_NE(said.find("the radio now holds a partial personality"), std::string::npos) << said;
+        ASSERT_TRUE(outcome.contains("backup")) << outcome.dump();
+        const std::string backup = outcome["backup"];
+        EXPECT_EQ(backup.rfind("backup-", 0), 0u) << backup;
+        EXPECT_NE(radio_holds(), held_before);
+
+        ASSERT_EQ(order({{"operation", "program_backup"}, {"port", SIM}, {"file", backup}, {"backup", false}}).result(),
+                  http::status::ok);
+        const json back = outcome_in(follow());
+        EXPECT_EQ(back["status"], 0) << back.dump();
+        EXPECT_FALSE(back.contains("backup")) << "a run that wrote the radio whole offers no backup";
+        EXPECT_EQ(radio_holds(), held_before);
+    }
+}
+
 // Quit in the page while a run waits at a question: the question is
 // answered as closed input answers it, and the run ends with the words a tool
 // a signal stops says, in the answer to Quit and where the desk was started.
@@ -406,6 +557,27 @@ TEST_F(RadioDesk, TheDeskEndingDuringAWriteStopsItBetweenTwoBlocksAndSaysThePart
     const RadioImage written = radio_holds();
     EXPECT_TRUE(std::equal(holds.begin(), holds.begin() + 96, written.begin()));
     EXPECT_TRUE(std::equal(holds.begin() + 96, holds.end(), held_before.begin() + 96));
+}
+
+}  // namespace
+
+namespace {
+
+// A save of the file a run of this desk holds says it is that run's, not
+// another program's; once the run has ended the save goes through.
+TEST_F(RadioDesk, AFileTheDesksOwnRunHoldsIsSaidToBeThatRuns) {
+    std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/ALTHW.PER", file("ALTHW.PER"));
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "ALTHW.PER"}}).result(), http::status::ok);
+    std::size_t seen = 0;
+    ASSERT_TRUE(follow_until(seen, asks));
+    const json save = {{"file", "ALTHW.PER"}, {"save_as", "ALTHW.PER"}, {"changes", {{"radio_text.line_1", "X"}}}};
+    const HttpResponse held = post("/api/save", save);
+    EXPECT_EQ(held.result(), http::status::conflict);
+    EXPECT_NE(json_of(held)["error"].get<std::string>().find("in use by this desk's own run (Program ALTHW.PER on simulated)"),
+              std::string::npos)
+        << held.body();
+    follow();  // each question answered N, to the run's end
+    EXPECT_EQ(post("/api/save", save).result(), http::status::ok);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "desk/request_guard.h"
 
 #include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "desk/page_assets.h"
+#include "desk/system_random.h"
 
 namespace http = boost::beast::http;
 
@@ -23,25 +27,21 @@ bool is_own_origin(const Desk& desk, const std::string& origin) {
     return origin.starts_with("http://") && is_own_host(desk, origin.substr(7));
 }
 
-std::string cookie_value(const HttpRequest& request, const std::string& name) {
-    for (auto field = request.find(http::field::cookie); field != request.end() && field->name() == http::field::cookie;
-         ++field) {
-        const std::string cookies(field->value());
-        std::size_t start = 0;
-        while (start < cookies.size()) {
-            std::size_t end = cookies.find(';', start);
-            if (end == std::string::npos) end = cookies.size();
-            std::string pair = cookies.substr(start, end - start);
-            while (!pair.empty() && pair.front() == ' ') pair.erase(0, 1);
-            if (pair.starts_with(name + "=")) return pair.substr(name.size() + 1);
-            start = end + 1;
-        }
-    }
-    return "";
+bool has_session(const Desk& desk, const HttpRequest& request) {
+    // One header, exactly: a second one (or a list) is no session.
+    std::size_t count = 0;
+    std::string secret;
+    const auto [first, last] = request.equal_range(SESSION_HEADER);
+    for (auto field = first; field != last; ++field, ++count) secret = std::string(field->value());
+    return count == 1 && !desk.session.empty() && same_text_in_constant_time(secret, desk.session);
 }
 
-bool has_session(const Desk& desk, const HttpRequest& request) {
-    return !desk.session.empty() && same_text_in_constant_time(cookie_value(request, SESSION_COOKIE), desk.session);
+// The page's own files hold no secret: a browser loads them before it has a session.
+bool needs_no_session(const HttpRequest& request) {
+    const std::string_view target = request.target();
+    const bool reads_only = request.method() == http::verb::get || request.method() == http::verb::head;
+    if (reads_only) return find_page_asset(target.substr(0, target.find('?'))) != nullptr;
+    return request.method() == http::verb::post && target == KEY_EXCHANGE_PATH;
 }
 
 bool is_json_type(const std::string& type) {
@@ -56,7 +56,9 @@ HttpResponse desk_response(const HttpRequest& request, http::status status, cons
     HttpResponse response{status, request.version()};
     response.set(http::field::server, "radiodesk");
     response.set(http::field::content_type, type);
-    response.set("Content-Security-Policy", "default-src 'self'");
+    // Never inside another page's frame, where a click could be stolen.
+    response.set("Content-Security-Policy", "default-src 'self'; frame-ancestors 'none'");
+    response.set("X-Frame-Options", "DENY");
     response.set("X-Content-Type-Options", "nosniff");
     response.set(http::field::cache_control, "no-store");
     response.set("Referrer-Policy", "no-referrer");
@@ -73,20 +75,23 @@ HttpResponse error_response(const HttpRequest& request, http::status status, con
     return desk_response(request, status, "application/json", body.dump());
 }
 
-bool brings_key(const Desk& desk, const HttpRequest& request) {
-    const std::string target(request.target());
-    return request.method() == http::verb::get && target.starts_with("/?key=") &&
-           same_text_in_constant_time(target.substr(6), desk.key);
+HttpResponse exchange_key(Desk& desk, const HttpRequest& request, const std::string& key) {
+    if (desk.key.empty() || !same_text_in_constant_time(key, desk.key))
+        return error_response(request, http::status::forbidden,
+                              "this address's key has been used or is wrong; ask the desk for a fresh address "
+                              "(see radiodesk --help)");
+    desk.key.clear();
+    nlohmann::json body = {{"session", desk.session}};
+    return desk_response(request, http::status::ok, "application/json", body.dump());
 }
 
-HttpResponse key_exchanged(const Desk& desk, const HttpRequest& request) {
-    // The key leaves the address bar (and the history) at once; the cookie goes
-    // back only to this desk, never to a script, never from another site's page.
-    HttpResponse response = desk_response(request, http::status::see_other, "text/plain; charset=utf-8", "");
-    response.set(http::field::location, "/");
-    response.set(http::field::set_cookie,
-                 std::string(SESSION_COOKIE) + "=" + desk.session + "; HttpOnly; SameSite=Strict; Path=/");
-    return response;
+std::string fresh_desk_address(Desk& desk, std::string& reason) {
+    const std::string key = random_token(reason);
+    if (key.empty()) return "";
+    desk.key = key;
+    // In the fragment: the browser never sends it, and the page takes it out of
+    // the address (and the history) as soon as it has exchanged it.
+    return "http://127.0.0.1:" + std::to_string(desk.port) + "/#key=" + key;
 }
 
 std::optional<HttpResponse> refused_request(const Desk& desk, const HttpRequest& request) {
@@ -100,7 +105,7 @@ std::optional<HttpResponse> refused_request(const Desk& desk, const HttpRequest&
         if (origin != request.end() && !is_own_origin(desk, std::string(origin->value())))
             return error_response(request, http::status::forbidden, "a request from another site's page");
     }
-    if (!has_session(desk, request) && !brings_key(desk, request))
+    if (!needs_no_session(request) && !has_session(desk, request))
         return error_response(request, http::status::forbidden,
                               "open the desk with the address it printed (with its key)");
     if (!reads_only) {

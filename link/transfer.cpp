@@ -82,3 +82,18 @@ LinkResult verify_radio_image(Link& link, const RadioImage& expected, RadioImage
         return read;
     return expected == scratch ? LinkResult::done : LinkResult::mismatch;
 }
+
+namespace {
+
+std::int32_t line_cs(std::size_t characters) {
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(characters) * character_time_ns(CONVERSATION_BAUD) / 10000000);
+}
+
+}  // namespace
+
+std::int32_t read_line_cs() { return line_cs(COMMAND_NAME_SIZE + 2 * RADIO_IMAGE_SIZE); }
+
+std::int32_t write_line_cs() {
+    // The block's text without the NUL its buffer ends in.
+    return WRITE_BLOCK_COUNT * (line_cs(WRITE_BLOCK_TEXT_SIZE - 1) + BLOCK_PAUSE_CS);
+}

@@ -26,3 +26,9 @@ LinkResult fetch_image(Link& link, RadioImage& image, ComPort port, std::int16_t
 // done when the image read back into scratch equals the expected one,
 // mismatch when it differs, else why it could not be read.
 LinkResult verify_radio_image(Link& link, const RadioImage& expected, RadioImage& scratch, ComPort port);
+
+// What the line's speed alone gives for a whole transfer, in centiseconds
+// (the conversation's opening not counted): the image's 512 hex digits
+// read, or its blocks written, each with the radio's pause after it.
+std::int32_t read_line_cs();
+std::int32_t write_line_cs();

@@ -44,6 +44,7 @@ enum class QuestionKind : std::uint8_t {
     prescaler,                       // Y: the radio's is modified; N aborts the write
     overwrite,                       // Y: the file is replaced; N: the read ends
     next_radio,                      // any key: the next radio of a series; Esc ends the series
+    write,                           // Y: the radio is written; N: nothing is written (the desk's own)
 };
 
 // One question of a run. Its id is the run's count of questions so far, so

@@ -12,14 +12,18 @@ the page again in a new tab, which finds the run there, asks that question
 alone and shows the outcome (the radio then holds the file); then runs a series
 of three radios from UNIT7.PER as master; the run log and the ports. No error in the
 browser's console, every resource from the desk itself, and axe-core finds no
-serious or critical accessibility violation. Screenshots of the views go
-into the artifact folder.
+serious or critical accessibility violation. The guard: the key works once and
+leaves the address; a program on another port of 127.0.0.1 (run by the test)
+receives no session, cannot block a save with a cookie of its own and cannot
+frame the desk; a second desk in the same browser keeps its own session and
+the first keeps its. Screenshots of the views go into the artifact folder.
 
     desk_browser_test.py BUILD_DIR EXAMPLES_DIR AXE_JS ARTIFACT_DIR [COMMAND...]
 
 COMMAND runs the desk instead of BUILD_DIR/desk/radiodesk (wine64 radiodesk.exe,
 say); BUILD_DIR's persedit makes the file the save is compared with.
 """
+import http.server
 import json
 import os
 import select
@@ -27,6 +31,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 from selenium import webdriver
@@ -60,6 +65,91 @@ def start_desk(command, folder, state):
     line = desk.stdout.readline().decode()
     expect(line.startswith("Radio desk: http://127.0.0.1:"), "radiodesk printed " + repr(line))
     return desk, line.split(": ", 1)[1].strip()  # a console of Windows ends it in CR LF
+
+
+class OtherPortProgram(http.server.ThreadingHTTPServer):
+    """What another user may run on another port of this machine: it keeps every
+    header it is sent, sets a cookie on the path of the desk's saves and frames
+    the desk in its page."""
+
+    def __init__(self, desk_origin):
+        self.desk_origin = desk_origin
+        self.headers_seen = []
+        super().__init__(("127.0.0.1", 0), OtherPortHandler)
+        threading.Thread(target=self.serve_forever, daemon=True).start()
+
+    def origin(self):
+        return "http://127.0.0.1:%d" % self.server_address[1]
+
+
+class OtherPortHandler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        self.server.headers_seen.append(str(self.headers))
+        body = ('<!DOCTYPE html><title>elsewhere</title><iframe id="desk" src="%s/"></iframe>'
+                % self.server.desk_origin).encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html")
+        self.send_header("Set-Cookie", "desk_session=x; Path=/api/save")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *arguments):
+        pass
+
+
+def check_the_guard(driver, page, desk_origin, command, work, examples, state):
+    """The key used, another port's program, and a second desk, in the page's own browser."""
+    desk_tab = driver.current_window_handle
+    secret = driver.execute_script("return localStorage.getItem('radiodesk-session')")
+    expect(secret, "the page keeps no session")
+    driver.switch_to.new_window("tab")
+    driver.get(page.address)
+    page.until("the used key out of the address", lambda: driver.current_url == desk_origin + "/")
+    key = page.address.split("#key=", 1)[1]
+    again = driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "fetch('/api/session', {method: 'POST', headers: {'Content-Type': 'application/json'},"
+        " body: JSON.stringify({key: arguments[0]})}).then(r => done(r.status), e => done(String(e)));", key)
+    expect(again == 403, "the used key was taken again: %r" % (again,))
+
+    other = OtherPortProgram(desk_origin)
+    try:
+        driver.get(other.origin() + "/")
+        driver.switch_to.frame("desk")
+        expect(not driver.find_elements(By.ID, "file-table"), "the desk is shown inside another port's frame")
+        driver.switch_to.default_content()
+        expect(all(secret not in headers for headers in other.headers_seen),
+               "the session went to another port: %r" % other.headers_seen)
+    finally:
+        other.shutdown()
+    driver.get_log("browser")  # the frame refused is said there, as it should be
+
+    # A second desk on another port: its own session, and the first keeps its.
+    second_folder = os.path.join(work, "second")
+    os.makedirs(second_folder)
+    shutil.copy(os.path.join(examples, "UHF460.PER"), second_folder)
+    second, second_address = start_desk(command, second_folder, state)
+    try:
+        driver.get(second_address)
+        page.until("the second desk's files",
+                   lambda: len(driver.find_elements(By.CSS_SELECTOR, "#file-table tbody tr")) == 1)
+        driver.close()
+        driver.switch_to.window(desk_tab)
+        driver.refresh()
+        page.until("the first desk's files after the second's",
+                   lambda: len(driver.find_elements(By.CSS_SELECTOR, "#file-table tbody tr")) >= 3)
+        # A save after the other port's cookie was set on the saves' path.
+        page.open_file("UHF460.PER")
+        page.tab_to_label("Save as…")
+        page.keys(Keys.ENTER)
+        page.until("the save-as dialog", page.dialog_open)
+        page.chord(Keys.CONTROL, "a")
+        page.keys("COPY.PER", Keys.ENTER)
+        page.until("the save despite the cookie", lambda: page.status().startswith("Saved COPY.PER"))
+    finally:
+        second.terminate()  # by its PID
+        second.wait(timeout=WAIT_SECONDS)
 
 
 def browser():
@@ -213,7 +303,8 @@ def run(build, examples, axe_js, artifacts, command):
         driver = browser()
         page = Page(driver, artifacts)
         driver.get(address)
-        origin = address.split("/?", 1)[0]
+        page.address = address
+        origin = address.split("/#", 1)[0]
         page.until("the address without its key", lambda: driver.current_url == origin + "/")
         page.until("the file list", lambda: len(driver.find_elements(By.CSS_SELECTOR, "#file-table tbody tr")) == 3)
         page.screenshot("files")
@@ -445,6 +536,17 @@ def run(build, examples, axe_js, artifacts, command):
         page.until("the simulated port", lambda: driver.find_element(By.ID, "radio-port").get_attribute("value") ==
                    "simulated")
 
+        # The question before a write is on by default; the runs below go
+        # without it, and it is asked again at the end.
+        def toggle_asking(asks):
+            page.until("the asking setting read", lambda: driver.find_element(By.ID, "radio-ask").is_selected() != asks)
+            page.tab_to("the asking setting", lambda e: e.get_attribute("id") == "radio-ask")
+            page.keys(Keys.SPACE)
+            page.until("the setting remembered", lambda: ("The desk asks" if asks else "without asking") in page.status())
+            with open(os.path.join(state, "radioprog", "desk.json"), encoding="utf-8") as settings:
+                expect(json.load(settings).get("ask_before_writing") == asks, "desk.json does not remember the setting")
+        toggle_asking(False)
+
         def radio_run(label, outcome_says, file_name=None):
             page.tab_to_label(label)
             page.keys(Keys.ENTER)
@@ -460,6 +562,12 @@ def run(build, examples, axe_js, artifacts, command):
             page.until(label + ": " + outcome_says, ended)
 
         radio_run("Program the open file", "UNIT7.PER: programmed and verified on")
+        # One bar over the backup read, the write and the verification, the
+        # transfer named; the outcome marked in words, not by colour alone.
+        expect(driver.find_element(By.ID, "radio-outcome").text.startswith("\u2713 Done: "), "the outcome has no mark")
+        left = driver.find_element(By.ID, "radio-left").text
+        expect(left.startswith("Verifying: ") and left.endswith("about 0 s left"), "the bar's words at the end: " + left)
+        expect(driver.find_element(By.ID, "radio-progress").get_attribute("value") == "100", "the bar ends short of full")
         page.until("the backup listed", lambda: len(driver.find_elements(By.CSS_SELECTOR, "#backup-list li")) == 1)
         kept = os.listdir(os.path.join(state, "radioprog"))
         listed = driver.find_element(By.CSS_SELECTOR, "#backup-list li").text.split(" ")[0]
@@ -525,9 +633,102 @@ def run(build, examples, axe_js, artifacts, command):
                 page.keys(Keys.ENTER if done < 3 else Keys.ESCAPE)
             return "3 radios programmed and verified" in driver.find_element(By.ID, "fleet-outcome").text
         page.until("the series of three", series_ended)
+        expect(driver.find_element(By.ID, "fleet-count").text == "3 of 3 done", "the series' count says " +
+               driver.find_element(By.ID, "fleet-count").text)
+        expect(driver.find_element(By.ID, "fleet-progress").get_attribute("value") == "100" and
+               driver.find_element(By.ID, "fleet-left").text.startswith("Verifying: "), "the Fleet view's bar")
+        expect(all("\u2713 done" in row.text for row in driver.find_elements(By.CSS_SELECTOR, "#fleet-table tbody tr")), "a radio's row has no mark")
         page.screenshot("fleet")
         page.axe(axe_source, "the Fleet view")
         expect(open(os.path.join(folder, "UNIT7.PER"), "rb").read() == master, "the series saved into the master")
+
+        # Program with a change the form holds: said, Cancel the default and
+        # nothing runs; saved and programmed, the radio holds what the form shows.
+        unit7 = os.path.join(folder, "UNIT7.PER")
+        page.open_file("UNIT7.PER")
+        page.replace_value(rx, "155.05")
+        page.until("the change checked", lambda: page.message_of(rx) == "")
+        on_disk = open(unit7, "rb").read()
+        page.show_view("Radio", "radio")
+        page.tab_to_label("Program the open file")
+        page.keys(Keys.ENTER)
+        page.until("the unsaved change said", lambda: page.asks("UNIT7.PER has 1 change not saved"))
+        expect(driver.find_element(By.ID, "ask-yes").text == "Save this 1 change and program",
+               "the save-and-program answer says " + driver.find_element(By.ID, "ask-yes").text)
+        expect(driver.execute_script("return document.activeElement.id") == "ask-no",
+               "programming with changes not saved does not default to Cancel")
+        page.keys(Keys.ENTER)
+        page.until("nothing programmed", lambda: "Not programmed: UNIT7.PER has 1 change not saved" in page.status())
+        expect(open(unit7, "rb").read() == on_disk, "Cancel changed UNIT7.PER")
+        page.tab_to_label("Program the open file")
+        page.keys(Keys.ENTER)
+        page.until("the unsaved change said again", lambda: page.asks("UNIT7.PER has 1 change not saved"))
+        page.chord(Keys.SHIFT, Keys.TAB)
+        page.keys(Keys.ENTER)
+        page.until("the form saved and programmed", lambda: "UNIT7.PER: programmed and verified on" in
+                   driver.find_element(By.ID, "radio-outcome").text)
+        exported = subprocess.run([os.path.join(build, "persedit", "persedit"), "export", "--json", unit7],
+                                  check=True, capture_output=True).stdout
+        expect(json.loads(exported)["channel"]["1"]["rx_freq_mhz"] == 155.05, "the form's change was not saved")
+        radio_run("Compare the open file with the radio", "holds what the file gives")
+
+        # Asked before a write: the file, the port and what changes, Cancel the
+        # default, and nothing written; "Program it back" asks the same way.
+        page.show_view("Radio", "radio")
+        toggle_asking(True)
+        page.open_file("UHF460.PER")
+        page.show_view("Radio", "radio")
+        page.tab_to_label("Program the open file")
+        page.keys(Keys.ENTER)
+        page.until("the question before the write", lambda: page.asks("Write ") and page.asks("UHF460.PER to the radio on"))
+        body = driver.find_element(By.ID, "ask-body").text
+        expect("fields change: " in body and "\u2192" in body, "the question before the write lists " + repr(body))
+        expect(driver.execute_script("return document.activeElement.id") == "ask-no",
+               "the question before a write does not default to Cancel")
+        page.screenshot("write-question")
+        page.axe(axe_source, "the question before a write")
+        page.keys(Keys.ENTER)
+        page.until("the cancelled write", lambda: "cancelled before the write; the radio was not changed" in
+                   driver.find_element(By.ID, "radio-outcome").text)
+        expect(driver.find_element(By.ID, "radio-outcome").text.startswith("\u2717 Not done: "),
+               "a cancelled write is not marked as not done")
+        radio_run("Compare the open file with the radio", "differs in")
+        backup = driver.find_element(By.CSS_SELECTOR, "#backup-list li").text.split(" ")[0]
+        page.tab_to_label("Program it back")
+        page.keys(Keys.ENTER)
+        page.until("the question before writing the backup back", lambda: page.asks("Write ") and page.asks(backup))
+        page.chord(Keys.SHIFT, Keys.TAB)
+        page.keys(Keys.ENTER)
+        page.until("the backup programmed back", lambda: "programmed and verified on" in
+                   driver.find_element(By.ID, "radio-outcome").text)
+
+        # The Stop button is there while a run goes on, and only then (the
+        # stop part-way and the backup it offers: radio_runs_test.cpp, where
+        # the simulated radio stops at a block; here the write outruns the keys).
+        expect(not driver.find_element(By.ID, "radio-stop").is_enabled(), "Stop is offered with no run")
+        page.tab_to_label("Program the open file")
+        page.keys(Keys.ENTER)
+        page.until("the question before the write", lambda: page.asks("UHF460.PER to the radio on"))
+        expect(driver.find_element(By.ID, "radio-stop").is_enabled(), "no Stop while the run goes on")
+        page.keys(Keys.ENTER)
+        page.until("the cancelled write", lambda: "cancelled before the write" in
+                   driver.find_element(By.ID, "radio-outcome").text)
+        page.until("Stop gone with the run", lambda: not driver.find_element(By.ID, "radio-stop").is_enabled())
+
+        # Quit with a change the form holds: asked, Keep editing the default.
+        page.open_file("UHF460.PER")
+        page.replace_value(rx, "460.0")
+        page.tab_to_label("Quit")
+        page.keys(Keys.ENTER)
+        page.until("the question before quitting", lambda: page.asks("Quit with changes not saved?"))
+        expect(driver.execute_script("return document.activeElement.id") == "ask-no",
+               "Quit with changes not saved does not default to Keep editing")
+        page.keys(Keys.ENTER)
+        page.until("the desk kept", lambda: not page.dialog_open())
+        expect(desk.poll() is None and driver.find_element(By.ID, "changed-marker").is_displayed(),
+               "the desk or the change went at Keep editing")
+        page.chord(Keys.CONTROL, "z")
+        page.until("the change undone", lambda: not driver.find_element(By.ID, "changed-marker").is_displayed())
 
         for label, view in (("Run log", "runs"), ("Ports", "ports")):
             page.show_view(label, view)
@@ -539,6 +740,8 @@ def run(build, examples, axe_js, artifacts, command):
         expect(not foreign, "resources from elsewhere: %r" % foreign)
         errors = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
         expect(not errors, "the browser's console: %r" % errors)
+        check_the_guard(driver, page, origin, command or [os.path.join(build, "desk", "radiodesk")], work, examples,
+                        state)
 
         # Quit: the page says the desk has ended, and the desk is gone.
         page.tab_to_label("Quit")

@@ -14,6 +14,7 @@
 
 #include "desk/desk.h"
 #include "desk/desk_routes.h"
+#include "desk/desk_settings.h"
 #include "desk/radio_runs.h"
 #include "desk/request_guard.h"
 #include "tests/file_bytes.h"
@@ -30,7 +31,8 @@ struct DeskRequest {
     std::string body{};
     std::string content_type = "application/json";
     std::string host = DESK_HOST;
-    std::string cookie = std::string(SESSION_COOKIE) + "=" + DESK_SESSION;
+    std::string session = DESK_SESSION;  // the X-Desk-Session header; none when empty
+    std::string cookie{};                // none unless given
     std::string origin{};  // none unless given
 };
 
@@ -58,6 +60,14 @@ protected:
         desk.session = DESK_SESSION;
         desk.settings_path = dir.file("state/desk.json");
         desk.run_log_path = dir.file("log.jsonl");
+        // The cases of other questions program without the question before a
+        // write; those about it turn it on.
+        ask_before_writing(false);
+    }
+
+    void ask_before_writing(bool asks) {
+        std::string reason;
+        ASSERT_TRUE(remember_setting(desk.settings_path, "ask_before_writing", asks, reason)) << reason;
     }
 
     std::string folder_path() const { return dir.file("files"); }
@@ -66,6 +76,7 @@ protected:
     HttpResponse send(const DeskRequest& r) {
         HttpRequest request{r.method, r.target, 11};
         if (!r.host.empty()) request.set(boost::beast::http::field::host, r.host);
+        if (!r.session.empty()) request.set(SESSION_HEADER, r.session);
         if (!r.cookie.empty()) request.set(boost::beast::http::field::cookie, r.cookie);
         if (!r.origin.empty()) request.set(boost::beast::http::field::origin, r.origin);
         if (r.method != boost::beast::http::verb::get && r.method != boost::beast::http::verb::head)
@@ -118,7 +129,7 @@ protected:
     }
 
     // Each refused with its status, and the folder (and the file outside it,
-    // outside.PER) as they were, no cookie given, no Quit.
+    // outside.PER) as they were, no cookie set, no session given, no Quit.
     template <std::size_t N>
     void expect_refused_changing_nothing(const Hostile (&cases)[N]) {
         const auto before = folder_now();
@@ -130,6 +141,7 @@ protected:
                 EXPECT_EQ(json_of(response)["field"], c.field) << c.what << ": " << response.body();
             }
             EXPECT_TRUE(response[boost::beast::http::field::set_cookie].empty()) << c.what;
+            EXPECT_EQ(response.body().find(DESK_SESSION), std::string::npos) << c.what;
             EXPECT_EQ(folder_now(), before) << c.what;
             EXPECT_EQ(read_bytes(dir.file("outside.PER")), outside) << c.what;
             EXPECT_FALSE(desk.quit) << c.what;

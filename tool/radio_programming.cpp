@@ -17,6 +17,7 @@
 #include "tool/outcome_words.h"
 #include "tool/radio_reading.h"
 #include "tool/radio_series.h"
+#include "tool/write_question.h"
 
 namespace {
 
@@ -57,9 +58,8 @@ Step ready_record(Station& station, const std::string& name, PersonalityRecord& 
 
 // The backup: the radio read into the request's file (a personality, or
 // an image) before anything is written. Stops with nothing written when it
-// could not be read or saved.
-Step back_up_radio(Station& station, const std::string& name, const ProgramRequest& request) {
-    RadioReading reading;
+// could not be read or saved. The reading is what the radio held.
+Step back_up_radio(Station& station, const std::string& name, const ProgramRequest& request, RadioReading& reading) {
     Step backed_up = read_personality_from_radio(station, reading);
     const ReadingTargets targets{request.backup, request.backup.empty() ? request.backup_image : "", false};
     if (!backed_up)
@@ -117,12 +117,22 @@ Outcome program_prepared(Station& station, const ProgramRequest& request, const 
                          const SaveStep* save, bool file_left_as_it_was) {
     station.activity.work = StationWork::programming;
     const std::string& name = request.name;
-    if (request.repeat)
+    if (request.repeat) {
+        if (request.asks_before_writing)
+            if (auto stop = ask_before_writing(station, name, image, nullptr)) return stop.outcome();
         return run_radio_series(station, name, "programmed and verified",
                                 [&](int) { return program_one_radio(station, name, image, nullptr); });
+    }
     const std::string& backup = request.backup.empty() ? request.backup_image : request.backup;
+    RadioReading held;
     if (!backup.empty())
-        if (auto stop = back_up_radio(station, name, request)) return stop.outcome();
+        if (auto stop = back_up_radio(station, name, request, held)) return stop.outcome();
+    if (request.asks_before_writing)
+        if (auto stop = ask_before_writing(station, name, image, backup.empty() ? nullptr : &held.image)) {
+            Outcome outcome = stop.outcome();
+            if (!backup.empty()) outcome.line += "; what it holds is in " + backup;
+            return outcome;
+        }
     Outcome outcome = program_one_radio(station, name, image, save);
     if (outcome.status != ExitStatus::done) return outcome;
     if (file_left_as_it_was) outcome.line += "; the file was left as it was";

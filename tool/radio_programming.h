@@ -28,6 +28,10 @@ struct ProgramRequest {
     // Or, with no backup named above, the radio's 256 bytes read into this
     // image file first, as they are.
     std::string backup_image{};
+    // Write or Cancel asked after the backup and before the first block, with
+    // what the write changes (tool/write_question.h); a series asks once,
+    // before its first radio. The desk asks; the tools do not.
+    bool asks_before_writing = false;
 };
 
 // The program operation from a personality file: the file read (no_file when

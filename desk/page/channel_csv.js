@@ -3,17 +3,9 @@
 // which the desk reads and the sheet puts in as one step of undo (nothing is
 // saved until Save). A CSV the radio cannot take is refused with its row and
 // column named, and the sheet is left as it was.
-import { element } from "./dom.js";
+import { element, saveBlob } from "./dom.js";
 
 const rowsOf = (one, two) => one.value.trim() + "," + two.value.trim();
-
-function download(name, text) {
-  const link = element("a", { href: URL.createObjectURL(new Blob([text], { type: "text/csv" })), download: name });
-  document.body.append(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(link.href), 0);
-}
 
 // form: { change, request() → {file, changes}, api, say }.
 export function channelCsvBox(form) {
@@ -27,7 +19,7 @@ export function channelCsvBox(form) {
   async function exportChannels() {
     const { ok, data } = await form.api("POST", "/api/channels-csv", form.request());
     if (!ok) return form.say(data.error, true);
-    download(data.name, data.csv);
+    saveBlob(new Blob([data.csv], { type: "text/csv" }), data.name);
     form.say("The two channels went out as " + data.name + ".");
   }
 

@@ -1,6 +1,6 @@
 // The radio desk's page: the views, the personality form with its checks,
 // undo and redo, and the dialogs. Everything it loads comes from the desk.
-import { $, element } from "./dom.js";
+import { $, element, saveBlob } from "./dom.js";
 import { gridTarget } from "./grid_keys.js";
 import { keysHelpLines } from "./keys_help.js";
 import { changesOf, drawSheet, fieldId, showUnused, showValues, wordsOf } from "./sheet.js";
@@ -13,11 +13,14 @@ const GROUP_TITLES = {
 
 const state = {
   file: null,        // the personality open in the form
+  version: "",       // the version of the file the form was loaded from (a save is based on it)
   original: {},      // its values as saved
   values: {},        // its values now
   undo: [], redo: [],
   checkNumber: 0,    // answers of older checks are dropped
   ended: false,
+  running: null,     // the port of the run the page follows, while it goes on
+  progress: freshProgress(),  // the run's one bar: the transfer under way, the seconds spent before it
 };
 
 function say(text, bad) {
@@ -37,24 +40,51 @@ function showEnded(stopped = []) {
   document.title = "Radio desk (ended)";
 }
 
-async function api(method, path, body) {
-  const options = { method, headers: {} };
+// The session is kept in this origin's storage, which no page of another port
+// reads; it goes with every request in a header, never in a cookie.
+const SESSION_KEY = "radiodesk-session";
+
+async function request(method, path, body) {
+  const options = { method, headers: { "X-Desk-Session": localStorage.getItem(SESSION_KEY) || "" } };
   if (body !== undefined) {
     options.headers["Content-Type"] = "application/json";
     options.body = JSON.stringify(body);
   }
-  let response;
   try {
-    response = await fetch(path, options);
+    return await fetch(path, options);
   } catch (error) {
     showEnded();
-    return { ok: false, status: 0, data: { error: "the desk does not answer" } };
+    return null;
   }
+}
+
+async function api(method, path, body) {
+  const response = await request(method, path, body);
+  if (!response) return { ok: false, status: 0, data: { error: "the desk does not answer" } };
   const data = await response.json().catch(() => ({}));
   return { ok: response.ok, status: response.status, data };
 }
 
-// A question in a dialog: resolves to { yes, name }.
+// A download goes through the same request (a link could not send the session).
+async function download(path, name) {
+  const response = await request("GET", path);
+  if (!response) return;
+  if (!response.ok) return say((await response.json().catch(() => ({}))).error || "The download failed.", true);
+  saveBlob(await response.blob(), name);
+}
+
+// The key of the address the desk printed, exchanged once for the session and
+// taken out of the address and the history at once.
+async function takeKey() {
+  const key = new URLSearchParams(location.hash.slice(1)).get("key");
+  if (!key) return;
+  history.replaceState(null, "", location.pathname);
+  const { ok, data } = await api("POST", "/api/session", { key });
+  if (ok) localStorage.setItem(SESSION_KEY, data.session);
+  else say(data.error, true);
+}
+
+// A question in a dialog: resolves to { yes, no, name } (neither: closed with Escape).
 // focusNo: the answer that does nothing is the default.
 function ask({ title, lines = [], text = "", askName = false, name = "", yes = "OK", no = "Cancel", focusNo = false }) {
   const dialog = $("ask-dialog");
@@ -69,7 +99,7 @@ function ask({ title, lines = [], text = "", askName = false, name = "", yes = "
   $("ask-no").textContent = no;
   dialog.returnValue = "";
   return new Promise((resolve) => {
-    dialog.addEventListener("close", () => resolve({ yes: dialog.returnValue === "yes", name: $("ask-name").value.trim() }), { once: true });
+    dialog.addEventListener("close", () => resolve({ yes: dialog.returnValue === "yes", no: dialog.returnValue === "no", name: $("ask-name").value.trim() }), { once: true });
     dialog.showModal();
     (askName ? $("ask-name") : focusNo ? $("ask-no") : $("ask-yes")).focus();
   });
@@ -98,7 +128,7 @@ async function loadFiles() {
       actions.append(element("button", { type: "button", textContent: "Open", onclick: () => openFile(f.name) }), " ");
     }
     actions.append(element("button", { type: "button", textContent: "Duplicate", onclick: () => duplicate(f.name) }), " ");
-    actions.append(element("a", { className: "button", href: "/api/download?name=" + encodeURIComponent(f.name), download: f.name, textContent: "Download" }));
+    actions.append(element("button", { type: "button", textContent: "Download", onclick: () => download("/api/download?name=" + encodeURIComponent(f.name), f.name) }));
     for (const control of actions.querySelectorAll("button, a")) control.setAttribute("aria-label", control.textContent + " " + f.name);
     return element("tr", {},
       element("td", { textContent: f.name }), element("td", { textContent: f.kind }),
@@ -114,8 +144,8 @@ async function leaveChanges() {
   return answer.yes;
 }
 
-async function openFile(name) {
-  if (!(await leaveChanges())) return;
+async function openFile(name, dropChanges = false) {
+  if (!dropChanges && !(await leaveChanges())) return;
   const { ok, data } = await api("GET", "/api/open?name=" + encodeURIComponent(name));
   if (!ok) return say(data.error, true);
   showForm(data);
@@ -162,6 +192,7 @@ async function upload(file) {
 
 function showForm(data) {
   state.file = data.name;
+  state.version = data.version;
   state.original = {};
   state.undo = [];
   state.redo = [];
@@ -323,21 +354,77 @@ async function save(saveAs) {
     const answer = await ask({ title: "Save these changes to " + state.file + "?", lines: result.differences, yes: "Save" });
     if (!answer.yes) return say("Not saved.");
   }
-  const body = { file: state.file, changes: changes(), save_as: target };
+  await storeChanges(target);
+}
+
+// The form's changes saved into the target; true when they were.
+async function storeChanges(target) {
+  const body = { file: state.file, changes: changes(), save_as: target, version: state.version };
   let reply = await api("POST", "/api/save", body);
+  if (reply.status === 409 && reply.data.changed_since) {
+    // Another tab or program saved the file since this form was loaded: its
+    // change is not hidden unless the technician says so.
+    const answer = await ask({ title: state.file + " was changed elsewhere", text: reply.data.error + ". Reload it (your changes here are dropped), or keep yours and save them over the other change?", yes: "Reload", no: "Keep mine" });
+    if (answer.yes) {
+      await openFile(state.file, true);
+      return false;
+    }
+    if (!answer.no) {
+      say("Not saved.");
+      return false;
+    }
+    body.version = reply.data.version;
+    reply = await api("POST", "/api/save", body);
+  }
   if (reply.ok && reply.data.exists) {
     const answer = await ask({ title: "Replace " + target + "?", text: reply.data.question, yes: "Replace", no: "Keep it" });
-    if (!answer.yes) return say(target + " was left as it was.");
+    if (!answer.yes) {
+      say(target + " was left as it was.");
+      return false;
+    }
     reply = await api("POST", "/api/save", { ...body, overwrite: true });
   }
-  if (!reply.ok) return say(reply.data.error, true);
+  if (!reply.ok) {
+    say(reply.data.error, true);
+    return false;
+  }
   state.file = target;
+  state.version = reply.data.version;
   state.original = { ...state.values };
   state.undo = [];
   state.redo = [];
   $("form-name").textContent = target;
   updateMarkers();
   say("Saved " + target + (reply.data.differences && reply.data.differences.length ? ": " + reply.data.differences.join("; ") : ", nothing changed") + ".");
+  return true;
+}
+
+// Program (one radio or a series) acts on the open document: the radio is
+// written from the file, so changes the form holds are saved first, when
+// the technician says so, or nothing runs. True when the file on disk is
+// what the form shows.
+async function openFileSaved() {
+  if (!needOpenFile()) return false;
+  if (hasChanges()) {
+    const active = document.activeElement;
+    if (active && active.dataset && active.dataset.name) commit(active);
+    const result = await check();
+    if (!result) return false;
+    if (result.invalid.length) {
+      say("Correct the fields marked first: " + result.invalid[0].name + ".", true);
+      return false;
+    }
+    const count = result.differences.length;
+    const changed = count === 1 ? "1 change" : count + " changes";
+    const answer = await ask({ title: state.file + " has " + changed + " not saved", text: "The radio is written from the file: save them first.",
+      lines: result.differences, yes: (count === 1 ? "Save this " : "Save these ") + changed + " and program", no: "Cancel", focusNo: true });
+    if (!answer.yes) {
+      say("Not programmed: " + state.file + " has " + changed + " not saved.");
+      return false;
+    }
+    return storeChanges(state.file);
+  }
+  return true;
 }
 
 function onFormKey(event) {
@@ -372,7 +459,17 @@ async function loadRadio() {
   select.replaceChildren(...options);
   select.value = before || (ports.ok && ports.data.chosen) || SIMULATED;
   if (!select.value) select.value = SIMULATED;
+  const settings = await api("GET", "/api/settings");
+  if (settings.ok) $("radio-ask").checked = settings.data.ask_before_writing;
   loadBackups();
+}
+
+// Whether the desk asks before a write, remembered by the desk.
+async function chooseAsking() {
+  const asks = $("radio-ask").checked;
+  const { ok, data } = await api("POST", "/api/settings", { ask_before_writing: asks });
+  if (!ok) return say(data.error, true);
+  say(asks ? "The desk asks before each write." : "The desk writes without asking first.");
 }
 
 async function loadBackups() {
@@ -390,6 +487,7 @@ const QUESTION_DIALOGS = {
   alternate_reference_oscillator: (q) => ({ dialog: { title: "Is the alternate reference oscillator installed in this radio?", lines: q.lines, yes: "Yes", no: "No", focusNo: true }, yes: "Y", no: "N" }),
   prescaler: (q) => ({ dialog: { title: "Has the prescaler been modified?", lines: q.lines, yes: "Yes", no: "No", focusNo: true }, yes: "Y", no: "N" }),
   overwrite: (q) => ({ dialog: { title: "The file exists. Replace it with what the radio holds?", lines: q.lines, yes: "Replace", no: "Keep the file", focusNo: true }, yes: "Y", no: "N" }),
+  write: (q) => ({ dialog: { title: q.text, lines: q.lines, yes: "Write", no: "Cancel", focusNo: true }, yes: "Y", no: "N" }),
   next_radio: (q) => ({ dialog: { title: "Connect the next radio, then press Continue.", lines: q.lines, yes: "Continue", no: "End the series" }, yes: "Enter", no: "Esc" }),
 };
 
@@ -401,29 +499,90 @@ async function answerOf(question) {
   return answer.yes ? chosen.yes : chosen.no;
 }
 
+const DECLINED = 1;  // the status of a run the technician said no to
+const PHASE_WORDS = { read: "Reading the radio", write: "Writing", verify: "Verifying" };
+
+function freshProgress() {
+  return { phase: null, before: 0, seconds: 0 };
+}
+
+// One bar for the whole run (a series: for each radio): the transfers done,
+// the one under way, and those to follow at the line's own speed.
+function showProgress(event) {
+  const p = state.progress;
+  if (p.phase !== event.phase) {
+    p.before += p.seconds;
+    p.phase = event.phase;
+  }
+  p.seconds = event.seconds;
+  const current = event.seconds_left >= 0 ? event.seconds_left : 0;
+  const left = Math.round(current + event.seconds_to_follow);
+  const spent = p.before + p.seconds;
+  const share = spent + left > 0 ? spent / (spent + left) : 0;
+  const text = PHASE_WORDS[event.phase] + ": " + event.done + " of " + event.total + ", about " + left + " s left";
+  for (const bar of ["radio-progress", "fleet-progress"]) $(bar).value = Math.round(100 * share);
+  $("radio-left").textContent = text;
+  $("fleet-left").textContent = text;
+}
+
 function showEvent(event, seen) {
   if (event.kind === "box") $("radio-events").append(element("li", { textContent: event.text + (event.second_line ? " " + event.second_line : "") }));
-  if (event.kind === "progress") {
-    $("radio-progress").max = event.total;
-    $("radio-progress").value = event.done;
-    $("radio-left").textContent = event.done + " of " + event.total + (event.seconds_left >= 0 ? ", about " + event.seconds_left + " s left" : "");
-  }
+  if (event.kind === "progress") showProgress(event);
   if (event.kind === "radio") {
     $("fleet-table").tBodies[0].append(element("tr", {},
-      ...[event.number, event.line, event.status === 0 ? "done" : "failed (" + event.status + ")"].map((v) => element("td", { textContent: String(v) }))));
+      ...[event.number, event.line, event.status === 0 ? "\u2713 done" : "\u2717 failed (" + event.status + ")"].map((v) => element("td", { textContent: String(v) }))));
+    state.progress = freshProgress();
+    $("fleet-count").textContent = (event.number + 1) + " (" + event.number + " done)";
   }
   if (event.kind === "outcome") {
     const line = event.line || (event.status === 0 ? "Done." : "Ended with status " + event.status + ".");
-    $("radio-outcome").textContent = line;
+    // A mark and a word as well as the colour.
+    const marked = (event.status === 0 ? "\u2713 Done: " : event.status === DECLINED ? "\u2717 Not done: " : "\u2717 Failed: ") + line;
+    const radios = $("fleet-table").tBodies[0].rows.length;
+    if (radios) $("fleet-count").textContent = radios + " of " + radios + " done";
+    $("radio-outcome").textContent = marked;
+    offerBackup(event.backup);
     $("radio-outcome").classList.toggle("bad", event.status !== 0);
-    $("fleet-outcome").textContent = line;
+    $("fleet-outcome").textContent = marked;
     $("radio-report").textContent = event.report;
   }
   seen.push(event);
 }
 
+// A write that ended part-way: the backup taken before it, to program back
+// (the run asks before it writes, as every write does).
+function offerBackup(backup) {
+  $("radio-offer").hidden = !backup;
+  if (!backup) return;
+  const taken = /^backup-\d{8}-(\d\d)(\d\d)(\d\d)/.exec(backup);
+  const button = $("radio-backup-back");
+  button.textContent = "Program the backup taken at " + (taken ? taken.slice(1).join(":") : backup) + " back";
+  button.onclick = () => radioOrder("program_backup", backup);
+}
+
+// The Stop buttons act on the run followed, while it goes on.
+function showRunning(port) {
+  state.running = port;
+  for (const id of ["radio-stop", "fleet-stop"]) $(id).disabled = port === null;
+}
+
+async function stopRun() {
+  if (state.running === null) return;
+  const { ok, data } = await api("POST", "/api/radio/stop", { port: state.running });
+  say(ok ? "Stopping " + data.stopping + ": a write stops between two blocks." : data.error, !ok);
+}
+
 // Follows the run on that port to its end, answering its questions in dialogs.
 async function followRun(port, after = 0) {
+  showRunning(port);
+  try {
+    return await followEvents(port, after);
+  } finally {
+    showRunning(null);
+  }
+}
+
+async function followEvents(port, after) {
   const seen = [];
   let cursor = after;
   for (;;) {
@@ -448,6 +607,11 @@ async function followRun(port, after = 0) {
 }
 
 function clearRun() {
+  offerBackup(null);
+  state.progress = freshProgress();
+  $("fleet-progress").value = 0;
+  $("fleet-left").textContent = "";
+  $("fleet-count").textContent = "1";
   $("radio-events").replaceChildren();
   $("radio-outcome").textContent = "";
   $("radio-report").textContent = "";
@@ -542,14 +706,19 @@ function runQuery() {
   return query.toString();
 }
 
-async function loadRuns() {
-  const query = runQuery();
-  $("run-csv").href = "/api/runs.csv" + (query ? "?" + query : "");
-  const { ok, data } = await api("GET", "/api/runs" + (query ? "?" + query : ""));
+// The newest runs first, a page at a time; older ones on request.
+async function loadRuns(older) {
+  const query = new URLSearchParams(runQuery());
+  if (older) query.set("before", $("run-older").dataset.before);
+  const { ok, data } = await api("GET", "/api/runs?" + query);
   if (!ok) return say(data.error, true);
   $("run-log-path").textContent = data.path ? "From " + data.path + (data.unreadable ? " (" + data.unreadable + " lines could not be read)" : "") : "This desk has no run log.";
-  $("run-table").tBodies[0].replaceChildren(...data.rows.map((r) => element("tr", {},
-    ...[r.time, r.tool, r.device, r.file, r.outcome, r.status].map((v) => element("td", { textContent: v === undefined || v === null ? "" : String(v) })))));
+  const rows = data.rows.map((r) => element("tr", {},
+    ...[r.time, r.tool, r.device, r.file, r.outcome, r.status].map((v) => element("td", { textContent: v === undefined || v === null ? "" : String(v) }))));
+  if (older) $("run-table").tBodies[0].append(...rows);
+  else $("run-table").tBodies[0].replaceChildren(...rows);
+  $("run-older").hidden = data.more === null;
+  $("run-older").dataset.before = data.more === null ? "" : String(data.more);
 }
 
 async function loadPorts() {
@@ -577,7 +746,10 @@ async function quit() {
   const going = ok ? data.runs.filter((r) => !r.ended) : [];
   if (going.length) {
     const answer = await ask({ title: "Quit while a run goes on?", lines: going.map((r) => r.what + " on " + r.device),
-      text: "The run stops: a question it waits at is answered No, a write under way stops between two blocks and the radio must then be programmed again.", yes: "Quit", no: "Keep the desk" });
+      text: "The run stops: a question it waits at is answered No, a write under way stops between two blocks and the radio must then be programmed again.", yes: "Quit", no: "Keep running", focusNo: true });
+    if (!answer.yes) return;
+  } else if (hasChanges()) {
+    const answer = await ask({ title: "Quit with changes not saved?", text: state.file + " has changes that are not saved: they are lost.", yes: "Quit", no: "Keep editing", focusNo: true });
     if (!answer.yes) return;
   }
   const ended = await api("POST", "/api/quit", {});
@@ -588,12 +760,9 @@ async function quit() {
 function watchDesk() {
   const timer = setInterval(async () => {
     if (state.ended) return clearInterval(timer);
-    try {
-      const response = await fetch("/api/status");
-      if (!response.ok) showEnded();
-    } catch (error) {
-      showEnded();
-    }
+    // No answer is said by request itself; another desk's answer means this one ended.
+    const response = await request("GET", "/api/status");
+    if (response && !response.ok) showEnded();
   }, 5000);
 }
 
@@ -618,7 +787,8 @@ function onKey(event) {
   if (key === "s") { event.preventDefault(); save(event.shiftKey); }
 }
 
-function start() {
+async function start() {
+  await takeKey();
   document.querySelectorAll(".view-tab").forEach((tab, index) => {
     tab.addEventListener("click", () => showView(tab.dataset.view));
     tab.setAttribute("aria-keyshortcuts", "Alt+Shift+" + (index + 1));
@@ -637,13 +807,17 @@ function start() {
   $("refresh-ports").addEventListener("click", loadPorts);
   $("quit").addEventListener("click", quit);
   $("keys-help").addEventListener("click", showKeysHelp);
+  for (const id of ["radio-stop", "fleet-stop"]) $(id).addEventListener("click", stopRun);
   $("radio-identify").addEventListener("click", () => radioOrder("identify"));
   $("radio-read").addEventListener("click", readInto);
-  $("radio-program").addEventListener("click", () => { if (needOpenFile()) radioOrder("program", state.file); });
+  $("radio-program").addEventListener("click", async () => { if (await openFileSaved()) radioOrder("program", state.file); });
   $("radio-compare").addEventListener("click", () => { if (needOpenFile()) radioOrder("compare", state.file); });
   $("radio-image").addEventListener("click", programImage);
-  $("fleet-start").addEventListener("click", () => { if (needOpenFile()) radioOrder("fleet", state.file); });
-  for (const id of ["run-tool", "run-outcome", "run-day"]) $(id).addEventListener("change", loadRuns);
+  $("fleet-start").addEventListener("click", async () => { if (await openFileSaved()) radioOrder("fleet", state.file); });
+  for (const id of ["run-tool", "run-outcome", "run-day"]) $(id).addEventListener("change", () => loadRuns(false));
+  $("run-older").addEventListener("click", () => loadRuns(true));
+  $("run-csv").addEventListener("click", () => { const query = runQuery(); download("/api/runs.csv" + (query ? "?" + query : ""), "radio-log.csv"); });
+  $("radio-ask").addEventListener("change", chooseAsking);
   const form = $("personality-form");
   form.addEventListener("keydown", onFormKey);
   form.addEventListener("input", onFormInput);

@@ -1,5 +1,5 @@
-// The page's two helpers for its elements: one by id, and a new one with its
-// properties and children.
+// The page's helpers for its elements: one by id, a new one with its
+// properties and children, and a file handed to the browser to save.
 export const $ = (id) => document.getElementById(id);
 
 export function element(tag, properties, ...children) {
@@ -7,4 +7,10 @@ export function element(tag, properties, ...children) {
   Object.assign(node, properties || {});
   for (const child of children) node.append(child);
   return node;
+}
+
+export function saveBlob(blob, name) {
+  const link = element("a", { href: URL.createObjectURL(blob), download: name });
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
