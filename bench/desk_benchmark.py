@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The radio desk's figures: the time from its start to a page the browser has
-drawn, the round trip of checking a changed field, its resident memory and its
+drawn, from opening a file to its drawn sheet, a check while typing in the
+sheet, the round trip of checking a changed field, its resident memory and its
 CPU while nothing happens (the page open, polling as it does), and the wall
 time of a programming run asked as the page asks it, against radiosim with
 line timing on a pseudo-terminal, as a ratio of the line's limit (the limits
@@ -32,6 +33,38 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 CHECKS = 200
+OPENS = 20
+TYPING_PAUSE_MS = 300  # the page's pause before it checks what is typed (desk.js)
+TYPED = 20
+
+# In the page: the Open button of UNIT7.PER pressed, to the frame after the sheet's grid is drawn.
+OPEN_TO_DRAWN_SHEET = """
+const done = arguments[0];
+document.getElementById("personality-form").replaceChildren();
+const started = performance.now();
+document.querySelector('[aria-label="Open UNIT7.PER"]').click();
+const drawn = () => document.querySelector(".channel-grid")
+  ? requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - started)))
+  : requestAnimationFrame(drawn);
+drawn();
+"""
+
+# In the page: a value typed into a field, to the check's answer shown beside it (the typing pause
+# taken off), and the round trip of that check as the page's fetch timed it.
+TYPE_AND_CHECK = """
+const [value, done] = arguments;
+const field = document.querySelector('input[data-name="channel.1.rx_freq_mhz"]');
+const message = document.getElementById(field.id + "-message");
+const before = message.textContent;
+performance.clearResourceTimings();
+const started = performance.now();
+field.value = value;
+field.dispatchEvent(new Event("input", { bubbles: true }));
+const answered = () => message.textContent !== before
+  ? done([performance.now() - started, performance.getEntriesByType("resource").filter(e => e.name.endsWith("/api/check")).map(e => e.duration)])
+  : setTimeout(answered, 1);
+answered();
+"""
 POLL_SECONDS = 0.02  # how often the run's events are asked for while it goes on
 
 CHAR = 10 / 1200   # one character at 1200 baud
@@ -154,6 +187,18 @@ def main():
         driver.execute_async_script("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
         drawn = time.monotonic() - started
 
+        opens = []
+        for _ in range(OPENS):
+            driver.execute_script("document.querySelector('[data-view=files]').click()")
+            WebDriverWait(driver, 15).until(lambda d: d.find_elements(By.CSS_SELECTOR, '[aria-label="Open UNIT7.PER"]'))
+            opens.append(driver.execute_async_script(OPEN_TO_DRAWN_SHEET))
+        typed, page_round_trips = [], []
+        for i in range(TYPED):
+            # Off the raster and back on it in turn, so that each answer changes the words beside the field.
+            took, fetches = driver.execute_async_script(TYPE_AND_CHECK, "155.0254" if i % 2 == 0 else "155.025")
+            typed.append(took - TYPING_PAUSE_MS)
+            page_round_trips.extend(fetches)
+
         port = int(address.split(":")[2].split("/")[0])
         # The key works once: the page has it; the session is the page's too.
         session = driver.execute_script("return localStorage.getItem('radiodesk-session')")
@@ -184,6 +229,10 @@ def main():
         print("start to a drawn page:      %.0f ms" % (drawn * 1000))
         print("check of a changed field:   median %.2f ms, 95th percentile %.2f ms (%d round trips, one connection)"
               % (statistics.median(round_trips) * 1000, sorted(round_trips)[int(CHECKS * 0.95)] * 1000, CHECKS))
+        print("open a file to a drawn sheet: median %.0f ms, worst %.0f ms (%d opens, in the page)"
+              % (statistics.median(opens), max(opens), OPENS))
+        print("check while typing:         median %.1f ms after the %d ms pause; its round trip median %.2f ms (%d)"
+              % (statistics.median(typed), TYPING_PAUSE_MS, statistics.median(page_round_trips), len(page_round_trips)))
         print("resident memory:            %d KiB" % resident_kib(desk.pid))
         for backup, (wall, status, event_count) in runs:
             limit = PROGRAM_LIMIT + (READ_LIMIT if backup else 0)

@@ -14,6 +14,7 @@
 #include "common/utf8_path.h"
 #include "desk/folder_names.h"
 #include "desk/personality_form.h"
+#include "desk/personality_sheet.h"
 #include "tool/report.h"
 
 namespace http = boost::beast::http;
@@ -182,7 +183,11 @@ DeskAnswer open_personality(const std::string& folder, const std::string& name) 
     if (!resolve_personality(folder, name, "name", refusal) || !read_record(folder, name, record, refusal, &version))
         return refusal;
     return {http::status::ok,
-            {{"name", name}, {"version", version}, {"fields", form_of(record)}, {"problems", problems_of(record)}}};
+            {{"name", name},
+             {"version", version},
+             {"fields", form_of(record)},
+             {"sheet", sheet_of(record)},
+             {"problems", problems_of(record)}}};
 }
 
 DeskAnswer create_personality(const std::string& folder, const std::string& name) {
@@ -298,12 +303,16 @@ bool file_for_download(const std::string& folder, const std::string& name, std::
     return false;
 }
 
+bool changed_personality(const std::string& folder, const std::string& name, const json& changes,
+                         PersonalityRecord& record, DeskAnswer& refusal) {
+    return resolve_personality(folder, name, "file", refusal) && read_record(folder, name, record, refusal) &&
+           changed_record(record, changes, refusal);
+}
+
 bool report_of(const std::string& folder, const std::string& name, const json& changes, std::string& report,
                DeskAnswer& refusal) {
     PersonalityRecord record;
-    if (!resolve_personality(folder, name, "file", refusal) || !read_record(folder, name, record, refusal) ||
-        !changed_record(record, changes, refusal))
-        return false;
+    if (!changed_personality(folder, name, changes, record, refusal)) return false;
     print_report(report, record, name);
     return true;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/personality.h"
 #include "desk/desk_answer.h"
 
 // The path inside the folder of a name the page gave, or false with the
@@ -55,6 +56,10 @@ DeskAnswer upload_file(const std::string& folder, const std::string& name, const
 // The file's bytes for a download; false with the refusal.
 bool file_for_download(const std::string& folder, const std::string& name, std::vector<std::uint8_t>& content,
                        DeskAnswer& refusal);
+
+// The file's record with the changes put in; false with the refusal.
+bool changed_personality(const std::string& folder, const std::string& name, const nlohmann::json& changes,
+                         PersonalityRecord& record, DeskAnswer& refusal);
 
 // persprint's report of the file with the changes, as text; false with the refusal.
 bool report_of(const std::string& folder, const std::string& name, const nlohmann::json& changes, std::string& report,

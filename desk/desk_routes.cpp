@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/hex_digit.h"
+#include "desk/channels_csv_exchange.h"
 #include "desk/desk_answer.h"
 #include "desk/desk_files.h"
 #include "desk/folder_choice.h"
@@ -329,6 +330,23 @@ HttpResponse report(const Exchange& x) {
     return x.answer({http::status::ok, {{"report", text}}});
 }
 
+HttpResponse export_channels_csv(const Exchange& x) {
+    const std::string file = x.body.text("file");
+    const json changes = x.body.changes();
+    if (auto refusal = x.refused_body()) return *refusal;
+    return x.answer(channels_csv_export(x.desk.folder, file, changes));
+}
+
+HttpResponse import_channels_csv(const Exchange& x) {
+    const std::string file = x.body.text("file");
+    const json changes = x.body.changes();
+    const std::string csv_name = x.body.text("csv_name");
+    const std::string csv = x.body.text("csv");
+    const std::string rows = x.body.text("rows");
+    if (auto refusal = x.refused_body()) return *refusal;
+    return x.answer(channels_csv_import(x.desk.folder, file, changes, csv_name, csv, rows));
+}
+
 HttpResponse choose_port(const Exchange& x) {
     const std::string device = x.body.text("path");
     if (auto refusal = x.refused_body()) return *refusal;
@@ -425,6 +443,9 @@ const Route ROUTES[] = {
     {{POST, "/api/duplicate", JSON, "{file, save_as}"}, duplicate},
     {{POST, "/api/upload", JSON, "{name, content_base64, overwrite}"}, upload_one},
     {{POST, "/api/report", JSON, "{file, changes}"}, report},
+    {{POST, "/api/channels-csv", JSON, "{file, changes}: the two channels as CSV"}, export_channels_csv},
+    {{POST, "/api/channels-csv/import", JSON, "{file, changes, csv_name, csv, rows}: the changes a CSV's rows make"},
+     import_channels_csv},
     {{POST, "/api/port", JSON, "{path}"}, choose_port},
     {{POST, "/api/folder", JSON, "{path}: serves another folder"}, choose_folder},
     {{POST, "/api/settings", JSON, "{ask_before_writing}"}, change_settings},

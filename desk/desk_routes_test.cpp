@@ -413,4 +413,41 @@ TEST_F(DeskTest, QuitEndsTheDeskAfterItsAnswer) {
     EXPECT_TRUE(desk.quit);
 }
 
+// The channels out as CSV and back: the export with the sheet's changes, an
+// import with rows chosen as the changes the page puts in (nothing saved), a
+// CSV the radio cannot take refused with its row and column, the file untouched.
+TEST_F(DeskTest, TheChannelsGoOutAsCsvAndComeBackAsChangesOfTheSheet) {
+    const auto before = files_in(folder_path());
+    const json changes = {{"channel.2.rx_freq_mhz", "155.025"}};
+    const HttpResponse exported = post("/api/channels-csv", {{"file", "UNIT7.PER"}, {"changes", changes}});
+    ASSERT_EQ(exported.result(), http::status::ok) << exported.body();
+    const json out = json_of(exported);
+    EXPECT_EQ(out["name"], "UNIT7.csv");
+    const std::string csv = out["csv"];
+    EXPECT_NE(csv.find("\r\n2,,155.025000,"), std::string::npos) << csv;
+
+    const auto imported = [&](const std::string& text, const std::string& rows, const json& with = json::object()) {
+        return post("/api/channels-csv/import",
+                    {{"file", "UNIT7.PER"}, {"changes", with}, {"csv_name", "radios.csv"}, {"csv", text}, {"rows", rows}});
+    };
+    // Back over the same changes: nothing more to change.
+    EXPECT_EQ(json_of(imported(csv, "1,2", changes))["changes"], json::object());
+    // Rows swapped: each channel takes the other's settings the CSV carries, and only those.
+    const json swapped = json_of(imported(csv, "2,1"))["changes"];
+    EXPECT_EQ(swapped.value("channel.1.rx_freq_mhz", ""), "155.025");
+    EXPECT_EQ(swapped.value("channel.2.rx_freq_mhz", ""), "151.625");
+    for (const auto& [name, value] : swapped.items()) EXPECT_TRUE(name.starts_with("channel.")) << name;
+    // A row for channel 2 alone: channel 1 kept.
+    for (const auto& [name, value] : json_of(imported(csv, ",1"))["changes"].items())
+        EXPECT_TRUE(name.starts_with("channel.2.")) << name;
+
+    const std::string comma = "Location,Frequency\r\n1,151.625000\r\n2,\"155,025000\"\r\n";
+    const HttpResponse refused_csv = imported(comma, "1,2");
+    EXPECT_EQ(refused_csv.result(), http::status::ok);
+    EXPECT_EQ(json_of(refused_csv), json({{"refused", "radios.csv:3: Location 2, Frequency: \"155,025000\" is not a "
+                                                      "frequency in MHz, such as 155.025"}}));
+    EXPECT_EQ(imported(csv, "one,two").result(), http::status::bad_request);
+    EXPECT_EQ(files_in(folder_path()), before);
+}
+
 }  // namespace

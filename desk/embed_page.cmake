@@ -6,6 +6,13 @@
 set(assets "index.html|/|text/html+utf8"
            "desk.css|/desk.css|text/css+utf8"
            "desk.js|/desk.js|text/javascript+utf8"
+           "dom.js|/dom.js|text/javascript+utf8"
+           "sheet.js|/sheet.js|text/javascript+utf8"
+           "channel_csv.js|/channel_csv.js|text/javascript+utf8"
+           "channel_tools.js|/channel_tools.js|text/javascript+utf8"
+           "grid_keys.js|/grid_keys.js|text/javascript+utf8"
+           "keys_help.js|/keys_help.js|text/javascript+utf8"
+           "squelch_picker.js|/squelch_picker.js|text/javascript+utf8"
            "radiodesk.svg|/radiodesk.svg|image/svg+xml")
 set(arrays "")
 set(table "")

@@ -41,7 +41,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 WAIT_SECONDS = 15
 
@@ -294,7 +294,15 @@ class Page:
         webdriver.ActionChains(self.driver).send_keys(*keys).perform()
 
     def chord(self, modifier, key):
-        webdriver.ActionChains(self.driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+        """The key with a modifier held, or with each of a tuple of them."""
+        modifiers = modifier if isinstance(modifier, tuple) else (modifier,)
+        chain = webdriver.ActionChains(self.driver)
+        for held in modifiers:
+            chain.key_down(held)
+        chain.send_keys(key)
+        for held in reversed(modifiers):
+            chain.key_up(held)
+        chain.perform()
 
     def tab_to(self, describe, matches, limit=150, back=False):
         """Tab (forward, or back with Shift) until the focused element matches; the keyboard's way to a control."""
@@ -318,6 +326,30 @@ class Page:
             return self.wait.until(lambda d: condition())
         except Exception as error:  # the wait's time-out, said with what was awaited
             raise Failure("waited %d s for %s (%s)" % (WAIT_SECONDS, describe, type(error).__name__))
+
+    def control(self, name):
+        return self.driver.find_element(By.CSS_SELECTOR, '[data-name="%s"]:not(.field)' % name)
+
+    def shown(self, element):
+        """Whether the element is drawn (Selenium's own test does not see a closed details)."""
+        return self.driver.execute_script("return arguments[0].checkVisibility()", element)
+
+    def differences(self):
+        """The changes the Save dialog lists, the dialog closed with Cancel."""
+        self.chord(Keys.CONTROL, "s")
+        self.until("the save dialog", self.dialog_open)
+        listed = self.driver.find_element(By.ID, "ask-body").text.splitlines()
+        self.keys(Keys.ESCAPE)
+        self.until("the save dialog closed", lambda: not self.dialog_open())
+        return listed
+
+    def at_viewport(self, width, height):
+        """The window sized so that the page itself is WIDTH x HEIGHT."""
+        self.driver.set_window_size(width, height)
+        chrome = self.driver.execute_script("return window.outerHeight - window.innerHeight")
+        self.driver.set_window_size(width, height + chrome)
+        self.until("the page at %dx%d" % (width, height),
+                   lambda: self.driver.execute_script("return [innerWidth, innerHeight]") == [width, height])
 
     def message_of(self, name):
         return self.driver.find_element(By.CSS_SELECTOR, '.field[data-name="%s"] .message' % name).text
@@ -407,8 +439,156 @@ def run(build, examples, axe_js, artifacts, command):
         page.keys(Keys.ENTER)
         page.until("the form", lambda: driver.find_element(By.ID, "form-name").text == "UNIT7.PER")
 
-        # Off the raster: the message beside the field.
+        # The sheet at 1366x768: header, radio text and the whole channel grid without scrolling.
+        page.at_viewport(1366, 768)
+        bottoms = driver.execute_script(
+            "return ['.sheet-header', '.radio-text', '.channel-grid', '.channel-tools']"
+            ".map(s => document.querySelector(s).getBoundingClientRect().bottom)")
+        expect(max(bottoms) <= 768, "the sheet does not fit 1366x768 without scrolling: %r" % bottoms)
+        expect(driver.execute_script("return scrollY") == 0, "the sheet opened scrolled")
+        page.screenshot("sheet-1366x768")
+        expect(page.control("radio_text.line_1").get_attribute("value") == "NORTH SITE", "the radio text shows quotes")
+
+        # The squelch pickers: a tone, another tone typed in Hz, a code, an inverted code;
+        # each one step of undo over the type and the value.
+        picker = "channel.2.tx_squelch_type"
+        for label, typed, listed in (
+                ("Tone 88.5 Hz", None, ["channel.2.tx_squelch_type: 0 -> 2", "channel.2.tx_squelch_value: 0 -> 885"]),
+                ("Other tone (type it in Hz)", "123.4", ["channel.2.tx_squelch_value: 0 -> 1234"]),
+                ("D023N", None, ["channel.2.tx_squelch_type: 0 -> 1", "channel.2.tx_squelch_value: 0 -> 19"]),
+                ("D023I (report: I047)", None, ["channel.2.tx_squelch_type: 0 -> 3"])):
+            Select(page.control(picker)).select_by_visible_text(label)
+            if typed:
+                page.until("the other tone's box", lambda: page.active().get_attribute("data-name") == "channel.2.tx_squelch_value")
+                page.keys(typed, Keys.ENTER)
+            differences = page.differences()
+            expect(all(line in differences for line in listed), "picking %s lists %r" % (label, differences))
+        for _ in range(4):
+            page.chord(Keys.CONTROL, "z")
+        page.until("the picks undone", lambda: Select(page.control(picker)).first_selected_option.text == "None")
+        # By the keyboard: a letter chooses in the picker, as in any choice.
+        page.tab_to_field(picker)
+        page.keys("D")
+        page.until("the code chosen by its letter", lambda: Select(page.control(picker)).first_selected_option.text == "D023N")
+        page.chord(Keys.CONTROL, "z")
+        page.until("the letter's pick undone", lambda: Select(page.control(picker)).first_selected_option.text == "None")
+        page.until("no change left", lambda: not driver.find_element(By.ID, "changed-marker").is_displayed())
+
+        # The grid by the keyboard: arrows from cell to cell, Enter to the next row.
+        page.tab_to_field("channel.1.tx_freq_mhz")
+        for key, lands in ((Keys.ARROW_DOWN, "channel.1.rx_freq_mhz"), (Keys.ARROW_RIGHT, "channel.2.rx_freq_mhz"),
+                           (Keys.ENTER, "channel.2.tx_step_5khz"), (Keys.ARROW_DOWN, "channel.2.rx_step_5khz"),
+                           (Keys.ARROW_UP, "channel.2.tx_step_5khz"), (Keys.ARROW_LEFT, "channel.1.tx_step_5khz"),
+                           (Keys.ARROW_UP, "channel.1.rx_freq_mhz")):
+            page.keys(key)
+            expect(page.active().get_attribute("data-name") == lands,
+                   "%r went to %r, not %s" % (key, page.active().get_attribute("data-name"), lands))
+        expect(Select(page.control("channel.2.tx_step_5khz")).first_selected_option.text == "6.25 kHz",
+               "an arrow key changed the step it passed")
+        # The views' keys and the Keys help that lists them.
+        page.chord((Keys.ALT, Keys.SHIFT), "3")
+        page.until("the Report view by its key", lambda: driver.find_element(By.ID, "view-report").is_displayed())
+        page.chord((Keys.ALT, Keys.SHIFT), "2")
+        page.until("the sheet by its key", lambda: driver.find_element(By.ID, "view-form").is_displayed())
+        page.tab_to_label("Keys")
+        page.keys(Keys.ENTER)
+        page.until("the Keys help", lambda: page.asks("Keys"))
+        expect("Ctrl+Shift+S: save as" in driver.find_element(By.ID, "ask-body").text, "the Keys help lists no Save as")
+        page.keys(Keys.ESCAPE)
+        page.until("the Keys help closed", lambda: not page.dialog_open())
+
+        # Copy channel 1 to 2: every setting in one step, which one undo takes back.
+        page.tab_to_label("Copy channel 1 to 2")
+        page.keys(Keys.ENTER)
+        page.until("channel 2 as channel 1", lambda: page.control("channel.2.rx_freq_mhz").get_attribute("value") == "151.625")
+        expect(Select(page.control("channel.2.rx_squelch_type")).first_selected_option.text == "D023N",
+               "the copy left channel 2's receive squelch")
+        copied = page.differences()
+        expect("channel.2.tx_freq_mhz: 0.0 -> 151.625" in copied and not any(l.startswith("channel.1.") for l in copied),
+               "the copy lists %r" % copied)
+        page.chord(Keys.CONTROL, "z")
+        page.until("the copy undone", lambda: page.control("channel.2.rx_freq_mhz").get_attribute("value") == "155.0")
+        expect(not driver.find_element(By.ID, "changed-marker").is_displayed(), "one undo left some of the copy")
+
+        # The Advanced section: closed, and its bytes read-only until unlocked.
+        advanced = driver.find_element(By.CSS_SELECTOR, "details.advanced")
+        reserved = page.control("reserved.reserved_198")
+        expect(advanced.get_attribute("open") is None and not page.shown(reserved), "the Advanced section is open")
+        page.tab_to("the Advanced section", lambda e: e.tag_name == "summary")
+        page.keys(Keys.ENTER)
+        page.until("the Advanced section open", lambda: page.shown(reserved))
+        expect(reserved.get_attribute("readonly") is not None, "the reserved bytes are editable before the unlock")
+        page.tab_to("the unlock", lambda e: e.get_attribute("id") == "advanced-unlock")
+        page.keys(Keys.SPACE)
+        page.until("the reserved bytes unlocked", lambda: reserved.get_attribute("readonly") is None)
+        page.keys(Keys.SPACE)
+        page.until("the reserved bytes locked again", lambda: reserved.get_attribute("readonly") is not None)
+        page.chord(Keys.SHIFT, Keys.TAB)
+        page.keys(Keys.ENTER)
+        page.until("the Advanced section closed", lambda: not page.shown(reserved))
+
+        # Channels from a CSV as the cloning tools write it (a byte order mark, a quoted header,
+        # CRLF): channel 1 kept, channel 2 from row 5, one step of undo; then one with a
+        # decimal comma, refused with its row and column, the sheet as it was.
+        csv_header = '\ufeff"Location","Frequency","Duplex","Offset","Tone","rToneFreq","cToneFreq","DtcsCode","DtcsPolarity","RxDtcsCode","CrossMode","Mode"\r\n'
+        good_csv, bad_csv = os.path.join(work, "good.csv"), os.path.join(work, "bad.csv")
+        with open(good_csv, "w", encoding="utf-8", newline="") as out:
+            out.write(csv_header + "5,154.515000,,0.000000,TSQL,88.5,88.5,023,NN,023,Tone->Tone,FM\r\n")
+        with open(bad_csv, "w", encoding="utf-8", newline="") as out:
+            out.write(csv_header + '5,"154,515000",,0.000000,TSQL,88.5,88.5,023,NN,023,Tone->Tone,FM\r\n')
+        for row_id, row in (("csv-row-1", ""), ("csv-row-2", "5")):
+            page.tab_to(row_id, lambda e: e.get_attribute("id") == row_id)
+            page.chord(Keys.CONTROL, "a")
+            page.keys(row or Keys.DELETE)
+        driver.find_element(By.ID, "csv-import").send_keys(good_csv)
+        page.until("channel 2 from row 5", lambda: page.control("channel.2.rx_freq_mhz").get_attribute("value") == "154.515")
+        expect(Select(page.control("channel.2.rx_squelch_type")).first_selected_option.text == "Tone 88.5 Hz",
+               "the CSV's tone did not reach channel 2")
+        imported = page.differences()
+        expect("channel.2.rx_freq_mhz: 155.0 -> 154.515" in imported and not any(l.startswith("channel.1.") for l in imported),
+               "the import lists %r" % imported)
+        page.chord(Keys.CONTROL, "z")
+        page.until("the import undone", lambda: page.control("channel.2.rx_freq_mhz").get_attribute("value") == "155.0")
+        driver.find_element(By.ID, "csv-import").send_keys(bad_csv)
+        page.until("the refused CSV", lambda: "Location 5, Frequency" in driver.find_element(By.ID, "csv-said").text)
+        expect(not driver.find_element(By.ID, "changed-marker").is_displayed(), "a refused CSV changed the sheet")
+        page.screenshot("sheet-csv-refused")
+
+        # At 200 % zoom (half the page's width and height) the sheet reflows: no scrolling
+        # sideways, the two channels still side by side. Then the system's dark mode.
+        page.at_viewport(683, 384)
+        page.until("the sheet reflowed", lambda: driver.execute_script(
+            "return document.documentElement.scrollWidth <= document.documentElement.clientWidth"))
+        one, two = (page.control(n).rect for n in ("channel.1.rx_freq_mhz", "channel.2.rx_freq_mhz"))
+        expect(one["y"] == two["y"] and two["x"] > one["x"], "the channels are not side by side at 200 %")
+        page.screenshot("sheet-200-percent")
+        page.at_viewport(1366, 768)
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        page.until("the dark sheet", lambda: driver.execute_script(
+            "return getComputedStyle(document.body).backgroundColor") == "rgb(22, 25, 28)")
+        page.screenshot("sheet-dark")
+        page.axe(axe_source, "the sheet in dark mode")
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": "light"}]})
+
+        # The check while typing, before the field is left; the one-click fix of what the
+        # radio would hold, by the keyboard; one step of undo.
         rx = "channel.1.rx_freq_mhz"
+        page.tab_to_field(rx)
+        page.chord(Keys.CONTROL, "a")
+        page.keys("155.0254")
+        page.until("the check while typing", lambda: "would hold 155.02500 MHz" in page.message_of(rx))
+        expect(page.active().get_attribute("data-name") == rx, "the check while typing moved the keyboard")
+        page.keys(Keys.TAB)
+        expect(page.active().text == "Use 155.025", "Tab from the field is not its fix: %r" % page.active().text)
+        page.screenshot("sheet-fix")
+        page.keys(Keys.ENTER)
+        page.until("the fix put in", lambda: page.control(rx).get_attribute("value") == "155.025")
+        page.until("the fixed value checked", lambda: page.message_of(rx) == "")
+        for _ in range(2):
+            page.chord(Keys.CONTROL, "z")
+        page.until("the fix and the typing undone", lambda: page.control(rx).get_attribute("value") == "151.625")
+
+        # Off the raster: the message beside the field.
         page.replace_value(rx, "155.0251")
         page.until("the raster message beside the field", lambda: "raster" in page.message_of(rx))
         expect(driver.find_element(By.ID, "changed-marker").is_displayed(), "no changed marker after a change")

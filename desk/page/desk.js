@@ -1,6 +1,9 @@
 // The radio desk's page: the views, the personality form with its checks,
 // undo and redo, and the dialogs. Everything it loads comes from the desk.
-"use strict";
+import { $, element, saveBlob } from "./dom.js";
+import { gridTarget } from "./grid_keys.js";
+import { keysHelpLines } from "./keys_help.js";
+import { changesOf, drawSheet, fieldId, showUnused, showValues, wordsOf } from "./sheet.js";
 
 const GROUP_TITLES = {
   "": "Radio", "radio_text": "Radio text", "options": "Radio options",
@@ -21,15 +24,6 @@ const state = {
   running: null,     // the port of the run the page follows, while it goes on
   progress: freshProgress(),  // the run's one bar: the transfer under way, the seconds spent before it
 };
-
-const $ = (id) => document.getElementById(id);
-
-function element(tag, properties, ...children) {
-  const node = document.createElement(tag);
-  Object.assign(node, properties || {});
-  for (const child of children) node.append(child);
-  return node;
-}
 
 function say(text, bad) {
   $("status").textContent = text;
@@ -78,9 +72,7 @@ async function download(path, name) {
   const response = await request("GET", path);
   if (!response) return;
   if (!response.ok) return say((await response.json().catch(() => ({}))).error || "The download failed.", true);
-  const link = element("a", { href: URL.createObjectURL(await response.blob()), download: name });
-  link.click();
-  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  saveBlob(await response.blob(), name);
 }
 
 // The key of the address the desk printed, exchanged once for the session and
@@ -236,57 +228,30 @@ async function upload(file) {
 
 // ---- The personality form
 
-function fieldId(name) { return "field-" + name.replace(/[^A-Za-z0-9_]/g, "-"); }
-
-// The radio's digital codes, offered in the squelch value fields.
-async function loadDigitalCodes() {
-  const { ok, data } = await api("GET", "/api/digital-codes");
-  if (!ok) return;
-  const pad = (n) => String(n).padStart(3, "0");
-  $("digital-codes").replaceChildren(...data.codes.map((c) =>
-    element("option", { value: String(c.radio_number), label: "digital code " + pad(c.code) + ", inverted " + pad(c.inverted) })));
-}
-
 function showForm(data) {
   state.file = data.name;
   state.version = data.version;
   state.original = {};
   state.undo = [];
   state.redo = [];
+  for (const field of data.fields) state.original[field.name] = field.value;
   const form = $("personality-form");
-  form.replaceChildren();
-  const groups = new Map();
-  for (const field of data.fields) {
-    state.original[field.name] = field.value;
-    if (!groups.has(field.group)) {
-      const set = element("fieldset", {}, element("legend", { textContent: GROUP_TITLES[field.group] || field.group }));
-      set.dataset.group = field.group;
-      groups.set(field.group, set);
-      form.append(set);
-    }
-    const id = fieldId(field.name);
-    const input = element("input", { id, value: field.value, spellcheck: false, autocomplete: "off" });
-    if (field.key.endsWith("squelch_value")) input.setAttribute("list", "digital-codes");
-    input.dataset.name = field.name;
-    input.setAttribute("aria-describedby", id + "-hint " + id + "-message");
-    const row = element("div", { className: "field" },
-      element("label", { htmlFor: id, textContent: field.key }), input,
-      element("span", { className: "hint", id: id + "-hint", textContent: field.comment }),
-      element("span", { className: "message", id: id + "-message" }));
-    row.dataset.name = field.name;
-    groups.get(field.group).append(row);
-  }
+  drawSheet(form, data, { change, values: () => state.values, request: () => ({ file: state.file, changes: changes() }), api, say });
   state.values = { ...state.original };
   $("form-name").textContent = state.file;
   for (const id of ["save", "save-as"]) $(id).disabled = false;
   showView("form");
   showChecks({ invalid: [], problems: data.problems });
   updateMarkers();
-  const first = form.querySelector("input");
+  showUnused(state.values);
+  const first = inputs()[0];
   if (first) first.focus();
 }
 
-function inputs() { return Array.from($("personality-form").querySelectorAll("input")); }
+// The sheet's controls in the order of the keyboard.
+function inputs() {
+  return Array.from($("personality-form").querySelectorAll("input[data-name], select[data-name]")).filter((c) => !c.hidden && !c.disabled);
+}
 function inputOf(name) { return $(fieldId(name)); }
 
 function hasChanges() {
@@ -300,7 +265,10 @@ function changes() {
 }
 
 function updateMarkers() {
-  for (const row of document.querySelectorAll(".field")) row.classList.toggle("changed", state.values[row.dataset.name] !== state.original[row.dataset.name]);
+  for (const row of document.querySelectorAll(".field")) {
+    const names = (row.dataset.names || row.dataset.name).split(" ");
+    row.classList.toggle("changed", names.some((n) => state.values[n] !== state.original[n]));
+  }
   $("changed-marker").hidden = !hasChanges();
   document.title = (hasChanges() ? "* " : "") + (state.file || "") + " - Radio desk";
   $("undo").disabled = state.undo.length === 0;
@@ -308,32 +276,48 @@ function updateMarkers() {
 }
 
 function showChecks(result) {
-  for (const row of document.querySelectorAll(".field")) {
-    row.classList.remove("invalid", "refused", "warned");
-    row.querySelector(".message").textContent = "";
-    row.querySelector("input").removeAttribute("aria-invalid");
-  }
+  const marks = new Map();  // each row's words, kinds, fixes and the controls it marks invalid
   const overall = [];
-  const mark = (name, text, kind) => {
+  const mark = (name, text, kind, fix) => {
     const input = inputOf(name);
     if (!input) return overall.push(name + ": " + text);
     const row = input.closest(".field");
-    const message = row.querySelector(".message");
-    if (!row.classList.contains("invalid")) {
-      message.textContent = message.textContent ? message.textContent + " " + text : text;
-      row.classList.add(kind);
+    const m = marks.get(row) || { texts: [], kinds: new Set(), fixes: [], invalid: new Set() };
+    marks.set(row, m);
+    if (!m.kinds.has("invalid")) {
+      m.texts.push(text);
+      m.kinds.add(kind);
+      if (fix !== undefined) m.fixes.push([name, fix]);
     }
-    if (kind !== "warned") input.setAttribute("aria-invalid", "true");
+    if (kind !== "warned") m.invalid.add(input);
   };
   for (const p of result.invalid) mark(p.name, p.problem, "invalid");
-  for (const p of result.problems) mark(p.name, p.problem, p.refused ? "refused" : "warned");
+  for (const p of result.problems) mark(p.name, p.problem, p.refused ? "refused" : "warned", p.fix);
+  const none = { texts: [], kinds: new Set(), fixes: [], invalid: new Set() };
+  for (const row of document.querySelectorAll(".field")) {
+    const m = marks.get(row) || none;
+    for (const kind of ["invalid", "refused", "warned"]) row.classList.toggle(kind, m.kinds.has(kind));
+    for (const control of row.querySelectorAll("[data-name]")) {
+      if (m.invalid.has(control)) control.setAttribute("aria-invalid", "true");
+      else control.removeAttribute("aria-invalid");
+    }
+    // Words said already stay as they are, and so does the keyboard on their fix.
+    const message = row.querySelector(".message");
+    const said = JSON.stringify([m.texts, m.fixes]);
+    if (message.dataset.said === said) continue;
+    message.dataset.said = said;
+    // What the radio would hold, put in with one click.
+    message.replaceChildren(m.texts.join(" "), ...m.fixes.flatMap(([name, fix]) =>
+      [" ", element("button", { type: "button", className: "fix", textContent: "Use " + fix, onclick: () => useFix(name, fix) })]));
+  }
   const refusals = result.problems.filter((p) => p.refused).length;
   $("form-summary").textContent = overall.join(" ") + (refusals ? " radioprog would refuse this personality as it stands." : "");
 }
 
-async function check() {
+// pending: [[NAME, VALUE], ...] typed but not yet put in, checked with the changes.
+async function check(pending = []) {
   const number = ++state.checkNumber;
-  const { ok, data } = await api("POST", "/api/check", { file: state.file, changes: changes() });
+  const { ok, data } = await api("POST", "/api/check", { file: state.file, changes: { ...changes(), ...Object.fromEntries(pending) } });
   if (number !== state.checkNumber) return null;
   if (!ok) {
     say(data.error, true);
@@ -343,20 +327,39 @@ async function check() {
   return data;
 }
 
-function setValue(name, value) {
-  state.values[name] = value;
-  const input = inputOf(name);
-  if (input) input.value = value;
+// pairs: [[NAME, VALUE], ...], put together.
+function setValues(pairs) {
+  for (const [name, value] of pairs) state.values[name] = value;
+  showValues(state.values, pairs.map(([name]) => name));
+  showUnused(state.values);
   updateMarkers();
   return check();
 }
 
-function commit(input) {
-  const name = input.dataset.name;
-  if (input.value === state.values[name]) return null;
-  state.undo.push({ name, before: state.values[name], after: input.value });
+// pairs: [[NAME, VALUE], ...] put in as one step of undo, each {name, before, after}.
+function change(pairs) {
+  const changed = pairs.filter(([name, value]) => value !== state.values[name]);
+  if (!changed.length) return null;
+  state.undo.push(changed.map(([name, after]) => ({ name, before: state.values[name], after })));
   state.redo = [];
-  return setValue(name, input.value);
+  return setValues(changed);
+}
+
+const commit = (input) => change(changesOf(input));
+
+function useFix(name, fix) {
+  change([[name, fix]]);
+  inputOf(name).focus();
+}
+
+// A field is checked while it is typed in, once the typing pauses.
+const TYPING_PAUSE_MS = 300;
+let typingPause = 0;
+function onFormInput(event) {
+  const control = event.target;
+  if (!control.dataset || !control.dataset.name || control.tagName !== "INPUT" || control.type === "checkbox") return;
+  clearTimeout(typingPause);
+  typingPause = setTimeout(() => check(changesOf(control)), TYPING_PAUSE_MS);
 }
 
 function step(from, to, key) {
@@ -365,9 +368,10 @@ function step(from, to, key) {
   const change = from.pop();
   if (!change) return;
   to.push(change);
-  setValue(change.name, change[key]);
-  inputOf(change.name).focus();
-  say((key === "before" ? "Undone: " : "Redone: ") + change.name + " = " + change[key]);
+  setValues(change.map((c) => [c.name, c[key]]));
+  const shown = inputs().find((c) => change.some((ch) => ch.name === c.dataset.name));
+  if (shown) shown.focus();
+  say((key === "before" ? "Undone: " : "Redone: ") + Array.from(new Set(change.map((c) => wordsOf(c.name)))).join(", ") + ".");
 }
 const undo = () => step(state.undo, state.redo, "before");
 const redo = () => step(state.redo, state.undo, "after");
@@ -463,8 +467,13 @@ async function openFileSaved() {
 
 function onFormKey(event) {
   const input = event.target;
-  if (!input.dataset || !input.dataset.name) return;
-  if (event.key === "Enter") {
+  if (!input.dataset || !input.dataset.name || event.altKey || event.ctrlKey || event.metaKey) return;
+  const inGrid = gridTarget(input, event.key);
+  if (inGrid) {
+    event.preventDefault();
+    if (event.key === "Enter") commit(input);
+    inGrid.focus();
+  } else if (event.key === "Enter") {
     event.preventDefault();
     commit(input);
     const all = inputs();
@@ -695,7 +704,9 @@ function showRefusedField(data) {
   showView("form");
   const row = input.closest(".field");
   row.classList.add("refused");
-  row.querySelector(".message").textContent = data.error;
+  const message = row.querySelector(".message");
+  message.textContent = data.error;
+  delete message.dataset.said;  // the next check says its own words again
   input.setAttribute("aria-invalid", "true");
   input.focus();
 }
@@ -860,17 +871,33 @@ function watchDesk() {
   }, 5000);
 }
 
+const showKeysHelp = () => ask({ title: "Keys", lines: keysHelpLines(), yes: "OK", no: "Close" });
+
+// Alt+Shift and the view's place in the bar: its button.
+function onViewKey(event) {
+  const place = event.altKey && event.shiftKey && !event.ctrlKey && /^Digit[1-9]$/.test(event.code) ? Number(event.code.slice(5)) : 0;
+  const tab = place && document.querySelectorAll(".view-tab")[place - 1];
+  if (!tab) return false;
+  event.preventDefault();
+  showView(tab.dataset.view);
+  tab.focus();
+  return true;
+}
+
 function onKey(event) {
-  if ($("ask-dialog").open || !(event.ctrlKey || event.metaKey) || $("view-form").hidden) return;
+  if ($("ask-dialog").open || onViewKey(event) || !(event.ctrlKey || event.metaKey) || $("view-form").hidden) return;
   const key = event.key.toLowerCase();
   if (key === "z" && !event.shiftKey) { event.preventDefault(); undo(); }
   if ((key === "z" && event.shiftKey) || key === "y") { event.preventDefault(); redo(); }
-  if (key === "s") { event.preventDefault(); save(false); }
+  if (key === "s") { event.preventDefault(); save(event.shiftKey); }
 }
 
 async function start() {
   await takeKey();
-  for (const tab of document.querySelectorAll(".view-tab")) tab.addEventListener("click", () => showView(tab.dataset.view));
+  document.querySelectorAll(".view-tab").forEach((tab, index) => {
+    tab.addEventListener("click", () => showView(tab.dataset.view));
+    tab.setAttribute("aria-keyshortcuts", "Alt+Shift+" + (index + 1));
+  });
   $("new-file").addEventListener("click", newFile);
   $("refresh-files").addEventListener("click", loadFiles);
   $("other-folder").addEventListener("click", openAnotherFolder);
@@ -886,6 +913,7 @@ async function start() {
   $("refresh-ports").addEventListener("click", loadPorts);
   $("radio-port").addEventListener("change", (event) => choosePort(event.target.value));
   $("quit").addEventListener("click", quit);
+  $("keys-help").addEventListener("click", showKeysHelp);
   for (const id of ["radio-stop", "fleet-stop"]) $(id).addEventListener("click", stopRun);
   $("radio-identify").addEventListener("click", () => radioOrder("identify"));
   $("radio-read").addEventListener("click", readInto);
@@ -899,14 +927,17 @@ async function start() {
   $("radio-ask").addEventListener("change", chooseAsking);
   const form = $("personality-form");
   form.addEventListener("keydown", onFormKey);
-  form.addEventListener("change", (event) => { if (event.target.dataset.name) commit(event.target); });
+  form.addEventListener("input", onFormInput);
+  form.addEventListener("change", (event) => {
+    clearTimeout(typingPause);
+    if (event.target.dataset.name) commit(event.target);
+  });
   form.addEventListener("submit", (event) => event.preventDefault());
   document.addEventListener("keydown", onKey);
   // Held whenever the form has changes, also once the desk seems ended: the
   // technician may still copy them out of the form.
   window.addEventListener("beforeunload", (event) => { if (hasChanges()) event.preventDefault(); });
   watchDesk();
-  loadDigitalCodes();
   showView("files");
   state.port = localStorage.getItem(PORT_KEY) || "";
   state.portChosen = Boolean(state.port);

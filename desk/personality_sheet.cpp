@@ -1,0 +1,219 @@
+#include "desk/personality_sheet.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/band_plan.h"
+#include "common/personality_fields.h"
+#include "rules/digital_codes.h"
+
+using nlohmann::json;
+
+namespace {
+
+enum class Place { header, text, grid, tones, options, advanced };
+
+struct SheetWords {
+    const char* label;
+    const char* kind;
+    Place place;
+};
+
+// Each field's words by its key; the channel's and the tone table's keys are
+// the same in both, and so are their words.
+const std::map<std::string, SheetWords>& words_by_key() {
+    static const std::map<std::string, SheetWords> words = {
+        {"band", {"Band", "choice", Place::header}},
+        {"last_programmed", {"Last programmed", "shown", Place::header}},
+        {"software_version", {"Radio software version", "shown", Place::header}},
+        {"audio_alert_beep", {"Audio alert beep", "flag", Place::options}},
+        {"standard_ref_osc", {"Reference oscillator", "choice", Place::options}},
+        {"standard_prescaler", {"Prescaler", "choice", Place::options}},
+        {"carrier_control_timer", {"Carrier control timer", "choice", Place::options}},
+        {"option_bit5", {"Option bit 5", "number", Place::advanced}},
+        {"reserved_9", {"Option byte 9", "number", Place::advanced}},
+        {"tone_table_format", {"Format", "choice", Place::tones}},
+        {"tone_a_hz", {"Tone A (Hz)", "tone", Place::tones}},
+        {"tone_b_hz", {"Tone B (Hz)", "tone", Place::tones}},
+        {"tone_c_hz", {"Tone C (Hz)", "tone", Place::tones}},
+        {"tone_d_hz", {"Tone D (Hz)", "tone", Place::tones}},
+        {"tx_freq_mhz", {"Transmit (MHz)", "frequency", Place::grid}},
+        {"rx_freq_mhz", {"Receive (MHz)", "frequency", Place::grid}},
+        {"tx_step_5khz", {"Transmit step", "choice", Place::grid}},
+        {"rx_step_5khz", {"Receive step", "choice", Place::grid}},
+        {"tx_squelch_type", {"Transmit squelch", "squelch", Place::grid}},
+        {"tx_squelch_value", {"Transmit squelch value", "squelch_value", Place::grid}},
+        {"rx_squelch_type", {"Receive squelch", "squelch", Place::grid}},
+        {"rx_squelch_value", {"Receive squelch value", "squelch_value", Place::grid}},
+        {"ste", {"Squelch tail elimination", "flag", Place::grid}},
+        {"talk_around", {"Talk-around", "flag", Place::grid}},
+        {"bsy", {"Busy channel lockout", "flag", Place::grid}},
+        {"decode_table", {"Type 47 table", "choice", Place::grid}},
+        {"decode_ind", {"Type 47 Ind", "flag", Place::grid}},
+        {"decode_grp", {"Type 47 Grp", "flag", Place::grid}},
+        {"decode_spr", {"Type 47 Spr", "flag", Place::grid}},
+        {"decode_qck", {"Type 47 Qck", "flag", Place::grid}},
+        {"talk_around_tx_freq_mhz", {"Talk-around transmit (MHz)", "frequency", Place::advanced}},
+        {"talk_around_tx_step_5khz", {"Talk-around transmit step flag", "number", Place::advanced}},
+        {"reserved_24", {"Reserved bytes 24 to 59", "bytes", Place::advanced}},
+        {"reserved_74", {"Reserved bytes 74 and 75", "bytes", Place::advanced}},
+        {"reserved_198", {"Reserved bytes 198 to 381", "bytes", Place::advanced}},
+        {"reserved_781", {"Reserved bytes 781 to 871", "bytes", Place::advanced}},
+    };
+    return words;
+}
+
+json choice(int value, const std::string& label) { return {{"value", std::to_string(value)}, {"label", label}}; }
+
+std::string band_label(std::uint16_t band) {
+    const Band& b = BAND_PLAN[band];
+    return std::to_string(band) + " \u2014 " + band_class_name(b.band_class) + " " + std::to_string(b.low_mhz) +
+           "\u2013" + std::to_string(b.high_mhz) + " MHz";
+}
+
+json choices_of(const std::string& key) {
+    json list = json::array();
+    if (key == "band") {
+        for (std::uint16_t band = 0; band < BAND_COUNT; ++band) list.push_back(choice(band, band_label(band)));
+    } else if (key == "standard_ref_osc") {
+        list = {choice(1, "Standard"), choice(0, "Alternate")};
+    } else if (key == "standard_prescaler") {
+        list = {choice(1, "Standard"), choice(0, "Modified")};
+    } else if (key == "carrier_control_timer") {
+        list.push_back(choice(0, "Off"));
+        for (int units = 1; units <= 15; ++units) list.push_back(choice(units, std::to_string(units * 15) + " s"));
+    } else if (key == "tone_table_format") {
+        list = {choice(0, "QX, tones A\u2013D"), choice(1, "alternate, tones A\u2013C")};
+    } else if (key == "decode_table") {
+        list = {choice(0, "Table 1"), choice(1, "Table 2")};
+    } else if (key.ends_with("_step_5khz")) {
+        list = {choice(1, "5 kHz"), choice(0, "6.25 kHz")};
+    }
+    return list;
+}
+
+// The tones of the standard squelch tone series, in tenths of Hz.
+constexpr std::uint16_t STANDARD_TONES[] = {
+    670,  693,  719,  744,  770,  797,  825,  854,  885,  915,  948,  974,  1000, 1035, 1072, 1109, 1148,
+    1188, 1230, 1273, 1318, 1365, 1413, 1462, 1514, 1567, 1598, 1622, 1655, 1679, 1713, 1738, 1773, 1799,
+    1835, 1862, 1899, 1928, 1966, 1995, 2035, 2065, 2107, 2181, 2257, 2291, 2336, 2418, 2503, 2541,
+};
+
+json squelch_choice(const char* group, std::uint16_t type, unsigned value, const std::string& label) {
+    return {{"group", group}, {"type", std::to_string(type)}, {"value", std::to_string(value)}, {"label", label}};
+}
+
+// A direction's squelch as one choice: none, a standard tone, a digital code
+// of the radio's table in the technicians' notation, or one inverted.
+json squelch_choices() {
+    json list = json::array({squelch_choice("", SQUELCH_NONE, 0, "None")});
+    char label[48];
+    for (std::uint16_t tenths : STANDARD_TONES) {
+        std::snprintf(label, sizeof label, "Tone %u.%u Hz", tenths / 10u, tenths % 10u);
+        list.push_back(squelch_choice("Tone", SQUELCH_TONE, tenths, label));
+    }
+    for (const DigitalCodeRow& row : digital_code_table) {
+        std::snprintf(label, sizeof label, "D%03uN", static_cast<unsigned>(row.code));
+        list.push_back(squelch_choice("Digital code", SQUELCH_DIGITAL, row.radio_number, label));
+    }
+    for (const DigitalCodeRow& row : digital_code_table) {
+        // The report prints an inverted code as the code it equals, "I" and three digits.
+        std::snprintf(label, sizeof label, "D%03uI (report: I%03u)", static_cast<unsigned>(row.code),
+                      static_cast<unsigned>(row.inverted));
+        list.push_back(squelch_choice("Inverted digital code", SQUELCH_DIGITAL_INVERTED, row.radio_number, label));
+    }
+    return list;
+}
+
+// The bands whose channels step the same with or without the step flag.
+json bands_without_step_flag() {
+    json values = json::array();
+    for (std::uint16_t band = 0; band < BAND_COUNT; ++band)
+        if (BAND_PLAN[band].flagged_step_hz == BAND_PLAN[band].step_hz) values.push_back(std::to_string(band));
+    return values;
+}
+
+// When a field does nothing, which other field says so.
+json unused_rule(const PersonalityField& field) {
+    if (field.key == "tx_step_5khz" || field.key == "rx_step_5khz")
+        return {{"when", "band"},
+                {"values", bands_without_step_flag()},
+                {"why", "Not used on UHF: its channels are on the 12.5 kHz raster."}};
+    if (field.key == "tone_d_hz")
+        return {{"when", field.group + ".tone_table_format"},
+                {"values", {"1"}},
+                {"why", "Not used in the alternate format: radioprog writes tone B in its place."}};
+    return nullptr;
+}
+
+std::size_t text_length(const PersonalityField& field) {
+    const auto* chars = std::get_if<std::span<char>>(&field.place);
+    return chars ? chars->size() - 1 : 0;  // the last char is the NUL that ends it
+}
+
+// "channel.1.rx_freq_mhz" -> "channel.2.rx_freq_mhz": the cell beside it.
+std::string in_second(const std::string& name) {
+    std::string second = name;
+    second[second.find('.') + 1] = '2';
+    return second;
+}
+
+// "channel.1.rx_squelch_type" -> "channel.1.rx_squelch_value": the value its picker sets with it.
+std::string value_beside(const std::string& type_name) {
+    return type_name.substr(0, type_name.size() - std::string("type").size()) + "value";
+}
+
+}  // namespace
+
+json sheet_of(PersonalityRecord& record) {
+    json sheet = {{"fields", json::object()}, {"header", json::array()}, {"text", json::array()},
+                  {"grid", json::array()},    {"tones", json::array()},  {"options", json::array()},
+                  {"advanced", json::array()}, {"squelch_choices", squelch_choices()},
+                  {"channels", {json::array(), json::array()}}, {"empty_channel", json::array()}};
+    PersonalityRecord empty{};
+    empty.band = record.band;
+    const std::vector<PersonalityField> empty_fields = personality_fields(empty);
+    std::size_t index = 0;
+    for (const PersonalityField& field : personality_fields(record)) {
+        const bool text_line = field.group == "radio_text";
+        const auto found = words_by_key().find(field.key);
+        const SheetWords words = text_line ? SheetWords{"", "text", Place::text}
+                                 : found != words_by_key().end() ? found->second
+                                                                 : SheetWords{"", "bytes", Place::advanced};
+        json described = {{"label", text_line ? "Line " + field.key.substr(field.key.size() - 1) : words.label},
+                          {"kind", words.kind},
+                          {"about", field.comment}};
+        if (std::string(words.kind) == "choice") described["choices"] = choices_of(field.key);
+        if (std::string(words.kind) == "text" || std::string(words.kind) == "shown")
+            described["length"] = text_length(field);
+        if (json unused = unused_rule(field); !unused.is_null()) described["unused"] = unused;
+        sheet["fields"][field.name()] = described;
+
+        const bool first_of_two = field.group == "channel.1" || field.group == "tone_table.1";
+        // A channel's settings, which copy, swap and clear move; its reserved bytes stay.
+        if (field.group.starts_with("channel.") && std::string(words.kind) != "bytes") {
+            sheet["channels"][field.group.back() - '1'].push_back(field.name());
+            if (first_of_two) sheet["empty_channel"].push_back(field_text(empty_fields[index]));
+        }
+        ++index;
+        switch (words.place) {
+            case Place::header: sheet["header"].push_back(field.name()); break;
+            case Place::text: sheet["text"].push_back(field.name()); break;
+            case Place::options: sheet["options"].push_back(field.name()); break;
+            case Place::advanced: sheet["advanced"].push_back(field.name()); break;
+            case Place::grid:
+            case Place::tones: {
+                // A squelch value is set by the picker of its type, in the type's row.
+                if (!first_of_two || std::string(words.kind) == "squelch_value") break;
+                json row = {{"label", words.label}, {"cells", {field.name(), in_second(field.name())}}};
+                if (std::string(words.kind) == "squelch")
+                    row["values"] = {value_beside(field.name()), value_beside(in_second(field.name()))};
+                sheet[words.place == Place::grid ? "grid" : "tones"].push_back(row);
+                break;
+            }
+        }
+    }
+    return sheet;
+}
