@@ -438,8 +438,8 @@ TEST_F(DeskTest, TheChannelsGoOutAsCsvAndComeBackAsChangesOfTheSheet) {
     EXPECT_EQ(swapped.value("channel.2.rx_freq_mhz", ""), "151.625");
     for (const auto& [name, value] : swapped.items()) EXPECT_TRUE(name.starts_with("channel.")) << name;
     // A row for channel 2 alone: channel 1 kept.
-    for (const auto& [name, value] : json_of(imported(csv, ",1"))["changes"].items())
-        EXPECT_TRUE(name.starts_with("channel.2.")) << name;
+    const json channel_2_alone = json_of(imported(csv, ",1"))["changes"];
+    for (const auto& [name, value] : channel_2_alone.items()) EXPECT_TRUE(name.starts_with("channel.2.")) << name;
 
     const std::string comma = "Location,Frequency\r\n1,151.625000\r\n2,\"155,025000\"\r\n";
     const HttpResponse refused_csv = imported(comma, "1,2");
