@@ -7,7 +7,9 @@
 
 #include "common/band_plan.h"
 #include "common/personality_fields.h"
+#include "common/tone_timer.h"
 #include "rules/digital_codes.h"
+#include "rules/personality_check.h"
 
 using nlohmann::json;
 
@@ -153,6 +155,88 @@ std::size_t text_length(const PersonalityField& field) {
     return chars ? chars->size() - 1 : 0;  // the last char is the NUL that ends it
 }
 
+// "150.000": a band's limit as the sheet writes a frequency.
+std::string mhz_text(unsigned mhz) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.000", mhz);
+    return text;
+}
+
+// What the radio takes as a channel frequency, for the file's band or, on a
+// band the plan lacks, the rule.
+std::string frequency_description(std::uint16_t band) {
+    if (band >= BAND_COUNT)
+        return "The radio takes the frequencies of its band, in MHz, on the band's channel steps; 0 for none.";
+    const Band& b = BAND_PLAN[band];
+    const std::string steps = b.flagged_step_hz == b.step_hz
+                                  ? step_khz_text(b.step_hz)
+                                  : step_khz_text(b.flagged_step_hz) + " or " + step_khz_text(b.step_hz);
+    return "The radio takes " + mhz_text(b.low_mhz) + " to " + mhz_text(b.high_mhz) + " MHz on band " +
+           std::to_string(band) + ", in steps of " + steps + " kHz; 0 for none.";
+}
+
+std::string hz_text(double hz) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%g", hz);
+    return text;
+}
+
+// What the tone timer times, and what a tone past its timing byte's wrap does.
+std::string tone_description(double wraps_hz) {
+    return "The radio times " + hz_text(LOWEST_LOW_TONE_HZ) + " to " + hz_text(LOW_TONE_BOUND_HZ) + " Hz and from " +
+           hz_text(LOWEST_HIGH_TONE_HZ) + " Hz; 0 for no tone. From " + hz_text(wraps_hz) +
+           " Hz a timing byte of the radio wraps: " + TONE_WRAP_OUTCOME + ".";
+}
+
+std::string bytes_description(const PersonalityField& field) {
+    const auto* bytes = std::get_if<std::span<std::uint8_t>>(&field.place);
+    const std::size_t count = bytes ? bytes->size() : 0;
+    return std::to_string(count) + " bytes in hexadecimal that no setting names, kept in the file only.";
+}
+
+// What the radio takes in the field, in the radio's words.
+std::string description_of(const PersonalityField& field, std::uint16_t band) {
+    const std::string& key = field.key;
+    const char* const yes_or_no = "Yes or No.";
+    static const std::map<std::string, std::string> fixed = {
+        {"band", "One of the radio's bands; the channels' frequencies must lie in it."},
+        {"last_programmed", "The date radioprog stamps when it programs the radio, month/day/year."},
+        {"software_version", "The radio's own, as read from the radio."},
+        {"audio_alert_beep", yes_or_no},
+        {"standard_ref_osc", "Standard or Alternate reference oscillator."},
+        {"standard_prescaler", "Standard or Modified prescaler."},
+        {"carrier_control_timer", "Off, or 15 to 225 s in steps of 15 s."},
+        {"option_bit5", "Off or on, as read from the radio; when programming, radioprog writes channel 1's busy "
+                        "channel lockout in its place."},
+        {"reserved_9", "A number from 0 to 255 that no setting names, kept in the file only."},
+        {"tone_table_format", "QX format with tones A to D, or the alternate format with tones A to C."},
+        {"tx_step_5khz", "5 kHz or 6.25 kHz steps on VHF; not used on UHF."},
+        {"rx_step_5khz", "5 kHz or 6.25 kHz steps on VHF; not used on UHF."},
+        {"tx_squelch_type", "None, a tone, a digital code or an inverted digital code."},
+        {"rx_squelch_type", "None, a tone, a digital code or an inverted digital code."},
+        {"tx_squelch_value", "A tone in Hz, such as 88.5, or a digital code of the radio's table, such as D023N."},
+        {"rx_squelch_value", "A tone in Hz, such as 88.5, or a digital code of the radio's table, such as D023N."},
+        {"ste", yes_or_no},
+        {"bsy", yes_or_no},
+        {"talk_around", "Yes or No; not with Type 47 decoding."},
+        {"decode_table", "Table 1 or Table 2 of the Type 47 decoding."},
+        {"decode_ind", yes_or_no},
+        {"decode_grp", yes_or_no},
+        {"decode_spr", "Yes or No; counts with a QX-format tone table."},
+        {"decode_qck", "Yes or No; shown with an alternate-format tone table."},
+        {"talk_around_tx_freq_mhz", "In MHz; radioprog sets it from the receive or transmit frequency before writing."},
+        {"talk_around_tx_step_5khz", "radioprog sets it from the receive or transmit step before writing."},
+    };
+    if (field.group == "radio_text")
+        return "Up to " + std::to_string(text_length(field)) + " characters, kept in the file only; the radio does not hold it.";
+    if (const auto found = fixed.find(key); found != fixed.end()) return found->second;
+    if (key == "rx_freq_mhz") return frequency_description(band) + " Needed when there is a transmit frequency.";
+    if (key == "tx_freq_mhz") return frequency_description(band);
+    if (field.meaning == FieldMeaning::tone_hz)
+        return tone_description(key == "tone_b_hz" ? TONE_B_TIMING_WRAPS_HZ : TONE_TIMING_WRAPS_HZ);
+    return bytes_description(field);
+}
+
 // "channel.1.rx_freq_mhz" -> "channel.2.rx_freq_mhz": the cell beside it.
 std::string in_second(const std::string& name) {
     std::string second = name;
@@ -184,7 +268,7 @@ json sheet_of(PersonalityRecord& record) {
                                                                  : SheetWords{"", "bytes", Place::advanced};
         json described = {{"label", text_line ? "Line " + field.key.substr(field.key.size() - 1) : words.label},
                           {"kind", words.kind},
-                          {"about", field.comment}};
+                          {"about", description_of(field, record.band)}};
         if (std::string(words.kind) == "choice") described["choices"] = choices_of(field.key);
         if (std::string(words.kind) == "text" || std::string(words.kind) == "shown")
             described["length"] = text_length(field);

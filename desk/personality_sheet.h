@@ -18,6 +18,7 @@
 //  "squelch_choices": [{"group", "type", "value", "label"}...],
 //  "channels": [[NAME...], [NAME...]]: each channel's settings, key by key
 //  the same; "empty_channel": [VALUE...]: those of an empty channel}.
+// "about": what the radio takes in the field, in the radio's words.
 // kind: "choice", "flag", "frequency", "tone", "text", "shown" (the radio's,
 // not typed), "number", "bytes", "squelch" (a squelch type, whose picker
 // sets the row's "values" with it: one of "squelch_choices" or a tone typed

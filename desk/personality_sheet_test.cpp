@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 
+#include "common/personality_fields.h"
 #include "desk/personality_form.h"
 #include "rules/digital_codes.h"
+#include "rules/personality_check.h"
 #include "tests/record_generator.h"
 #include "tool/personality_toml.h"
 
@@ -83,6 +86,56 @@ TEST(PersonalitySheet, EveryFieldOfTheFormHasOnePlaceInTheSheetWithItsWords) {
             EXPECT_EQ(first.substr(first.rfind('.')), second.substr(second.rfind('.')));
             EXPECT_NE(first, second);
         }
+}
+
+// The words of the text form and of a parser, which a description in the
+// radio's words never holds.
+constexpr const char* PARSER_WORDS[] = {"0 or 1", "0 = ", "1 = ", "step flag", "raster", "boolean", "true", "false",
+                                        "integer", "string", "TOML", "parse", "reserved,", "rx ", "tx "};
+
+TEST(PersonalitySheet, EveryFieldIsDescribedInTheRadiosWordsNeverByTheFilesKeysOrAParsers) {
+    for (std::uint16_t band : {std::uint16_t{1}, std::uint16_t{3}, std::uint16_t{9}}) {
+        RecordGenerator generator{std::mt19937(3904)};
+        PersonalityRecord record = generator.record();
+        record.band = band;
+        const json sheet = sheet_of(record);
+        // A key that is also a word of the sheet's labels ("band") is the radio's word too.
+        std::string labels;
+        for (const auto& [name, described] : sheet["fields"].items()) labels += described["label"].get<std::string>() + " ";
+        for (char& c : labels) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::set<std::string> keys;
+        for (const PersonalityField& field : personality_fields(record)) {
+            if (labels.find(field.key + " ") == std::string::npos) keys.insert(field.key);
+            if (!field.group.empty()) keys.insert(field.name());
+        }
+        for (const auto& [name, described] : sheet["fields"].items()) {
+            const std::string about = described["about"];
+            EXPECT_FALSE(about.empty()) << name;
+            EXPECT_EQ(about.find('_'), std::string::npos) << name << ": " << about;
+            for (const std::string& key : keys)
+                EXPECT_EQ(about.find(key + " "), std::string::npos) << name << " names the key " << key << ": " << about;
+            for (const char* word : PARSER_WORDS)
+                EXPECT_EQ(about.find(word), std::string::npos) << name << " says \"" << word << "\": " << about;
+        }
+    }
+}
+
+TEST(PersonalitySheet, AFrequencyIsDescribedForTheFilesBandAndAToneAsTheCheckSaysIt) {
+    PersonalityRecord record{};
+    record.band = 1;
+    json sheet = sheet_of(record);
+    EXPECT_EQ(sheet["fields"]["channel.2.tx_freq_mhz"]["about"],
+              "The radio takes 150.000 to 174.000 MHz on band 1, in steps of 5 or 6.25 kHz; 0 for none.");
+    EXPECT_EQ(sheet["fields"]["channel.1.ste"]["about"], "Yes or No.");
+    const std::string tone = sheet["fields"]["tone_table.1.tone_b_hz"]["about"];
+    EXPECT_NE(tone.find("254.5 to 436 Hz and from 446.2 Hz"), std::string::npos) << tone;
+    EXPECT_NE(tone.find("From 1606 Hz"), std::string::npos) << tone;
+    EXPECT_NE(tone.find(TONE_WRAP_OUTCOME), std::string::npos) << tone;
+    record.band = 3;
+    sheet = sheet_of(record);
+    EXPECT_EQ(sheet["fields"]["channel.1.rx_freq_mhz"]["about"],
+              "The radio takes 440.000 to 470.000 MHz on band 3, in steps of 12.5 kHz; 0 for none. Needed when there "
+              "is a transmit frequency.");
 }
 
 TEST(PersonalitySheet, TheSheetsValuesMakeTheSameBytesAndEachChangeTheBytesPerseditSetMakes) {

@@ -87,7 +87,7 @@ void check_tone_timing(Checker& c, const std::string& name, double hz, bool is_t
     if ((is_tone_b && TONE_B_TIMING_PER_HZ * hz - 1.0 >= 256.0) || TONE_TIMING_PER_HZ * hz - 1.0 >= 256.0)
         c.say(name, number(hz) + " Hz wraps a timing byte of the radio (from " +
                         number(is_tone_b ? TONE_B_TIMING_WRAPS_HZ : TONE_TIMING_WRAPS_HZ) +
-                        " Hz): radioprog writes the tone, which a read gives back, with the byte cut to 8 bits");
+                        " Hz): " + TONE_WRAP_OUTCOME);
 }
 
 template <std::size_t N>

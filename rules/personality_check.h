@@ -20,6 +20,9 @@ struct FieldProblem {
 // a text with no room for its NUL.
 std::vector<FieldProblem> check_personality(const PersonalityRecord& record);
 
+// What radioprog does with a tone whose timing byte wraps, as the check says it.
+inline constexpr const char* TONE_WRAP_OUTCOME = "radioprog writes the tone, which a read gives back, with the byte cut to 8 bits";
+
 // Whether the problem is one radioprog refuses the file for (not a warning).
 bool is_refusal(const FieldProblem& problem);
 // A refusal's reason alone, without the words that mark it as one.

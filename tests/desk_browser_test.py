@@ -331,6 +331,13 @@ class Page:
     def control(self, name):
         return self.driver.find_element(By.CSS_SELECTOR, '[data-name="%s"]:not(.field)' % name)
 
+    def description_of(self, name):
+        """What a field's aria-describedby reads out: the texts of the elements it names, joined."""
+        return self.driver.execute_script(
+            "return arguments[0].getAttribute('aria-describedby').split(' ')"
+            ".map((id) => document.getElementById(id).textContent).filter((t) => t).join(' ')",
+            self.control(name))
+
     def shown(self, element):
         """Whether the element is drawn (Selenium's own test does not see a closed details)."""
         return self.driver.execute_script("return arguments[0].checkVisibility()", element)
@@ -574,6 +581,13 @@ def run(build, examples, axe_js, artifacts, command):
         # The check while typing, before the field is left; the one-click fix of what the
         # radio would hold, by the keyboard; one step of undo.
         rx = "channel.1.rx_freq_mhz"
+        # What the radio takes, read out with the field: the band's range in MHz, a flag's Yes or No.
+        band = page.control("band").get_attribute("value")
+        described = page.description_of(rx)
+        expect(described.startswith("The radio takes ") and ("MHz on band %s, in steps of " % band) in described,
+               "the receive frequency is described as %r" % described)
+        described = page.description_of("channel.2.bsy")
+        expect(described == "Yes or No.", "busy channel lockout is described as %r" % described)
         page.tab_to_field(rx)
         page.chord(Keys.CONTROL, "a")
         page.keys("155.0254")
