@@ -15,8 +15,8 @@ Outcome file_refused(const std::string& name, const std::string& reason) {
 // A file a read saves into that cannot be written, or one another tool holds.
 Step check_file_to_write(const std::string& name, const std::string& folder, FileLock* lock) {
     FileError error;
-    if (name.empty() ||
-        (can_replace_file(name, &error) && (!lock || !file_exists(name) || (*lock = lock_run_file(folder, name, &error)).held())))
+    if (name.empty() || (can_replace_file(name, &error) &&
+                         (!lock || !file_exists(name) || (*lock = lock_run_file(folder, name, &error)).held())))
         return {};
     return file_refused(name, file_error_words(error));
 }

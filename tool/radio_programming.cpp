@@ -203,8 +203,8 @@ Outcome program_personality_file(Station& station, const ProgramRequest& request
     PersonalityRecord record;
     std::string reason;
     // Without a save the file is only read: a read-only master works.
-    if (!load_run_personality(request.folder, name, record, request.save_lock ? PersonalityAccess::read_write : PersonalityAccess::read,
-                               &reason)) {
+    const PersonalityAccess access = request.save_lock ? PersonalityAccess::read_write : PersonalityAccess::read;
+    if (!load_run_personality(request.folder, name, record, access, &reason)) {
         // Never program a radio from a record that was not read.
         message_box(*station.screen, "The personality file cannot be opened.", BoxMode::wait, reason.c_str());
         return {ExitStatus::file_failed, name + ": " + reason, reason, {}};
