@@ -50,6 +50,32 @@ TEST_F(DeskTest, ALinkToAMissingFileOutsideIsRefusedAsALinkAndNothingIsMadeThere
         EXPECT_NE(json_of(send(c.request))["error"].get<std::string>().find("symbolic link"), std::string::npos) << c.what;
 }
 
+// The order is checked on a regular file; the name is swapped for a link to a
+// personality outside while the run waits at its question, before the run
+// saves into it: the run opens the name only through the folder and refuses
+// the link.
+TEST_F(DeskTest, ANameSwappedForALinkWhileTheRunWaitsLeadsTheRunNowhereOutside) {
+    const std::vector<std::uint8_t> outside = read_bytes(file("UNIT7.PER"));
+    write_bytes(dir.file("outside.PER"), outside);
+    ASSERT_EQ(post("/api/radio", {{"operation", "read"}, {"port", "simulated"}, {"file", "UHF460.PER"}}).result(),
+              http::status::ok);
+    bool swapped = false;
+    const nlohmann::json events = follow_radio_run("simulated", [&](const nlohmann::json&) {
+        if (!swapped) {
+            std::filesystem::remove(file("UHF460.PER"));
+            std::filesystem::create_symlink(dir.file("outside.PER"), file("UHF460.PER"));
+            swapped = true;
+        }
+        return std::string("Y");
+    });
+    ASSERT_TRUE(swapped) << events.dump();
+    const nlohmann::json& outcome = events.back();
+    EXPECT_EQ(outcome["status"], 6) << outcome.dump();
+    EXPECT_NE(outcome["line"].get<std::string>().find("symbolic link"), std::string::npos) << outcome.dump();
+    EXPECT_EQ(read_bytes(dir.file("outside.PER")), outside);
+    EXPECT_TRUE(std::filesystem::is_symlink(file("UHF460.PER")));
+}
+
 // The resident memory of this process now, in bytes (Linux).
 std::size_t resident_bytes() {
     std::ifstream statm("/proc/self/statm");

@@ -16,6 +16,7 @@
 #include "rules/radio_holds.h"
 #include "tool/date_stamp.h"
 #include "tool/radio_operations.h"
+#include "tool/run_files.h"
 
 namespace http = boost::beast::http;
 using nlohmann::json;
@@ -104,6 +105,7 @@ void prepare_program(const Desk& desk, const RadioOrderRequest& request, bool se
     if (!resolve_personality(desk.folder, request.file, "file", run->request.name, refusal))
         return prepared.refuse(refusal);
     const std::string& path = run->request.name;
+    run->request.folder = desk.folder;  // the run opens the file only through the folder
     if (!file_exists(path)) return prepared.refuse(refused(http::status::not_found, request.file + ": does not exist", "file"));
     run->request.repeat = series;
     run->request.date_stamp = date_stamp_of(desk.today);
@@ -112,7 +114,7 @@ void prepare_program(const Desk& desk, const RadioOrderRequest& request, bool se
     if (auto stop = check_programming_files(*run)) return prepared.refuse(refusal_of(stop.outcome(), "file"));
     PersonalityRecord record;
     std::string reason;
-    if (!load_personality_file(path, record, PersonalityAccess::read, &reason))
+    if (!load_run_personality(desk.folder, path, record, PersonalityAccess::read, &reason))
         return prepared.refuse(refused(http::status::conflict, request.file + ": " + reason, "file"));
     if (refused_field(request.file, record, refusal)) return prepared.refuse(refusal);
     // A fresh name in the log's folder: nothing there to check.
@@ -145,7 +147,7 @@ void prepare_read(const Desk& desk, const RadioOrderRequest& request, Prepared& 
     std::string path;
     DeskAnswer refusal;
     if (!resolve_personality(desk.folder, request.file, "file", path, refusal)) return prepared.refuse(refusal);
-    const ReadingTargets targets{path, "", false};
+    const ReadingTargets targets{path, "", false, desk.folder};
     auto lock = std::make_shared<FileLock>();
     if (const auto problems = check_reading_files(targets, *lock); !problems.empty())
         return prepared.refuse(refusal_of(problems.front(), "file"));
@@ -156,6 +158,7 @@ void prepare_compare(const Desk& desk, const RadioOrderRequest& request, Prepare
     std::string path;
     DeskAnswer refusal;
     CompareRequest comparison;
+    comparison.folder = desk.folder;
     if (!resolve_personality(desk.folder, request.file, "file", path, refusal)) return prepared.refuse(refusal);
     if (auto stop = load_file_to_compare(path, comparison)) return prepared.refuse(refusal_of(stop.outcome(), "file"));
     prepared.order.operation = compare_operation(comparison);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "common/personality.h"
+#include "tool/run_files.h"
 
 namespace {
 
@@ -21,10 +22,10 @@ Outcome file_refused(const std::string& line) { return {ExitStatus::file_failed,
 
 }  // namespace
 
-Step check_personality_file(const std::string& name, FileLock* lock) {
+Step check_personality_file(const std::string& name, FileLock* lock, const std::string& folder) {
     std::vector<std::uint8_t> content;
     FileError error;
-    if (!read_file_prefix(name, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &error)) {
+    if (!read_run_file(folder, name, PERSONALITY_FILE_SIZE + 1, FileOpenMode::read, content, &error)) {
         if (error.kind == FileErrorKind::not_regular) return file_refused(name + ": " + error.text);
         return {};
     }
@@ -38,12 +39,13 @@ Step check_personality_file(const std::string& name, FileLock* lock) {
         }
         return file_refused(name + ": " + reason);
     }
-    if (lock && !(*lock = lock_file(name, &error)).held()) return file_refused(name + ": " + error.text);
+    if (lock && !(*lock = lock_run_file(folder, name, &error)).held()) return file_refused(name + ": " + error.text);
     return {};
 }
 
-Step check_personality_to_save(const std::string& name, FileLock& lock, const std::string& way_round) {
-    if (auto stop = check_personality_file(name, &lock)) return stop;
+Step check_personality_to_save(const std::string& name, FileLock& lock, const std::string& way_round,
+                               const std::string& folder) {
+    if (auto stop = check_personality_file(name, &lock, folder)) return stop;
     FileError error;
     if (can_replace_file(name, &error)) return {};
     lock.release();

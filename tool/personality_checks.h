@@ -14,14 +14,15 @@
 // and, when a lock is given, one that another tool holds. Goes on when it may
 // be used (or cannot be read at all: the caller says so), else stops with
 // file_failed and the line that says why.
-Step check_personality_file(const std::string& name, FileLock* lock);
+Step check_personality_file(const std::string& name, FileLock* lock, const std::string& folder = "");
 
 // The personality file of a run that saves it: a personality no other tool
 // holds (the lock is taken), whose save can be made in its folder. Stops with
 // file_failed before the radio is touched; a file that cannot be written
 // itself is said with its remedy and then with way_round (the tool's option
 // that does without the save, or empty).
-Step check_personality_to_save(const std::string& name, FileLock& lock, const std::string& way_round = "");
+Step check_personality_to_save(const std::string& name, FileLock& lock, const std::string& way_round = "",
+                               const std::string& folder = "");
 
 // A file the command line names in one role and another (the log, the
 // backup, the image, the personality file): each is written or read as what

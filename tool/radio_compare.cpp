@@ -11,13 +11,14 @@
 #include "tool/outcome_words.h"
 #include "tool/personality_checks.h"
 #include "tool/radio_reading.h"
+#include "tool/run_files.h"
 
 namespace {
 
 // The file's record, and what a radio programmed from it holds.
 Step record_as_programmed(const std::string& name, CompareRequest& request) {
     std::string reason;
-    if (!load_personality_file(name, request.as_written, PersonalityAccess::read, &reason))
+    if (!load_run_personality(request.folder, name, request.as_written, PersonalityAccess::read, &reason))
         return Outcome{ExitStatus::file_failed, name + ": " + reason, {}, {}};
     PersonalityRecord record = request.as_written;
     if (RecordRefusal refused; record_refused(record, refused))
@@ -46,7 +47,7 @@ std::vector<FieldDifference> fields_that_differ(const CompareRequest& file, cons
 Step load_file_to_compare(const std::string& name, CompareRequest& request) {
     request.name = name;
     if (!file_exists(name)) return Outcome{ExitStatus::no_file, missing_file_outcome(name), {}, {}};
-    if (auto stop = check_personality_file(name, nullptr)) return stop;
+    if (auto stop = check_personality_file(name, nullptr, request.folder)) return stop;
     return record_as_programmed(name, request);
 }
 

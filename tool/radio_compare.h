@@ -12,6 +12,7 @@
 // a radio programmed from it holds, decoded as a read would decode it.
 struct CompareRequest {
     std::string name;
+    std::string folder;  // the folder the file must be inside (tool/run_files.h); empty: by the path
     PersonalityRecord as_written;
     PersonalityRecord as_programmed;
 };

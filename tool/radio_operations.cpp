@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tool/personality_checks.h"
+#include "tool/run_files.h"
 #include "tool/reading_series.h"
 
 namespace {
@@ -12,10 +13,10 @@ Outcome file_refused(const std::string& name, const std::string& reason) {
 }
 
 // A file a read saves into that cannot be written, or one another tool holds.
-Step check_file_to_write(const std::string& name, FileLock* lock) {
+Step check_file_to_write(const std::string& name, const std::string& folder, FileLock* lock) {
     FileError error;
-    if (name.empty() ||
-        (can_replace_file(name, &error) && (!lock || !file_exists(name) || (*lock = lock_file(name, &error)).held())))
+    if (name.empty() || (can_replace_file(name, &error) &&
+                         (!lock || !file_exists(name) || (*lock = lock_run_file(folder, name, &error)).held())))
         return {};
     return file_refused(name, file_error_words(error));
 }
@@ -44,7 +45,8 @@ FrameOperation identify_operation() { return {"", nullptr, [](Station& station) 
 
 std::vector<Outcome> check_reading_files(const ReadingTargets& targets, FileLock& lock) {
     std::vector<Outcome> problems;
-    for (const Step& step : {check_file_to_write(targets.personality, &lock), check_file_to_write(targets.image, nullptr)})
+    for (const Step& step : {check_file_to_write(targets.personality, targets.folder, &lock),
+                             check_file_to_write(targets.image, targets.folder, nullptr)})
         if (step) problems.push_back(step.outcome());
     return problems;
 }
@@ -78,8 +80,9 @@ Step check_programming_files(ProgrammingRun& run) {
     if (run.from_image) {
         if (auto stop = load_image_file(name, run.image)) return stop;
     } else if (file_exists(name)) {
-        if (auto stop = run.saves ? check_personality_to_save(name, run.lock, run.without_saving)
-                                  : check_personality_file(name, nullptr))
+        const std::string& folder = run.request.folder;
+        if (auto stop = run.saves ? check_personality_to_save(name, run.lock, run.without_saving, folder)
+                                  : check_personality_file(name, nullptr, folder))
             return stop;
     }
     run.request.save_lock = run.saves ? &run.lock : nullptr;

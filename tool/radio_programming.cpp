@@ -17,6 +17,7 @@
 #include "tool/outcome_words.h"
 #include "tool/radio_reading.h"
 #include "tool/radio_series.h"
+#include "tool/run_files.h"
 #include "tool/write_question.h"
 
 namespace {
@@ -75,6 +76,7 @@ Step back_up_radio(Station& station, const std::string& name, const ProgramReque
 struct SaveStep {
     const PersonalityRecord& record;
     FileLock& lock;
+    const std::string& folder;
 };
 
 // One radio: the write, the save (when there is one), the verification and
@@ -98,8 +100,8 @@ Outcome program_one_radio(Station& station, const std::string& name, const Radio
     std::string not_saved_reason;
     if (save && !lock_still_holds(save->lock, name))
         not_saved_reason = "another program replaced or removed it during the run";
-    else if (save && save_personality_file(name, save->record, &not_saved_reason))
-        save->lock = lock_file(name, nullptr);  // the saved file is a new one: hold it too
+    else if (save && save_run_personality(save->folder, name, save->record, &not_saved_reason))
+        save->lock = lock_run_file(save->folder, name, nullptr);  // the saved file is a new one: hold it too
     Outcome outcome = verify_radio(station, name, image);
     if (not_saved_reason.empty()) return outcome;
     // Said once the radio's conversation has ended: the radio does not wait for the key.
@@ -183,7 +185,7 @@ Outcome program_record(Station& station, const ProgramRequest& request, Personal
     RadioImage image{};
     encode_radio_image(record, image);
     if (!request.save_lock) return program_prepared(station, request, image, nullptr, true);
-    const SaveStep save{record, *request.save_lock};
+    const SaveStep save{record, *request.save_lock, request.folder};
     return program_prepared(station, request, image, &save, false);
 }
 
@@ -201,15 +203,15 @@ Outcome program_personality_file(Station& station, const ProgramRequest& request
     PersonalityRecord record;
     std::string reason;
     // Without a save the file is only read: a read-only master works.
-    if (!load_personality_file(name, record, request.save_lock ? PersonalityAccess::read_write : PersonalityAccess::read,
-                               &reason)) {
+    const PersonalityAccess access = request.save_lock ? PersonalityAccess::read_write : PersonalityAccess::read;
+    if (!load_run_personality(request.folder, name, record, access, &reason)) {
         // Never program a radio from a record that was not read.
         message_box(*station.screen, "The personality file cannot be opened.", BoxMode::wait, reason.c_str());
         return {ExitStatus::file_failed, name + ": " + reason, reason, {}};
     }
     // The digest of the file as it is on disk (an 871-byte one without the 0 it is read with).
     std::vector<std::uint8_t> on_disk;
-    if (read_file_prefix(name, PERSONALITY_FILE_SIZE, FileOpenMode::read, on_disk, nullptr))
+    if (read_run_file(request.folder, name, PERSONALITY_FILE_SIZE, FileOpenMode::read, on_disk, nullptr))
         set_log_file(station, name, on_disk);
     return program_record(station, request, record);
 }

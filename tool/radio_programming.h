@@ -32,6 +32,8 @@ struct ProgramRequest {
     // what the write changes (tool/write_question.h); a series asks once,
     // before its first radio. The desk asks; the tools do not.
     bool asks_before_writing = false;
+    // The folder the file must be inside (tool/run_files.h); empty: by the path.
+    std::string folder{};
 };
 
 // The program operation from a personality file: the file read (no_file when

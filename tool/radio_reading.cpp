@@ -13,6 +13,7 @@
 #include "link/transfer.h"
 #include "screen/screen.h"
 #include "tool/outcome_words.h"
+#include "tool/run_files.h"
 
 namespace {
 
@@ -94,8 +95,8 @@ Outcome save_reading(Station& station, const ReadingTargets& targets, const Radi
     const std::string& first = targets.personality.empty() ? targets.image : targets.personality;
     const std::string read_from = first + ": read from the radio on " + station_device(station);
     const auto save = [&](const std::string& path, const std::uint8_t* data, std::size_t size, FileError* error) {
-        return targets.new_files_only ? create_file_atomically(path, data, size, error)
-                                      : replace_file_atomically(path, data, size, error);
+        return put_run_file(targets.folder, path, data, size,
+                            targets.new_files_only ? PutInPlace::only_if_absent : PutInPlace::replace, error);
     };
     const PersonalityBytes bytes = serialize_personality(reading.record);
     FileError error;

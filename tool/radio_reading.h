@@ -40,6 +40,7 @@ struct ReadingTargets {
     std::string personality;  // empty: none
     std::string image;        // empty: none
     bool new_files_only = false;
+    std::string folder = "";  // the folder the files must be inside (tool/run_files.h); empty: by the path
 };
 
 // Saves what was read. Comes to done, file_failed (not saved), or
