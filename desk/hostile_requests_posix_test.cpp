@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "tests/served_desk_fixture.h"
+#include "tool/radio_programming.h"
 
 namespace {
 
@@ -54,6 +55,20 @@ TEST_F(DeskTest, ALinkToAMissingFileOutsideIsRefusedAsALinkAndNothingIsMadeThere
 // personality outside while the run waits at its question, before the run
 // saves into it: the run opens the name only through the folder and refuses
 // the link.
+// An image the desk programs from its folder is read through the folder: a
+// name that is a link by then leads nowhere, where the tools, given the path,
+// follow it.
+TEST_F(DeskTest, AnImageOfTheFolderIsReadThroughItNeverThroughALink) {
+    write_bytes(dir.file("outside.img"), std::vector<std::uint8_t>(256, 0));
+    std::filesystem::create_symlink(dir.file("outside.img"), file("LINK.img"));
+    RadioImage image{};
+    const Step through_folder = load_image_file(file("LINK.img"), image, folder_path());
+    ASSERT_TRUE(through_folder);
+    EXPECT_NE(through_folder.outcome().line.find("symbolic link"), std::string::npos) << through_folder.outcome().line;
+    const Step by_path = load_image_file(file("LINK.img"), image);
+    EXPECT_TRUE(!by_path || by_path.outcome().line.find("symbolic link") == std::string::npos);
+}
+
 TEST_F(DeskTest, ANameSwappedForALinkWhileTheRunWaitsLeadsTheRunNowhereOutside) {
     const std::vector<std::uint8_t> outside = read_bytes(file("UNIT7.PER"));
     write_bytes(dir.file("outside.PER"), outside);

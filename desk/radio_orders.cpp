@@ -133,6 +133,9 @@ void prepare_image(const Desk& desk, const RadioOrderRequest& request, bool from
     if (!is_image_name(request.file))
         return prepared.refuse(refused(http::status::bad_request, request.file + ": an image's name ends in .img", "file"));
     run->from_image = true;
+    // An image of the folder is read through it, never through a link; the
+    // backups are the desk's own, in the log's folder.
+    if (!from_backups) run->request.folder = desk.folder;
     run->request.asks_before_writing = asks_before_writing(desk.settings_path);
     if (auto stop = check_programming_files(*run)) return prepared.refuse(refusal_of(stop.outcome(), "file"));
     if (!backup_for(desk, request, run->request.backup_image, refusal)) return prepared.refuse(refusal);

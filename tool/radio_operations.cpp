@@ -78,7 +78,7 @@ FrameOperation compare_operation(const CompareRequest& comparison) {
 Step check_programming_files(ProgrammingRun& run) {
     const std::string& name = run.request.name;
     if (run.from_image) {
-        if (auto stop = load_image_file(name, run.image)) return stop;
+        if (auto stop = load_image_file(name, run.image, run.request.folder)) return stop;
     } else if (file_exists(name)) {
         const std::string& folder = run.request.folder;
         if (auto stop = run.saves ? check_personality_to_save(name, run.lock, run.without_saving, folder)

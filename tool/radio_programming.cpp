@@ -144,11 +144,11 @@ Outcome program_prepared(Station& station, const ProgramRequest& request, const 
 
 }  // namespace
 
-Step load_image_file(const std::string& name, RadioImage& image) {
+Step load_image_file(const std::string& name, RadioImage& image, const std::string& folder) {
     if (!file_exists(name)) return Outcome{ExitStatus::no_file, name + ": does not exist", {}, {}};
     std::vector<std::uint8_t> content;
     FileError error;
-    if (read_file_prefix(name, image.size() + 1, FileOpenMode::read, content, &error)) {
+    if (read_run_file(folder, name, image.size() + 1, FileOpenMode::read, content, &error)) {
         if (content.size() == image.size()) std::copy(content.begin(), content.end(), image.begin());
         const int block = failed_channel_block(image);
         std::error_code unknown;

@@ -48,9 +48,10 @@ Outcome program_personality_file(Station& station, const ProgramRequest& request
 Outcome program_record(Station& station, const ProgramRequest& request, PersonalityRecord record);
 
 // An image to program from a file: 256 bytes whose channel blocks pass their
-// checksums, read before anything is touched. Stops with no_file, or
-// file_failed and the line that says why.
-Step load_image_file(const std::string& name, RadioImage& image);
+// checksums, read before anything is touched (with a folder, through it:
+// tool/run_files.h). Stops with no_file, or file_failed and the line that
+// says why.
+Step load_image_file(const std::string& name, RadioImage& image, const std::string& folder = {});
 
 // The program operation from an image: its 256 bytes written exactly as they
 // are, and verified.
