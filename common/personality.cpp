@@ -140,10 +140,14 @@ bool load_personality_file(const std::string& path, PersonalityRecord& record, P
         if (reason) *reason = error.text;
         return false;
     }
-    PersonalityBytes bytes{};
-    std::copy(content.begin(), content.end(), bytes.begin());
-    record = parse_personality(bytes);
+    record = parse_personality_content(content);
     return true;
+}
+
+PersonalityRecord parse_personality_content(const std::vector<std::uint8_t>& content) {
+    PersonalityBytes bytes{};
+    std::copy_n(content.begin(), std::min(content.size(), bytes.size()), bytes.begin());
+    return parse_personality(bytes);
 }
 
 int save_personality_file(const std::string& path, const PersonalityRecord& record, std::string* reason) {

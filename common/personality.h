@@ -89,6 +89,9 @@ PersonalityRecord new_personality();
 
 // The on-disk form, little-endian at fixed offsets.
 PersonalityRecord parse_personality(const PersonalityBytes& bytes);
+// The record of a file's content read up to the file's size: what a shorter
+// file lacks reads as zero.
+PersonalityRecord parse_personality_content(const std::vector<std::uint8_t>& content);
 PersonalityBytes serialize_personality(const PersonalityRecord& record);
 
 enum class PersonalityAccess { read, read_write };

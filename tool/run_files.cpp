@@ -1,6 +1,5 @@
 #include "tool/run_files.h"
 
-#include <algorithm>
 
 #include "common/folder_files.h"
 #include "common/utf8_path.h"
@@ -42,9 +41,7 @@ bool load_run_personality(const std::string& folder, const std::string& path, Pe
         if (reason) *reason = error.text;
         return false;
     }
-    PersonalityBytes bytes{};
-    std::copy(content.begin(), content.end(), bytes.begin());
-    record = parse_personality(bytes);
+    record = parse_personality_content(content);
     return true;
 }
 
