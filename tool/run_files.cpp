@@ -1,6 +1,5 @@
 #include "tool/run_files.h"
 
-
 #include "common/folder_files.h"
 #include "common/utf8_path.h"
 
