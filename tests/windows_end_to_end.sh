@@ -221,6 +221,16 @@ RADIO_COM1=COM4 wine_tool radioread -q -y --no-log win/second.PER >/dev/null 2>w
 second=$?
 check "a second tool on COM4 is refused (status 3)" [ "$second" = 3 ]
 check "and told the port is in use" grep -q "COM4: in use by another program" win/second.err
+# The file the first holds, on another port or edited: its holder and process
+# named, as on Linux (the Restart Manager names nobody under Wine).
+RADIO_COM1=COM5 wine_tool radioread -q -y --no-log win/timed.PER >/dev/null 2>win/held-read.err
+check "a second tool on the file the first holds: status 6" [ $? = 6 ]
+check "and told who holds it" \
+  grep -q "^radioread: win/timed.PER: in use by another program: radioprog.exe (pid [0-9]*)$" win/held-read.err
+wine_tool persedit set win/timed.PER band=1 2>win/held-edit.err
+check "persedit on it: status 2" [ $? = 2 ]
+check "and told the same holder" \
+  grep -qF "$(sed -n 's/.*in use by another program: //p' win/held-read.err)" win/held-edit.err
 wait "$timed"
 check "while the first programs the radio" [ $? = 0 ]
 echo "a programming run at 1200 baud under wine: $(cat win/timed.time)"
