@@ -62,20 +62,32 @@ check "no border is left" bash -c "! grep -q '[│┌└]' after.txt"
 RADIO_COM1=$WINEPREFIX/dosdevices/com5 "$linux/radioread/radioread" -q -y --no-log linux.PER >/dev/null 2>&1
 check "the file is what the Linux radioread reads" cmp -s exists.PER linux.PER
 
+# answered_on_console NAME QUESTION KEY SETUP VARIABLES PROGRAM ARG...: PROGRAM
+# under wine in a window of its own (the shell's SETUP first, PROGRAM with
+# the VARIABLES' assignments), QUESTION awaited on it and answered KEY and
+# Enter; its status in NAME-status, the window after it ended in
+# NAME-answered.txt.
+answered_on_console() {
+  local name=$1 question=$2 key=$3 setup=$4 variables=$5 program=$6 command
+  shift 6
+  printf -v command ' %q' "$@"
+  session=$socket-$name
+  tmux new-session -d -s "$session" -x 80 -y 25 \
+    "$setup cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all $variables wine '$windows/$program'$command; echo \$? >$name-status; sleep 600"
+  check "$name: the question comes" wait_for "$question" "$name-question.txt"
+  tmux send-keys -t "$session" "$key" Enter
+  wait_until 60 test -s "$name-status"
+  screen_now "$name-answered.txt"
+}
+
 # The plain lines' question on the console: the prompt is on the console
 # before the answer is read, so the typed answer comes under it instead of
 # over its first characters ("yile exists.").
 cp "$examples/UNIT7.PER" plain-exists.PER
-session=$socket-question
-tmux new-session -d -s "$session" -x 80 -y 25 \
-  "cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all RADIO_COM1=COM5 wine '$windows/radioread/radioread.exe' -q --no-log plain-exists.PER; echo \$? >question-status; sleep 600"
-check "the plain-line question comes" wait_for "File exists." plain-question.txt
-tmux send-keys -t "$session" y Enter
-wait_until 60 test -s question-status
+answered_on_console question "File exists." y "" RADIO_COM1=COM5 radioread/radioread.exe -q --no-log plain-exists.PER
 check "the read went on after the answer" [ "$(cat question-status 2>/dev/null)" = 0 ]
-screen_now plain-answered.txt
-check "the question's line is whole" grep -q "^File exists. Press 'Y' to overwrite, 'N' to quit. " plain-answered.txt
-check "and the answer under it" grep -qx "y *" plain-answered.txt
+check "the question's line is whole" grep -q "^File exists. Press 'Y' to overwrite, 'N' to quit. " question-answered.txt
+check "and the answer under it" grep -qx "y *" question-answered.txt
 
 # In a window where only the console draws (the terminal itself echoes
 # nothing, as a Windows console never does): persedit edit's question after a
@@ -86,16 +98,9 @@ check "and the answer under it" grep -qx "y *" plain-answered.txt
 # message.
 printf '@echo band = >>%%1\r\n' >edit-error.bat
 cp "$examples/UNIT7.PER" EDITED.PER
-session=$socket-edit
-tmux new-session -d -s "$session" -x 80 -y 25 \
-  "stty raw -echo; cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all EDITOR='cmd /c Z:${work//\//\\}\\edit-error.bat' wine '$windows/persedit/persedit.exe' edit EDITED.PER; echo \$? >edit-status; sleep 600"
-check "persedit asks after the document's error" wait_for "(e)dit again, (d)iscard the changes? " edit-question.txt
-tmux send-keys -t "$session" d Enter
-wait_until 60 test -s edit-status
-screen_now edit-answered.txt
+answered_on_console edit "(e)dit again, (d)iscard the changes?" d "stty raw -echo;" \
+  "EDITOR='cmd /c Z:${work//\//\\}\\edit-error.bat'" persedit/persedit.exe edit EDITED.PER
 check "the answer behind the question, the next message under them" \
-  grep -A1 -x "(e)dit again, (d)iscard the changes? d *" edit-answered.txt
-check "and the next message whole" \
   bash -c "grep -A1 -x \"(e)dit again, (d)iscard the changes? d *\" edit-answered.txt | grep -q '^persedit: EDITED.PER: the changes were discarded'"
 check "the error's line whole" grep -q "^persedit: .*persedit-.*\.toml:" edit-answered.txt
 check "the file as it was" cmp -s EDITED.PER "$examples/UNIT7.PER"
@@ -111,7 +116,7 @@ tmux new-session -d -s "$session" -x 80 -y 25 \
   "stty raw -echo; cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all RADIO_COM1=COM6 wine '$windows/radioprog/radioprog.exe' --repeat -q -y --no-log PLAIN-SERIES.PER; echo \$? >plain-series-status; sleep 600"
 wait_until 60 commanded plain-series.cmd G2
 tmux send-keys -t "$session" Escape
-check "the plain series asks for the next radio" wait_for "or Esc then Enter to end the series." plain-next.txt
+check "the plain series asks for the next radio" wait_for "[Press Enter for the next radio" plain-next.txt
 tmux send-keys -t "$session" Enter
 wait_until 120 eval "test -s plain-series-status || [ \"\$(grep -cx G2 plain-series.cmd)\" -gt 1 ]"
 check "Esc then Enter ends the series" [ "$(cat plain-series-status 2>/dev/null)" = 0 ]
