@@ -234,8 +234,7 @@ TEST_F(RadioDesk, AWriteIsAskedFirstWithWhatItChangesAndCancelWritesNothing) {
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0]["asks"], "write");
     const std::string asked = questions[0]["text"];
-    EXPECT_EQ(asked.rfind("Write "), 0u) << asked;
-    EXPECT_NE(asked.find("UNIT7.PER to the radio on "), std::string::npos) << asked;
+    EXPECT_EQ(asked, "Write UNIT7.PER to the simulated radio (no real radio)?");
     const std::string changes = questions[0]["second_line"];
     EXPECT_NE(changes.find(" fields change: "), std::string::npos) << changes;
     EXPECT_NE(changes.find("band 3 \u2192 1, "), std::string::npos) << changes;

@@ -258,6 +258,14 @@ function hasChanges() {
   return state.file !== null && Object.keys(state.values).some((n) => state.values[n] !== state.original[n]);
 }
 
+// A value typed in the focused field and not yet put in (Enter, or leaving
+// the field, puts it in): a change of the form too.
+function typedNotPutIn() {
+  const control = document.activeElement;
+  if (state.file === null || !control || !control.dataset || !control.dataset.name) return false;
+  return changesOf(control).some(([name, value]) => value !== state.values[name]);
+}
+
 function changes() {
   const changed = {};
   for (const name of Object.keys(state.values)) if (state.values[name] !== state.original[name]) changed[name] = state.values[name];
@@ -559,20 +567,23 @@ async function loadBackups() {
 }
 
 // The dialogs of the run's questions, by the question's kind; the answer
-// that aborts a write is the default of a hardware question.
+// that aborts a write is the default of a hardware question. A box that
+// waits has none: the run's list shows it and its outcome says it, so the
+// page acknowledges it at once.
 const QUESTION_DIALOGS = {
-  any_key: (q) => ({ dialog: { title: q.text, lines: q.lines, yes: "OK", no: "Close" }, yes: "Enter", no: "Enter" }),
+  any_key: (q) => ({ dialog: null, yes: "Enter", no: "Enter" }),
   alternate_reference_oscillator: (q) => ({ dialog: { title: "Is the alternate reference oscillator installed in this radio?", lines: q.lines, yes: "Yes", no: "No", focusNo: true }, yes: "Y", no: "N" }),
   prescaler: (q) => ({ dialog: { title: "Has the prescaler been modified?", lines: q.lines, yes: "Yes", no: "No", focusNo: true }, yes: "Y", no: "N" }),
   overwrite: (q) => ({ dialog: { title: "The file exists. Replace it with what the radio holds?", lines: q.lines, yes: "Replace", no: "Keep the file", focusNo: true }, yes: "Y", no: "N" }),
-  write: (q) => ({ dialog: { title: q.text, lines: q.lines, yes: "Write", no: "Cancel", focusNo: true }, yes: "Y", no: "N" }),
+  write: (q) => ({ dialog: { title: q.text, text: q.listed.length ? q.headline : "", lines: q.listed.length ? q.listed : q.lines, yes: "Write", no: "Cancel", focusNo: true }, yes: "Y", no: "N" }),
   next_radio: (q) => ({ dialog: { title: "Connect the next radio, then press Continue.", lines: q.lines, yes: "Continue", no: "End the series" }, yes: "Enter", no: "Esc" }),
 };
 
 // The dialog of a question the run waits at; resolves to the key the run is given.
 async function answerOf(question) {
   const lines = question.second_line ? [question.second_line] : [];
-  const chosen = (QUESTION_DIALOGS[question.asks] || QUESTION_DIALOGS.any_key)({ text: question.text, lines });
+  const chosen = (QUESTION_DIALOGS[question.asks] || QUESTION_DIALOGS.any_key)({ text: question.text, lines, listed: question.listed || [], headline: question.headline });
+  if (!chosen.dialog) return chosen.yes;
   const answer = await ask(chosen.dialog);
   return answer.yes ? chosen.yes : chosen.no;
 }
@@ -850,7 +861,7 @@ async function quit() {
   const { ok, data } = await api("GET", "/api/radio/runs");
   const going = ok ? data.runs.filter((r) => !r.ended) : [];
   if (going.length) {
-    const answer = await ask({ title: "Quit while a run goes on?", lines: going.map((r) => r.what + " on " + r.device),
+    const answer = await ask({ title: "Quit while a run goes on?", lines: going.map((r) => r.what + " on " + r.port_words),
       text: "The run stops: a question it waits at is answered No, a write under way stops between two blocks and the radio must then be programmed again.", yes: "Quit", no: "Keep running", focusNo: true });
     if (!answer.yes) return;
   } else if (hasChanges()) {
@@ -936,7 +947,7 @@ async function start() {
   document.addEventListener("keydown", onKey);
   // Held whenever the form has changes, also once the desk seems ended: the
   // technician may still copy them out of the form.
-  window.addEventListener("beforeunload", (event) => { if (hasChanges()) event.preventDefault(); });
+  window.addEventListener("beforeunload", (event) => { if (hasChanges() || typedNotPutIn()) event.preventDefault(); });
   watchDesk();
   showView("files");
   state.port = localStorage.getItem(PORT_KEY) || "";
