@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -270,6 +271,30 @@ TEST_F(RadioDesk, AWriteIsAskedFirstWithWhatItChangesAndCancelWritesNothing) {
     EXPECT_EQ(kinds, (std::vector<std::string>{"write", "next_radio", "next_radio"})) << series.dump();
     EXPECT_NE(outcome_in(series)["line"].get<std::string>().find("2 radios programmed and verified"), std::string::npos)
         << series.dump();
+}
+
+// The page lists the write's changes one by one, in the sheet's words, under their count.
+TEST_F(RadioDesk, TheQuestionBeforeAWriteListsEachChangeForThePage) {
+    ask_before_writing(true);
+    RadioImage held{};
+    encode_radio_image(record_in("UHF460.PER"), held);
+    simulated_radio_line(desk).radio.image = held;
+    json asked;
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}, {"backup", false}}).result(),
+              http::status::ok);
+    follow([&](const json& seen) {
+        asked = seen.back();
+        return "N";
+    });
+    ASSERT_EQ(asked["asks"], "write") << asked.dump();
+    const std::vector<std::string> listed = asked["listed"];
+    EXPECT_EQ(asked["headline"], std::to_string(listed.size()) + " fields change:");
+    EXPECT_EQ(asked["second_line"].get<std::string>().rfind(asked["headline"].get<std::string>() + " band 3 \u2192 1, ", 0), 0u)
+        << asked.dump();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "channel 1 receive 460.01250 \u2192 151.62500 MHz"), listed.end())
+        << asked.dump();
+    for (const std::string& change : listed) EXPECT_EQ(change.find('_'), std::string::npos) << change;
+    EXPECT_EQ(radio_holds(), held);
 }
 
 // One bar over the whole run: each progress step names its transfer, in the

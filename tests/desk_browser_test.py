@@ -43,6 +43,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
+import desk_browser_trust
+
 WAIT_SECONDS = 15
 
 
@@ -55,9 +57,9 @@ def expect(condition, what):
         raise Failure(what)
 
 
-def start_radiosim(build, link):
+def start_radiosim(build, link, *options):
     """radiosim with its link made: it says its device once the link is there, waited for with a bound."""
-    sim = subprocess.Popen([os.path.join(build, "sim", "radiosim"), "--link", link], stdout=subprocess.PIPE,
+    sim = subprocess.Popen([os.path.join(build, "sim", "radiosim"), "--link", link, *options], stdout=subprocess.PIPE,
                            stderr=subprocess.DEVNULL)
     ready, _, _ = select.select([sim.stdout], [], [], WAIT_SECONDS)
     expect(ready, "radiosim made no link within %d s" % WAIT_SECONDS)
@@ -833,9 +835,9 @@ def run(build, examples, axe_js, artifacts, command):
         page.show_view("Radio", "radio")
         page.tab_to_label("Program the open file")
         page.keys(Keys.ENTER)
-        page.until("the question before the write", lambda: page.asks("Write ") and page.asks("UHF460.PER to the radio on"))
+        page.until("the question before the write", lambda: page.asks("Write UHF460.PER to the simulated radio (no real radio)?"))
         body = driver.find_element(By.ID, "ask-body").text
-        expect("fields change: " in body and "\u2192" in body, "the question before the write lists " + repr(body))
+        expect("fields change:" in body and "\u2192" in body, "the question before the write lists " + repr(body))
         expect(driver.execute_script("return document.activeElement.id") == "ask-no",
                "the question before a write does not default to Cancel")
         page.screenshot("write-question")
@@ -861,7 +863,7 @@ def run(build, examples, axe_js, artifacts, command):
         expect(not driver.find_element(By.ID, "radio-stop").is_enabled(), "Stop is offered with no run")
         page.tab_to_label("Program the open file")
         page.keys(Keys.ENTER)
-        page.until("the question before the write", lambda: page.asks("UHF460.PER to the radio on"))
+        page.until("the question before the write", lambda: page.asks("Write UHF460.PER to the simulated radio (no real radio)?"))
         expect(driver.find_element(By.ID, "radio-stop").is_enabled(), "no Stop while the run goes on")
         page.keys(Keys.ENTER)
         page.until("the cancelled write", lambda: "cancelled before the write" in
@@ -899,6 +901,9 @@ def run(build, examples, axe_js, artifacts, command):
             desk_tab = driver.current_window_handle
             check_the_radio_folder(driver, page, [os.path.abspath(os.path.join(build, "desk", "radiodesk"))], work, folder, state)
             driver.switch_to.window(desk_tab)
+
+        desk_browser_trust.check(sys.modules[__name__], driver, page, command or [os.path.join(build, "desk", "radiodesk")],
+                                 build, examples, work, axe_source)
 
         # Quit: the page says the desk has ended, and the desk is gone.
         page.tab_to_label("Quit")

@@ -819,7 +819,7 @@ async function loadRuns(older) {
   $("run-log-path").textContent = data.path ? "From " + data.path + (data.unreadable ? " (" + data.unreadable + " lines could not be read)" : "") : "This desk has no run log.";
   const status = (r) => (typeof r.status === "number" ? r.status + " " + r.status_name : "");
   const rows = data.rows.map((r) => element("tr", {},
-    ...[r.time, r.operation + " (" + r.tool + ")", r.device, r.file, r.outcome_said, status(r)]
+    ...[r.time, r.operation + " (" + r.tool + ")", r.port_said, r.file, r.outcome_said, status(r)]
       .map((v) => element("td", { textContent: v === undefined || v === null ? "" : String(v) }))));
   if (older) $("run-table").tBodies[0].append(...rows);
   else $("run-table").tBodies[0].replaceChildren(...rows);
