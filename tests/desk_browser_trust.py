@@ -41,9 +41,10 @@ def prime_the_radio(kit, build, examples, work, image):
     link = os.path.join(work, "prime")
     sim, _ = kit.start_radiosim(build, link, "--no-line-timing", "--image", image)
     try:
-        subprocess.run([os.path.join(build, "radioprog", "radioprog"), "-q", "-y", "--no-log", scratch], check=True,
-                       env=dict(os.environ, RADIO_COM1=link, XDG_STATE_HOME=os.path.join(work, "tools-state")),
-                       stdout=subprocess.DEVNULL, timeout=kit.WAIT_SECONDS)
+        programmed = subprocess.run([os.path.join(build, "radioprog", "radioprog"), "-q", "-y", "--no-log", scratch],
+                                    env=dict(os.environ, RADIO_COM1=link, XDG_STATE_HOME=os.path.join(work, "tools-state")),
+                                    capture_output=True, timeout=kit.WAIT_SECONDS)
+        kit.expect(programmed.returncode == 0, "radioprog did not program radiosim: %r" % programmed.stderr)
     finally:
         sim.terminate()  # by its PID
         sim.wait(timeout=kit.WAIT_SECONDS)

@@ -106,6 +106,8 @@ function ask({ title, lines = [], text = "", askName = false, name = "", yes = "
   return new Promise((resolve) => {
     dialog.addEventListener("close", () => resolve({ yes: dialog.returnValue === "yes", no: dialog.returnValue === "no", name: $("ask-name").value.trim() }), { once: true });
     dialog.showModal();
+    // A list longer than the dialog scrolls: the keyboard reaches it too.
+    for (const list of body.querySelectorAll("ul")) if (list.scrollHeight > list.clientHeight) list.tabIndex = 0;
     (askName ? $("ask-name") : focusNo ? $("ask-no") : $("ask-yes")).focus();
   });
 }
