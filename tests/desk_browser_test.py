@@ -386,6 +386,16 @@ class Page:
         """Whether the dialog is open with these words in its title."""
         return self.dialog_open() and words in self.driver.find_element(By.ID, "ask-title").text
 
+    def reopen(self, origin):
+        """This tab closed and the desk opened again in a new one, as a technician does."""
+        closed = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        reopened = self.driver.current_window_handle
+        self.driver.switch_to.window(closed)
+        self.driver.close()
+        self.driver.switch_to.window(reopened)
+        self.driver.get(origin + "/")
+
     def show_view(self, label, view):
         """The view's button, back up the page: the views' bar is its top."""
         self.tab_to(label, lambda e: e.get_attribute("data-view") == view, back=True)
@@ -738,13 +748,7 @@ def run(build, examples, axe_js, artifacts, command):
                    lambda: page.asks("Is the alternate reference oscillator installed in this radio?"))
         answer_yes_to_hardware_question()
         page.until("the second hardware question", lambda: page.asks("Has the prescaler been modified?"))
-        closed = driver.current_window_handle
-        driver.switch_to.new_window("tab")
-        reopened = driver.current_window_handle
-        driver.switch_to.window(closed)
-        driver.close()
-        driver.switch_to.window(reopened)
-        driver.get(origin + "/")
+        page.reopen(origin)
         page.until("the run said to go on",
                    lambda: "Program ALTHW.PER goes on on the simulated radio (no real radio)" in page.status())
         page.until("the second question again, not the first", lambda: page.asks("Has the prescaler been modified?"))

@@ -167,13 +167,7 @@ def run_the_writes(kit, driver, page, origin, state, commands, axe_source, sims,
     # A tab closed during the write and opened again shows that run going on, to its outcome.
     program_and_write()
     page.until("the write under way", writing)
-    closed = driver.current_window_handle
-    driver.switch_to.new_window("tab")
-    reopened = driver.current_window_handle
-    driver.switch_to.window(closed)
-    driver.close()
-    driver.switch_to.window(reopened)
-    driver.get(origin + "/")
+    page.reopen(origin)
     page.until("the run said to go on", lambda: "Program UNIT7.PER goes on on " + port in page.status())
     page.until("its progress shown", lambda: re.match(r"(Writing|Verifying): \d of 8", text_of(driver, "radio-left")) and
                int(driver.find_element(By.ID, "radio-progress").get_attribute("value")) > 0)
