@@ -297,6 +297,26 @@ TEST_F(RadioDesk, TheQuestionBeforeAWriteListsEachChangeForThePage) {
     EXPECT_EQ(radio_holds(), held);
 }
 
+// A port that cannot be opened: the box and the outcome name it and say what to do, and no box waits.
+TEST_F(RadioDesk, APortThatCannotBeOpenedIsNamedWithTheNextStep) {
+    simulated_radio_line(desk).refuse_open = true;
+    ASSERT_EQ(order({{"operation", "identify"}, {"port", SIM}}).result(), http::status::ok);
+    const json events = follow([](const json& seen) {
+        ADD_FAILURE() << "a question waits: " << seen.back().dump();
+        return "Enter";
+    });
+    simulated_radio_line(desk).refuse_open = false;
+    const std::string said = "the simulated radio (no real radio): no such device; no real radio was touched; "
+                             "plug the radio's adapter in, or pick another port in Ports";
+    EXPECT_EQ(outcome_in(events)["line"], said) << events.dump();
+    bool boxed = false;
+    for (const json& event : events)
+        boxed |= event["kind"] == "box" && event["text"] == "The radio's port could not be opened." &&
+                 event["second_line"] == "the simulated radio (no real radio): no such device: plug the radio's adapter in, "
+                                         "or pick another port in Ports.";
+    EXPECT_TRUE(boxed) << events.dump();
+}
+
 // One bar over the whole run: each progress step names its transfer, in the
 // order of a program run, and what the transfers still to come take at the
 // line's speed, which is what they then took.
