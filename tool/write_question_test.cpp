@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "codec/encoder.h"
 #include "common/personality.h"
+#include "common/utf8_path.h"
 #include "examples/example_records.h"
 #include "link/sim_port.h"
 #include "tests/support/recording_screen.h"
@@ -79,8 +81,9 @@ TEST(WriteQuestion, NamesTheFileInItsFolderAndTheRadioAsItIs) {
     Station station = station_over("desk", sim_link(line), screen, cleanups);
     EXPECT_EQ(write_question_text(station, "/home/tech/Radios/UNIT7.PER", "/home/tech/Radios"),
               "Write UNIT7.PER to the radio on /dev/ttyUSB0?");
+    // A file in a folder of its own, by the system's separator.
     EXPECT_EQ(write_question_text(station, "/home/tech/Radios/site/UNIT7.PER", "/home/tech/Radios"),
-              "Write site/UNIT7.PER to the radio on /dev/ttyUSB0?");
+              "Write " + utf8_of_path(std::filesystem::path("site") / "UNIT7.PER") + " to the radio on /dev/ttyUSB0?");
     EXPECT_EQ(write_question_text(station, "/var/state/backup-20270103-062854-ttyUSB0.img", ""),
               "Write backup-20270103-062854-ttyUSB0.img to the radio on /dev/ttyUSB0?");
     station.simulated = true;
