@@ -183,6 +183,8 @@ def run_the_writes(kit, driver, page, origin, state, commands, axe_source, sims,
     page.keys(Keys.ENTER)
     page.until("the stopped write", lambda: "(Stop in the page): the radio now holds a partial personality" in outcome())
     expect(8 < writes_in(commands) < 16, "Stop let %d blocks of the write go" % (writes_in(commands) - 8))
+    expect(re.match(r"^Writing: \d of 8 when the run ended$", text_of(driver, "radio-left")),
+           "the bar's words after the stop: " + text_of(driver, "radio-left"))
     label, backup = backup_offered()
     page.screenshot("trust-stopped")
     page.axe(axe_source, "a write stopped part-way")

@@ -594,7 +594,7 @@ const DECLINED = 1;  // the status of a run the technician said no to
 const PHASE_WORDS = { read: "Reading the radio", write: "Writing", verify: "Verifying" };
 
 function freshProgress() {
-  return { phase: null, before: 0, seconds: 0 };
+  return { phase: null, before: 0, seconds: 0, reached: "" };
 }
 
 // One bar for the whole run (a series: for each radio): the transfers done,
@@ -610,7 +610,8 @@ function showProgress(event) {
   const left = Math.round(current + event.seconds_to_follow);
   const spent = p.before + p.seconds;
   const share = spent + left > 0 ? spent / (spent + left) : 0;
-  const text = PHASE_WORDS[event.phase] + ": " + event.done + " of " + event.total + ", about " + left + " s left";
+  p.reached = PHASE_WORDS[event.phase] + ": " + event.done + " of " + event.total;
+  const text = p.reached + ", about " + left + " s left";
   for (const bar of ["radio-progress", "fleet-progress"]) $(bar).value = Math.round(100 * share);
   $("radio-left").textContent = text;
   $("fleet-left").textContent = text;
@@ -632,6 +633,9 @@ function showEvent(event, seen) {
     const radios = $("fleet-table").tBodies[0].rows.length;
     if (radios) $("fleet-count").textContent = radios + " of " + radios + " done";
     $("radio-outcome").textContent = marked;
+    // A run that failed part-way leaves no time left standing beside its bar.
+    if (event.status !== 0 && state.progress.reached)
+      for (const id of ["radio-left", "fleet-left"]) $(id).textContent = state.progress.reached + " when the run ended";
     offerBackup(event.backup);
     $("radio-outcome").classList.toggle("bad", event.status !== 0);
     $("fleet-outcome").textContent = marked;
