@@ -244,7 +244,7 @@ const Case CASES[] = {
     {"CompareAFileTheRadioDiffersFrom", {{"operation", "compare"}, {"file", "UNIT7.PER"}}, {}, RADIOREAD,
      {"--compare", "UNIT7.PER"}, "", answer_yes, ExitStatus::verify_failed},
     {"Identify", {{"operation", "identify"}}, {}, RADIOREAD, {"--identify"}, "", answer_yes, ExitStatus::done},
-    {"ASeriesOfThreeRadios", {{"operation", "fleet"}, {"file", "UNIT7.PER"}}, {}, RADIOPROG,
+    {"ASeriesOfThreeRadios", {{"operation", "fleet"}, {"file", "UNIT7.PER"}, {"backup", false}}, {}, RADIOPROG,
      {"--repeat", "UNIT7.PER"}, "\n\n", three_radios, ExitStatus::done},
     {"ARadioThatDoesNotAnswer", {{"operation", "program"}, {"file", "UNIT7.PER"}, {"backup", false}}, {"--silent"},
      RADIOPROG, {"UNIT7.PER"}, "", answer_enter, ExitStatus::radio_failed},

@@ -37,7 +37,9 @@ struct RadioRunOrder {
 };
 
 // Starts the run on its thread: {"run", "device"}, or 409 when a run is in
-// progress on that port (the page says which).
+// progress on that port's device under any of its names (a link and its
+// target are one port): "in use by this desk's run: Program UNIT7.PER on
+// /dev/pts/3".
 DeskAnswer start_radio_run(Desk& desk, RadioRunOrder order);
 
 // The events of the run on that port from the cursor on:
@@ -52,8 +54,13 @@ DeskAnswer radio_run_events(Desk& desk, const std::string& device, std::size_t a
 DeskAnswer radio_runs_now(Desk& desk);
 
 // The run in progress that holds that personality file ("Program UNIT7.PER
-// on simulated"); empty when none does.
-std::string radio_run_using(Desk& desk, const std::string& path);
+// on simulated"); empty when none does. programs_from_it, when given, says
+// whether that run programs radios from the file (rather than reading into it).
+std::string radio_run_using(Desk& desk, const std::string& path, bool* programs_from_it = nullptr);
+
+// Each port of the port picker (desk/port_picker.h) with the desk's runs in
+// progress on its device under any of its names: "desk_runs": [{"device", "what"}].
+void mark_desk_runs_on_ports(Desk& desk, nlohmann::json& picker);
 
 // The page's key for the question of that id the run on that port waits at:
 // "Y", "N", "Enter" or "Esc"; 409, and nothing changes, when the run does not
