@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -320,6 +321,14 @@ void mark_desk_runs_on_ports(Desk& desk, json& picker) {
             for (const auto& [device, run] : radios.runs)
                 if (!run->ended && same_port(device, port["path"].get<std::string>()))
                     runs.push_back({{"device", device}, {"what", run->order.what}});
+        if (!runs.empty() && port["held"].get<bool>()) {
+            // The lock the list found is this desk's own.
+            port["held"] = false;
+            std::string line = port["line"].get<std::string>();
+            if (const std::size_t at = line.find(HELD_WORDS); at != std::string::npos)
+                line.replace(at, std::strlen(HELD_WORDS), "held by this desk's run");
+            port["line"] = line;
+        }
         port["desk_runs"] = runs;
     }
 }

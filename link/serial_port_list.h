@@ -47,6 +47,9 @@ std::string programs_holding(const std::string& path);
 // its device; nothing on Windows, where Device Manager says it.
 std::vector<std::string> port_list_notes(const std::vector<SerialPortEntry>& ports);
 
+// How a line says that another program holds the device.
+inline constexpr const char* HELD_WORDS = "held by another program";
+
 // One line of the list: path, stable name, kind, access, holder, roles.
 std::string format_serial_port(const SerialPortEntry& entry);
 
