@@ -312,7 +312,7 @@ TEST_F(DeskOnTwoRadiosims, ALinkAndItsTargetAreOnePortHeldByTheDesksOwnRun) {
         return json();
     };
     const json port = listed();
-    EXPECT_EQ(port["given_names"], json::array({link + " (zel.ovr port 1 (the tools' port now))"})) << port.dump();
+    EXPECT_EQ(port["given_names"], json::array({link})) << port.dump();
     EXPECT_EQ(port["desk_runs"], json::array({{{"device", link}, {"what", "Program UNIT7.PER"}}})) << port.dump();
     EXPECT_EQ(port["held"], false) << port.dump();
     EXPECT_NE(port["line"].get<std::string>().find("held by this desk's run"), std::string::npos) << port.dump();

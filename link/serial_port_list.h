@@ -17,7 +17,7 @@ struct SerialPortEntry {
     std::string open_in;      // the other programs that have it open ("radiosim (pid 812)")
     std::vector<std::string> roles;  // what the tools call it now ("zel.ovr port 1 (the tools' port now)")
     // The names the technician gave that lead to it, when not its path (a
-    // link RADIO_COM1 names), each with its role: "/tmp/radio (zel.ovr port 1)".
+    // link RADIO_COM1 names: "/home/tech/radio-a").
     std::vector<std::string> given_names;
     std::string unusable;  // a device named for a port that is none: why ("does not exist", "a FIFO, no serial device")
 };

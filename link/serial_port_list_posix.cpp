@@ -217,7 +217,7 @@ std::vector<SerialPortEntry> list_serial_ports(const std::vector<NamedPort>& nam
         }
         SerialPortEntry& listed = ports[by_device[device]];
         listed.roles.push_back(n.role);
-        if (n.path != listed.path) listed.given_names.push_back(n.path + " (" + n.role + ")");
+        if (n.path != listed.path) listed.given_names.push_back(n.path);
     }
     for (const auto& [device, stable_name] : stable_names()) {
         const auto found = by_device.find(device);

@@ -721,7 +721,8 @@ function showRefusedField(data) {
   input.focus();
 }
 
-async function radioOrder(operation, file) {
+// started: called once the desk has taken the run (the Fleet view's other ports then start theirs).
+async function radioOrder(operation, file, started = () => {}) {
   // Only on the port in use, and only when it is there: never on another in its place.
   const now = await refreshPort();
   if (!now) return;
@@ -743,6 +744,7 @@ async function radioOrder(operation, file) {
     return showRefusedField(data);
   }
   say("Running on " + portWords(port) + ".");
+  started();
   sayOutcome(await followRun(port));
 }
 
@@ -932,8 +934,8 @@ async function start() {
   $("radio-image").addEventListener("click", programImage);
   $("fleet-start").addEventListener("click", async () => {
     if (!(await openFileSaved())) return;
-    startOtherSeries(state.file, $("radio-backup").checked);
-    radioOrder("fleet", state.file);
+    const file = state.file;
+    radioOrder("fleet", file, () => startOtherSeries(file, $("radio-backup").checked));
   });
   for (const id of ["run-tool", "run-outcome", "run-day"]) $(id).addEventListener("change", () => loadRuns(false));
   $("run-older").addEventListener("click", () => loadRuns(true));

@@ -26,7 +26,8 @@ export function portLabel(port, inUse) {
 }
 
 // The ports a series may run on beside the port in use: every usable port
-// listed, and the simulated radio; those ticked stay ticked.
+// listed, by the name the technician gave it where there is one, and the
+// simulated radio; those ticked stay ticked.
 export function showFleetPorts(ports, inUse) {
   const list = $("fleet-port-choices");
   const ticked = new Set([...list.querySelectorAll("input:checked")].map((box) => box.value));
@@ -35,10 +36,12 @@ export function showFleetPorts(ports, inUse) {
   list.replaceChildren(...choices.map((port, index) => {
     const id = "fleet-port-" + index;
     return element("div", {},
-      element("input", { type: "checkbox", id, value: port.path, checked: ticked.has(port.path) }), " ",
+      element("input", { type: "checkbox", id, value: nameOf(port), checked: ticked.has(nameOf(port)) }), " ",
       element("label", { htmlFor: id, textContent: portLabel(port, inUse) }));
   }));
 }
+
+const nameOf = (port) => (port.given_names && port.given_names[0]) || port.path;
 
 function chosenPorts() {
   const ports = [...$("fleet-port-choices").querySelectorAll("input:checked")].map((box) => box.value);
@@ -47,9 +50,11 @@ function chosenPorts() {
   return ports;
 }
 
-// A series from the master on each port chosen, all at once.
-export function startOtherSeries(file, backup) {
-  for (const port of chosenPorts()) runSeries(port, file, backup);
+// A series from the master on each port chosen, all at once: each started
+// in turn (a second name of a port already taken is refused as the desk's
+// own run), then followed.
+export async function startOtherSeries(file, backup) {
+  for (const port of chosenPorts()) await startSeries(port, file, backup);
 }
 
 function panelOf(port) {
@@ -86,7 +91,7 @@ function panelOf(port) {
   return panel;
 }
 
-async function runSeries(port, file, backup) {
+async function startSeries(port, file, backup) {
   const panel = panelOf(port);
   const { ok, data } = await desk.api("POST", "/api/radio", { operation: "fleet", port, file, backup });
   if (!ok) {
@@ -94,11 +99,7 @@ async function runSeries(port, file, backup) {
     return;
   }
   panel.stop.disabled = false;
-  try {
-    await desk.followEvents(port, 0, (event) => showSeriesEvent(panel, event));
-  } finally {
-    panel.stop.disabled = true;
-  }
+  desk.followEvents(port, 0, (event) => showSeriesEvent(panel, event)).finally(() => { panel.stop.disabled = true; });
 }
 
 async function stopSeries(port, panel) {
