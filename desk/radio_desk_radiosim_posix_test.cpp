@@ -321,14 +321,26 @@ TEST_F(DeskOnTwoRadiosims, ALinkAndItsTargetAreOnePortHeldByTheDesksOwnRun) {
     EXPECT_EQ(listed()["desk_runs"], json::array());
 }
 
-// A master programmed on two ports at once (radiosim's and the desk's
-// simulated radio) is saved, stamped, by the run that took it first alone;
+// A series from a master saves nothing, so a Program beside it saves the
+// file as ever. A master programmed on two ports at once (radiosim's and the
+// desk's simulated radio) is saved, stamped, by the run that took it first alone;
 // the other leaves it as it was (as --no-save does) and says so; a Read into
 // it meanwhile is refused naming the desk's run. Each run, and each radio of
 // a series, keeps a backup of its own.
 TEST_F(DeskOnTwoRadiosims, AMasterOnTwoPortsIsSavedOnceAndEveryRadioIsBackedUpUnderItsOwnName) {
     const Radiosim radio = radiosim("desk", {});
     ASSERT_FALSE(radio.device().empty()) << read_text(dir.file("desk.radiosim-err"));
+    ASSERT_EQ(post("/api/radio", {{"operation", "fleet"}, {"port", radio.device()}, {"file", "UNIT7.PER"}}).result(),
+              http::status::ok);
+    ASSERT_TRUE(until_it_asks(radio.device()));  // the write question, before its first radio
+    const HttpResponse saving_beside = post("/api/radio", {{"operation", "program"}, {"port", "simulated"}, {"file", "UNIT7.PER"}});
+    ASSERT_EQ(saving_beside.result(), http::status::ok) << saving_beside.body();
+    EXPECT_FALSE(json_of(saving_beside).contains("note")) << saving_beside.body();
+    EXPECT_EQ(follow_radio_run("simulated", answer_yes).back()["status"], 0);
+    EXPECT_EQ(std::string(record_in("UNIT7.PER").last_programmed.data()), "12/25/26");
+    EXPECT_EQ(follow_radio_run(radio.device(), answer_no).back()["status"], exit_code(ExitStatus::declined));
+
+    desk.today = [] { return std::string("12/26/26"); };
     const json program = {{"operation", "program"}, {"file", "UNIT7.PER"}};
     json order = program;
     order["port"] = radio.device();
@@ -366,12 +378,12 @@ TEST_F(DeskOnTwoRadiosims, AMasterOnTwoPortsIsSavedOnceAndEveryRadioIsBackedUpUn
 
     const json saving = follow_radio_run(radio.device(), answer_yes).back();
     EXPECT_EQ(saving["status"], 0) << saving.dump();
-    EXPECT_EQ(std::string(record_in("UNIT7.PER").last_programmed.data()), "12/25/26");
+    EXPECT_EQ(std::string(record_in("UNIT7.PER").last_programmed.data()), "12/26/26");
     const RadioImage simulated = simulated_radio_line(desk).radio.image;
     EXPECT_EQ(read_bytes(dir.file("desk.img")), std::vector<std::uint8_t>(simulated.begin(), simulated.end()));
-    // The two single runs' backups and one for each radio of the series, each what a radio held.
+    // The three single runs' backups and one for each radio of the series, each what a radio held.
     const json kept = backups();
-    ASSERT_EQ(kept.size(), 4u) << kept.dump();
+    ASSERT_EQ(kept.size(), 5u) << kept.dump();
     for (const json& name : kept) EXPECT_EQ(read_bytes(dir.file(name.get<std::string>())).size(), 256u) << name;
 }
 

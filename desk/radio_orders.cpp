@@ -112,16 +112,17 @@ void prepare_program(Desk& desk, const RadioOrderRequest& request, bool series, 
     const std::string& path = run->request.name;
     run->request.folder = desk.folder;  // the run opens the file only through the folder
     if (!file_exists(path)) return prepared.refuse(refused(http::status::not_found, request.file + ": does not exist", "file"));
-    // A master on several ports at once: the run that took it first saves
-    // it, the others program from it as --no-save does.
-    bool master = false;
-    const std::string holder = radio_run_using(desk, path, &master);
-    if (!holder.empty() && !master) return prepared.refuse(held_by_desk_run(request.file, holder));
-    if (!holder.empty() && !series)
-        prepared.note = request.file + " is saved by this desk's run: " + holder + "; this run leaves it as it was";
+    // A master on several ports at once: the run that took it first to save
+    // it saves it, the others program from it as --no-save does; a file a
+    // radio is read into meanwhile is no master.
+    const RunOnFile holder = radio_run_on_file(desk, path);
+    if (holder.locked && !holder.programs) return prepared.refuse(held_by_desk_run(request.file, holder.run));
+    const bool saved_by_another = holder.locked;
+    if (saved_by_another && !series)
+        prepared.note = request.file + " is saved by this desk's run: " + holder.run + "; this run leaves it as it was";
     run->request.repeat = series;
     run->request.date_stamp = date_stamp_of(desk.today);
-    run->saves = !series && holder.empty();
+    run->saves = !series && !saved_by_another;
     run->request.asks_before_writing = asks_before_writing(desk.settings_path);
     if (auto stop = check_programming_files(*run)) return prepared.refuse(refusal_of(stop.outcome(), "file"));
     PersonalityRecord record;
@@ -135,6 +136,7 @@ void prepare_program(Desk& desk, const RadioOrderRequest& request, bool series, 
         return prepared.refuse(refusal);
     prepared.order.backup = run->request.backup_image;
     prepared.order.writes = true;
+    prepared.order.locks_file = run->saves;
     prepared.order.operation = program_operation(run);
 }
 
@@ -170,6 +172,7 @@ void prepare_read(Desk& desk, const RadioOrderRequest& request, Prepared& prepar
     auto lock = std::make_shared<FileLock>();
     if (const auto problems = check_reading_files(targets, *lock); !problems.empty())
         return prepared.refuse(refusal_of(problems.front(), "file"));
+    prepared.order.locks_file = true;
     prepared.order.operation = read_operation(targets, lock);
 }
 

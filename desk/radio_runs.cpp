@@ -300,17 +300,17 @@ DeskAnswer radio_runs_now(Desk& desk) {
     return {http::status::ok, {{"runs", runs}}};
 }
 
-std::string radio_run_using(Desk& desk, const std::string& path, bool* programs_from_it) {
+RunOnFile radio_run_on_file(Desk& desk, const std::string& path) {
     DeskRadios& radios = radios_of(desk);
     const std::lock_guard<std::mutex> held(radios.lock);
     for (const auto& [device, run] : radios.runs)
         if (!run->ended && !run->order.operation.personality.empty() &&
-            names_same_file(run->order.operation.personality, path)) {
-            if (programs_from_it) *programs_from_it = run->order.writes;
-            return run->order.what + " on " + port_words(device);
-        }
-    return "";
+            names_same_file(run->order.operation.personality, path))
+            return {run->order.what + " on " + port_words(device), run->order.locks_file, run->order.writes};
+    return {};
 }
+
+std::string radio_run_using(Desk& desk, const std::string& path) { return radio_run_on_file(desk, path).run; }
 
 void mark_desk_runs_on_ports(Desk& desk, json& picker) {
     DeskRadios& radios = radios_of(desk);

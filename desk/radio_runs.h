@@ -33,6 +33,7 @@ struct RadioRunOrder {
     std::string what;    // the run as the page lists it ("Program UNIT7.PER")
     std::string backup;  // the image the radio is read into before it is written; empty: none
     bool writes = false;  // the run writes the radio: its read is followed by the write and the verification
+    bool locks_file = false;  // the run holds the personality file's lock: it saves into it
     FrameOperation operation;
 };
 
@@ -53,10 +54,16 @@ DeskAnswer radio_run_events(Desk& desk, const std::string& device, std::size_t a
 // "ended_at" (local ISO 8601 times; ended_at empty while it runs), "outcome"}]}.
 DeskAnswer radio_runs_now(Desk& desk);
 
-// The run in progress that holds that personality file ("Program UNIT7.PER
-// on simulated"); empty when none does. programs_from_it, when given, says
-// whether that run programs radios from the file (rather than reading into it).
-std::string radio_run_using(Desk& desk, const std::string& path, bool* programs_from_it = nullptr);
+// How a run in progress uses a personality file.
+struct RunOnFile {
+    std::string run;        // "Program UNIT7.PER on simulated"; empty: no run uses it
+    bool locked = false;    // it holds the file's lock, to save into it
+    bool programs = false;  // it programs radios from it (else it reads a radio into it, or compares)
+};
+RunOnFile radio_run_on_file(Desk& desk, const std::string& path);
+
+// The run in progress that uses that personality file; empty when none does.
+std::string radio_run_using(Desk& desk, const std::string& path);
 
 // Each port of the port picker (desk/port_picker.h) with the desk's runs in
 // progress on its device under any of its names: "desk_runs": [{"device", "what"}].
