@@ -89,7 +89,6 @@ std::vector<SerialPortEntry> merge_com_ports(const std::vector<SerialPortEntry>&
             at = ports.end() - 1;
         }
         at->roles.push_back(port.role);
-        if (port.path != at->path) at->given_names.push_back(port.path);
     }
     // COM ports by number, other devices after them by name.
     std::stable_sort(ports.begin(), ports.end(), [](const SerialPortEntry& a, const SerialPortEntry& b) {
