@@ -231,6 +231,7 @@ DeskAnswer start_radio_order(Desk& desk, const RadioOrderRequest& request) {
     }
     if (!prepared.ok) return prepared.refusal;
     prepared.order.device = request.port;
+    prepared.order.series = operation == RadioOperation::fleet;
     prepared.order.what =
         std::string(title_of(operation)) + (operation == RadioOperation::identify ? "" : " " + request.file);
     DeskAnswer started = start_radio_run(desk, std::move(prepared.order));

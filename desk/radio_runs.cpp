@@ -214,6 +214,7 @@ json summary_of(const RadioRun& run) {
             {"port_words", port_words(run.order.device)},
             {"run", run.number},
             {"what", run.order.what},
+            {"series", run.order.series},
             {"ended", run.ended},
             {"started_at", run.started_at},
             {"ended_at", run.ended_at},

@@ -34,6 +34,7 @@ struct RadioRunOrder {
     std::string backup;  // the image the radio is read into before it is written; empty: none
     bool writes = false;  // the run writes the radio: its read is followed by the write and the verification
     bool locks_file = false;  // the run holds the personality file's lock: it saves into it
+    bool series = false;      // radio after radio (the Fleet view's)
     FrameOperation operation;
 };
 
@@ -44,13 +45,13 @@ struct RadioRunOrder {
 DeskAnswer start_radio_run(Desk& desk, RadioRunOrder order);
 
 // The events of the run on that port from the cursor on:
-// {"device", "port_words", "run", "what", "started_at", "ended_at", "events": [...], "next", "ended", "outcome"};
+// {"device", "port_words", "run", "what", "series", "started_at", "ended_at", "events": [...], "next", "ended", "outcome"};
 // the outcome of a write that failed part-way names the backup taken before
 // it ("backup", the file's name in the backups), when there is one;
 // 404 when no run was started on it.
 DeskAnswer radio_run_events(Desk& desk, const std::string& device, std::size_t after);
 
-// Every port's last run: {"runs": [{"device", "port_words", "run", "what", "ended", "started_at",
+// Every port's last run: {"runs": [{"device", "port_words", "run", "what", "series", "ended", "started_at",
 // "ended_at" (local ISO 8601 times; ended_at empty while it runs), "outcome"}]}.
 DeskAnswer radio_runs_now(Desk& desk);
 

@@ -1,7 +1,7 @@
 // The radio desk's page: the views, the personality form with its checks,
 // undo and redo, and the dialogs. Everything it loads comes from the desk.
 import { $, element, saveBlob } from "./dom.js";
-import { initFleet, portLabel, radioRow, showFleetPorts, startOtherSeries } from "./fleet.js";
+import { followOtherSeries, initFleet, portLabel, radioRow, showFleetPorts, startOtherSeries } from "./fleet.js";
 import { gridTarget } from "./grid_keys.js";
 import { keysHelpLines } from "./keys_help.js";
 import { changesOf, drawSheet, fieldId, showUnused, showValues, wordsOf } from "./sheet.js";
@@ -778,6 +778,10 @@ async function resumeRuns() {
   if (!ok) return;
   const going = data.runs.filter((run) => !run.ended);
   for (const run of going) {
+    if (run.series && run.device !== state.port) {
+      followOtherSeries(run.device);
+      continue;
+    }
     say(run.what + " goes on on " + run.port_words + " (started at " + clockOf(run.started_at) + ").");
     followRun(run.device).then(sayOutcome);
   }

@@ -98,6 +98,16 @@ async function startSeries(port, file, backup) {
     panel.outcome.textContent = "\u2717 Not started: " + data.error;
     return;
   }
+  followSeries(port, panel);
+}
+
+// A series on another port than the one in use, found going by a page opened
+// again: followed in its own panel, from its first event.
+export function followOtherSeries(port) {
+  followSeries(port, panelOf(port));
+}
+
+function followSeries(port, panel) {
   panel.stop.disabled = false;
   desk.followEvents(port, 0, (event) => showSeriesEvent(panel, event)).finally(() => { panel.stop.disabled = true; });
 }
