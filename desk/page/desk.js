@@ -743,7 +743,7 @@ async function radioOrder(operation, file, started = () => {}) {
     say(data.error, true);
     return showRefusedField(data);
   }
-  say("Running on " + portWords(port) + ".");
+  say("Running on " + portWords(port) + "." + (data.note ? " " + data.note + "." : ""));
   started();
   sayOutcome(await followRun(port));
 }
