@@ -1,5 +1,5 @@
-// The port picker: the serial devices as --list-ports shows them, with its
-// notes, and the device the technician chose, remembered between runs.
+// The port picker: the serial devices --list-ports shows, each in a line of
+// words for the page, with the list's notes, and the device the technician chose, remembered between runs.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -14,7 +14,7 @@
 std::string port_in_use(const std::vector<NamedPort>& named, const std::string& remembered);
 
 // {"ports": [{"path", "stable_name", "kind", "may_open", "access_hint",
-// "held", "open_in", "roles", "unusable", "line"}], "notes": [...], "chosen",
+// "held", "open_in", "roles", "given_names", "unusable", "line"}], "notes": [...], "chosen",
 // "in_use": {"device", "listed_as", "missing", "next_step"}}: the port in use
 // as the list names its device (a link is listed by its target); one not
 // among the ports is missing, with what to do.
