@@ -190,6 +190,15 @@ DeskAnswer open_personality(const std::string& folder, const std::string& name) 
              {"problems", problems_of(record)}}};
 }
 
+DeskAnswer personality_version(const std::string& folder, const std::string& name) {
+    DeskAnswer refusal;
+    PersonalityRecord record;
+    std::string version;
+    if (!resolve_personality(folder, name, "name", refusal) || !read_record(folder, name, record, refusal, &version))
+        return refusal;
+    return {http::status::ok, {{"name", name}, {"version", version}}};
+}
+
 DeskAnswer create_personality(const std::string& folder, const std::string& name) {
     DeskAnswer refusal;
     if (!resolve_personality(folder, name, "name", refusal)) return refusal;

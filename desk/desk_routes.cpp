@@ -242,6 +242,7 @@ HttpResponse choose_folder(const Exchange& x) {
 
 HttpResponse files(const Exchange& x) { return x.answer(list_files(x.desk.folder)); }
 HttpResponse open(const Exchange& x) { return x.answer(open_personality(x.desk.folder, x.query("name"))); }
+HttpResponse version(const Exchange& x) { return x.answer(personality_version(x.desk.folder, x.query("name"))); }
 HttpResponse download_file(const Exchange& x) { return download(x.desk, x.request, x.target); }
 // The run log's answers: the server makes them on its worker (worker_answer);
 // answered here in one piece, for a caller that serves no socket.
@@ -435,6 +436,7 @@ const Route ROUTES[] = {
     {{GET, "/api/files", NONE, "the folder's files"}, files},
     {{GET, "/api/folders", NONE, "the folder served and those used before"}, folders},
     {{GET, "/api/open", NONE, "?name=: a personality's form"}, open},
+    {{GET, "/api/version", NONE, "?name=: the version a personality has on disk now"}, version},
     {{GET, "/api/download", NONE, "?name=: a file of the folder"}, download_file},
     {{GET, "/api/runs", NONE, "?tool=&outcome=&day=&before=: the run log, 200 rows, newest first"}, run_log},
     {{GET, "/api/runs.csv", NONE, "?tool=&outcome=&day=: the run log as CSV, a part at a time"}, run_log},
