@@ -37,6 +37,8 @@ import tempfile
 import threading
 import time
 
+from desk_browser_checks import Failure, expect
+from desk_browser_follow import check_the_form_follows_the_file
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
@@ -44,15 +46,6 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 WAIT_SECONDS = 15
-
-
-class Failure(Exception):
-    pass
-
-
-def expect(condition, what):
-    if not condition:
-        raise Failure(what)
 
 
 def start_radiosim(build, link):
@@ -882,6 +875,8 @@ def run(build, examples, axe_js, artifacts, command):
                "the desk or the change went at Keep editing")
         page.chord(Keys.CONTROL, "z")
         page.until("the change undone", lambda: not driver.find_element(By.ID, "changed-marker").is_displayed())
+
+        check_the_form_follows_the_file(driver, page, build, folder, origin)
 
         for label, view in (("Run log", "runs"), ("Ports", "ports")):
             page.show_view(label, view)

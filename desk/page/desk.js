@@ -258,9 +258,11 @@ const follower = fileFollower({
     hasChanges,
     changes,
     reload: (data) => showForm(data, true),
-    // The file as it is now, the form's own changes over it.
+    // The file as it is now, the form's own changes over it, their undo kept.
     keep: (data, mine) => {
+      const { undo, redo } = state;
       showForm(data, true);
+      Object.assign(state, { undo, redo });
       setValues(Object.entries(mine));
     },
   },
