@@ -61,6 +61,14 @@ protected:
 
     std::size_t waiting() const { return desk.event_waits->waiting.size(); }
 
+    // The request for the events after `after` sent, and held by the server
+    // (unless it was answered at once).
+    void start_held(Client& client, std::size_t after) {
+        held_request = events_request(after);
+        start(client, held_request, false);
+        run_until_waiting(waiting() + 1, client);
+    }
+
     // Runs the context until `count` requests wait, or the client's bound ends one.
     void run_until_waiting(std::size_t count, const Client& client) {
         while (waiting() < count && !client.done) context.run_one();
@@ -72,6 +80,7 @@ protected:
     }
 
     int question = 0;
+    std::string held_request;  // what start_held sent, kept while it is written
 };
 
 // Held while the run waits at its question, answered by the run's next
@@ -79,10 +88,8 @@ protected:
 // bound of 10 s, far short of the server's 25.
 TEST_F(HeldEvents, AnEventOfTheRunWakesTheRequestWaitingForIt) {
     const std::size_t seen = run_waiting_at_a_question();
-    const std::string request = events_request(seen);
     Client client(context);
-    start(client, request, false);
-    run_until_waiting(1, client);
+    start_held(client, seen);
     ASSERT_FALSE(client.done) << client.answer;
     ASSERT_EQ(post("/api/radio/answer", {{"port", SIM}, {"question", question}, {"key", "N"}}).result(), http::status::ok);
     run_until_done(client);
@@ -133,10 +140,8 @@ TEST_F(HeldEvents, TheWaitsAreBoundedAndEndWhenTheirClientGoesAway) {
 TEST_F(HeldEvents, QuitWithARequestWaitingStopsTheServerAndEndsTheWait) {
     desk.err = dir.stream("err");  // where the stopped run's line goes
     const std::size_t seen = run_waiting_at_a_question();
-    const std::string request = events_request(seen);
     Client client(context);
-    start(client, request, false);
-    run_until_waiting(1, client);
+    start_held(client, seen);
     ASSERT_FALSE(client.done) << client.answer;
     const std::string quit = request_to("/api/quit", "", "{}");
     Client quitting(context);
