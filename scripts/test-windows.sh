@@ -90,7 +90,10 @@ zip=$(echo build-windows/radioprog-*-windows-x86_64.zip)
 unzip -l "$zip"
 # The README's folder for Path is the one the programs are in.
 programs=$(unzip -Z1 "$zip" | sed -n 's|/radioprog\.exe$||p')
-unzip -p "$zip" "$programs/README.txt" | tr -d '\r' | grep -qx "   and enter C:\\\\$programs" ||
+# (Read whole first: grep -q stops at its match, and unzip's SIGPIPE would fail
+# the pipeline under pipefail.)
+readme=$(unzip -p "$zip" "$programs/README.txt" | tr -d '\r')
+grep -qx "   and enter C:\\\\$programs" <<<"$readme" ||
   { echo "FAILED: README.txt does not name C:\\$programs for Path"; exit 1; }
 # The manuals are Windows' own: none of Linux's devices, folders, groups or programs.
 if unzip -p "$zip" "$programs/manual/*.html" | grep -E -n '/dev/|dialout|brltty|ModemManager|XDG_STATE|\.local/state|TMPDIR|radiosim|udev'; then

@@ -13,11 +13,14 @@ not_carried='^(radio_text\.line_[1-7]|software_version|options\.option_bit5|chan
 # only_not_carried DIFF ORIGINAL: every field named is one the image does not
 # carry; a tone D only of a table ORIGINAL has in the alternate format.
 only_not_carried() {
-  local field table
+  local field table format_lines
   ! grep -Ev "$not_carried" "$1" || return 1
   for field in $(grep -o '^tone_table\.[12]\.tone_d_hz' "$1"); do
     table=${field:11:1}
-    "$edit" export "$2" | grep -A1 "^\[tone_table\.$table\]" | grep -q '^tone_table_format = 1' || return 1
+    # Whole before it is searched: grep -q stops at its match, and the writer's
+    # SIGPIPE would fail the pipeline under pipefail.
+    format_lines=$("$edit" export "$2" | grep -A1 "^\[tone_table\.$table\]") || return 1
+    grep -q '^tone_table_format = 1' <<<"$format_lines" || return 1
   done
 }
 

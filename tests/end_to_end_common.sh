@@ -22,8 +22,12 @@ cleanup() {
   local status=$? p step
   # Only a radiosim still running is stopped: the number of one that has
   # ended may be another process's by now.
+  # (The list is taken whole first: a grep that stops at its match would end
+  # the writer with SIGPIPE, which pipefail takes for a failure.)
+  local running
+  running=$(jobs -rp)
   for p in "${sims[@]}"; do
-    if jobs -rp | grep -qx "$p"; then kill "$p" 2>/dev/null; fi
+    if grep -qx "$p" <<<"$running"; then kill "$p" 2>/dev/null; fi
     wait "$p" 2>/dev/null
   done
   for step in "${at_exit[@]}"; do "$step" "$status"; done
