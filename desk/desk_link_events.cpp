@@ -9,3 +9,9 @@ void DeskLinkEvents::verification_begins() {
     desk_screen_.phase = RunPhase::verify;
     ScreenLinkEvents::verification_begins();
 }
+
+void DeskLinkEvents::port_not_opened(const std::string& problem) {
+    // The outcome that follows says it too: the box does not wait.
+    message_box(screen_, "The radio's port could not be opened.", BoxMode::standby,
+                (problem + ": " + PORT_NEXT_STEP + ".").c_str());
+}

@@ -10,6 +10,7 @@
 #include "common/tone_timer.h"
 #include "rules/digital_codes.h"
 #include "rules/personality_check.h"
+#include "tool/field_words.h"
 
 using nlohmann::json;
 
@@ -18,81 +19,64 @@ namespace {
 enum class Place { header, text, grid, tones, options, advanced };
 
 struct SheetWords {
-    const char* label;
     const char* kind;
     Place place;
 };
 
-// Each field's words by its key; the channel's and the tone table's keys are
-// the same in both, and so are their words.
+// Each field's control and place by its key (its label: tool/field_words.h);
+// the channel's and the tone table's keys are the same in both.
 const std::map<std::string, SheetWords>& words_by_key() {
     static const std::map<std::string, SheetWords> words = {
-        {"band", {"Band", "choice", Place::header}},
-        {"last_programmed", {"Last programmed", "shown", Place::header}},
-        {"software_version", {"Radio software version", "shown", Place::header}},
-        {"audio_alert_beep", {"Audio alert beep", "flag", Place::options}},
-        {"standard_ref_osc", {"Reference oscillator", "choice", Place::options}},
-        {"standard_prescaler", {"Prescaler", "choice", Place::options}},
-        {"carrier_control_timer", {"Carrier control timer", "choice", Place::options}},
-        {"option_bit5", {"Option bit 5", "number", Place::advanced}},
-        {"reserved_9", {"Option byte 9", "number", Place::advanced}},
-        {"tone_table_format", {"Format", "choice", Place::tones}},
-        {"tone_a_hz", {"Tone A (Hz)", "tone", Place::tones}},
-        {"tone_b_hz", {"Tone B (Hz)", "tone", Place::tones}},
-        {"tone_c_hz", {"Tone C (Hz)", "tone", Place::tones}},
-        {"tone_d_hz", {"Tone D (Hz)", "tone", Place::tones}},
-        {"tx_freq_mhz", {"Transmit (MHz)", "frequency", Place::grid}},
-        {"rx_freq_mhz", {"Receive (MHz)", "frequency", Place::grid}},
-        {"tx_step_5khz", {"Transmit step", "choice", Place::grid}},
-        {"rx_step_5khz", {"Receive step", "choice", Place::grid}},
-        {"tx_squelch_type", {"Transmit squelch", "squelch", Place::grid}},
-        {"tx_squelch_value", {"Transmit squelch value", "squelch_value", Place::grid}},
-        {"rx_squelch_type", {"Receive squelch", "squelch", Place::grid}},
-        {"rx_squelch_value", {"Receive squelch value", "squelch_value", Place::grid}},
-        {"ste", {"Squelch tail elimination", "flag", Place::grid}},
-        {"talk_around", {"Talk-around", "flag", Place::grid}},
-        {"bsy", {"Busy channel lockout", "flag", Place::grid}},
-        {"decode_table", {"Type 47 table", "choice", Place::grid}},
-        {"decode_ind", {"Type 47 Ind", "flag", Place::grid}},
-        {"decode_grp", {"Type 47 Grp", "flag", Place::grid}},
-        {"decode_spr", {"Type 47 Spr", "flag", Place::grid}},
-        {"decode_qck", {"Type 47 Qck", "flag", Place::grid}},
-        {"talk_around_tx_freq_mhz", {"Talk-around transmit (MHz)", "frequency", Place::advanced}},
-        {"talk_around_tx_step_5khz", {"Talk-around transmit step flag", "number", Place::advanced}},
-        {"reserved_24", {"Reserved bytes 24 to 59", "bytes", Place::advanced}},
-        {"reserved_74", {"Reserved bytes 74 and 75", "bytes", Place::advanced}},
-        {"reserved_198", {"Reserved bytes 198 to 381", "bytes", Place::advanced}},
-        {"reserved_781", {"Reserved bytes 781 to 871", "bytes", Place::advanced}},
+        {"band", {"choice", Place::header}},
+        {"last_programmed", {"shown", Place::header}},
+        {"software_version", {"shown", Place::header}},
+        {"audio_alert_beep", {"flag", Place::options}},
+        {"standard_ref_osc", {"choice", Place::options}},
+        {"standard_prescaler", {"choice", Place::options}},
+        {"carrier_control_timer", {"choice", Place::options}},
+        {"option_bit5", {"number", Place::advanced}},
+        {"reserved_9", {"number", Place::advanced}},
+        {"tone_table_format", {"choice", Place::tones}},
+        {"tone_a_hz", {"tone", Place::tones}},
+        {"tone_b_hz", {"tone", Place::tones}},
+        {"tone_c_hz", {"tone", Place::tones}},
+        {"tone_d_hz", {"tone", Place::tones}},
+        {"tx_freq_mhz", {"frequency", Place::grid}},
+        {"rx_freq_mhz", {"frequency", Place::grid}},
+        {"tx_step_5khz", {"choice", Place::grid}},
+        {"rx_step_5khz", {"choice", Place::grid}},
+        {"tx_squelch_type", {"squelch", Place::grid}},
+        {"tx_squelch_value", {"squelch_value", Place::grid}},
+        {"rx_squelch_type", {"squelch", Place::grid}},
+        {"rx_squelch_value", {"squelch_value", Place::grid}},
+        {"ste", {"flag", Place::grid}},
+        {"talk_around", {"flag", Place::grid}},
+        {"bsy", {"flag", Place::grid}},
+        {"decode_table", {"choice", Place::grid}},
+        {"decode_ind", {"flag", Place::grid}},
+        {"decode_grp", {"flag", Place::grid}},
+        {"decode_spr", {"flag", Place::grid}},
+        {"decode_qck", {"flag", Place::grid}},
+        {"talk_around_tx_freq_mhz", {"frequency", Place::advanced}},
+        {"talk_around_tx_step_5khz", {"number", Place::advanced}},
+        {"reserved_24", {"bytes", Place::advanced}},
+        {"reserved_74", {"bytes", Place::advanced}},
+        {"reserved_198", {"bytes", Place::advanced}},
+        {"reserved_781", {"bytes", Place::advanced}},
     };
     return words;
 }
 
-json choice(int value, const std::string& label) { return {{"value", std::to_string(value)}, {"label", label}}; }
-
-std::string band_label(std::uint16_t band) {
-    const Band& b = BAND_PLAN[band];
-    return std::to_string(band) + " \u2014 " + band_class_name(b.band_class) + " " + std::to_string(b.low_mhz) +
-           "\u2013" + std::to_string(b.high_mhz) + " MHz";
+// "Receive (MHz)": the label with its unit.
+std::string label_of(const PersonalityField& field) {
+    const FieldLabel label = field_label(field);
+    return label.unit.empty() ? label.label : label.label + " (" + label.unit + ")";
 }
 
 json choices_of(const std::string& key) {
     json list = json::array();
-    if (key == "band") {
-        for (std::uint16_t band = 0; band < BAND_COUNT; ++band) list.push_back(choice(band, band_label(band)));
-    } else if (key == "standard_ref_osc") {
-        list = {choice(1, "Standard"), choice(0, "Alternate")};
-    } else if (key == "standard_prescaler") {
-        list = {choice(1, "Standard"), choice(0, "Modified")};
-    } else if (key == "carrier_control_timer") {
-        list.push_back(choice(0, "Off"));
-        for (int units = 1; units <= 15; ++units) list.push_back(choice(units, std::to_string(units * 15) + " s"));
-    } else if (key == "tone_table_format") {
-        list = {choice(0, "QX, tones A\u2013D"), choice(1, "alternate, tones A\u2013C")};
-    } else if (key == "decode_table") {
-        list = {choice(0, "Table 1"), choice(1, "Table 2")};
-    } else if (key.ends_with("_step_5khz")) {
-        list = {choice(1, "5 kHz"), choice(0, "6.25 kHz")};
-    }
+    for (const FieldChoice& choice : field_choices(key))
+        list.push_back({{"value", std::to_string(choice.value)}, {"label", choice.label}});
     return list;
 }
 
@@ -263,10 +247,11 @@ json sheet_of(PersonalityRecord& record) {
     for (const PersonalityField& field : personality_fields(record)) {
         const bool text_line = field.group == "radio_text";
         const auto found = words_by_key().find(field.key);
-        const SheetWords words = text_line ? SheetWords{"", "text", Place::text}
+        const SheetWords words = text_line ? SheetWords{"text", Place::text}
                                  : found != words_by_key().end() ? found->second
-                                                                 : SheetWords{"", "bytes", Place::advanced};
-        json described = {{"label", text_line ? "Line " + field.key.substr(field.key.size() - 1) : words.label},
+                                                                 : SheetWords{"bytes", Place::advanced};
+        const std::string label = label_of(field);
+        json described = {{"label", label},
                           {"kind", words.kind},
                           {"about", description_of(field, record.band)}};
         if (std::string(words.kind) == "choice") described["choices"] = choices_of(field.key);
@@ -291,7 +276,7 @@ json sheet_of(PersonalityRecord& record) {
             case Place::tones: {
                 // A squelch value is set by the picker of its type, in the type's row.
                 if (!first_of_two || std::string(words.kind) == "squelch_value") break;
-                json row = {{"label", words.label}, {"cells", {field.name(), in_second(field.name())}}};
+                json row = {{"label", label}, {"cells", {field.name(), in_second(field.name())}}};
                 if (std::string(words.kind) == "squelch")
                     row["values"] = {value_beside(field.name()), value_beside(in_second(field.name()))};
                 sheet[words.place == Place::grid ? "grid" : "tones"].push_back(row);

@@ -18,6 +18,7 @@
 #include "tool/radio_command_line.h"
 #include "tool/simulated_radio_state.h"
 #include "tool/tool_message.h"
+#include "tool/write_question.h"
 
 namespace http = boost::beast::http;
 using nlohmann::json;
@@ -108,6 +109,9 @@ json event_of(const DeskScreenEvent& event, bool writes) {
                       {"text", event.text},
                       {"second_line", event.second_line},
                       {"acknowledge", event.question.kind == QuestionKind::any_key}});
+        // The page lists the changes of a write one by one under their count.
+        if (!event.question.listed.empty())
+            shown.update({{"listed", event.question.listed}, {"headline", changes_headline(event.question.listed.size())}});
         break;
     case RadioEventKind::answer:
         shown["text"] = event.text;
@@ -188,7 +192,8 @@ void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_pat
     station.log.path = run_log_path;
     station.log.make_folders = true;
     DeskFrontEnd front_end(run, screen);
-    const Outcome outcome = run_radio_frame(station, run.order.operation, front_end);
+    Outcome outcome = run_radio_frame(station, run.order.operation, front_end);
+    if (outcome.status == ExitStatus::port_failed) outcome.line += "; " + std::string(PORT_NEXT_STEP);
     const bool partly_written = outcome.status != ExitStatus::done && station.link.write_blocks_sent > 0;
     // What the operation held (the personality file's lock) is let go with it,
     // not when the next run on the port replaces this one.

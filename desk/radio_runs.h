@@ -17,11 +17,9 @@
 
 #include "desk/desk.h"
 #include "desk/desk_answer.h"
+#include "tool/radio_command_line.h"
 #include "tool/run_frame.h"
 #include "tool/station.h"
-
-// The simulated radio as every line, outcome and log entry of the desk names it.
-inline constexpr const char* SIMULATED_RADIO_WORDS = "the simulated radio (no real radio)";
 
 // A port as the desk's lines name it: its device, or those words.
 std::string port_words(const std::string& device);

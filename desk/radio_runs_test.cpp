@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -234,8 +235,7 @@ TEST_F(RadioDesk, AWriteIsAskedFirstWithWhatItChangesAndCancelWritesNothing) {
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0]["asks"], "write");
     const std::string asked = questions[0]["text"];
-    EXPECT_EQ(asked.rfind("Write "), 0u) << asked;
-    EXPECT_NE(asked.find("UNIT7.PER to the radio on "), std::string::npos) << asked;
+    EXPECT_EQ(asked, "Write UNIT7.PER to the simulated radio (no real radio)?");
     const std::string changes = questions[0]["second_line"];
     EXPECT_NE(changes.find(" fields change: "), std::string::npos) << changes;
     EXPECT_NE(changes.find("band 3 \u2192 1, "), std::string::npos) << changes;
@@ -271,6 +271,50 @@ TEST_F(RadioDesk, AWriteIsAskedFirstWithWhatItChangesAndCancelWritesNothing) {
     EXPECT_EQ(kinds, (std::vector<std::string>{"write", "next_radio", "next_radio"})) << series.dump();
     EXPECT_NE(outcome_in(series)["line"].get<std::string>().find("2 radios programmed and verified"), std::string::npos)
         << series.dump();
+}
+
+// The page lists the write's changes one by one, in the sheet's words, under their count.
+TEST_F(RadioDesk, TheQuestionBeforeAWriteListsEachChangeForThePage) {
+    ask_before_writing(true);
+    RadioImage held{};
+    encode_radio_image(record_in("UHF460.PER"), held);
+    simulated_radio_line(desk).radio.image = held;
+    json asked;
+    ASSERT_EQ(order({{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}, {"backup", false}}).result(),
+              http::status::ok);
+    follow([&](const json& seen) {
+        asked = seen.back();
+        return "N";
+    });
+    ASSERT_EQ(asked["asks"], "write") << asked.dump();
+    const std::vector<std::string> listed = asked["listed"];
+    EXPECT_EQ(asked["headline"], std::to_string(listed.size()) + " fields change:");
+    EXPECT_EQ(asked["second_line"].get<std::string>().rfind(asked["headline"].get<std::string>() + " band 3 \u2192 1, ", 0), 0u)
+        << asked.dump();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "channel 1 receive 460.01250 \u2192 151.62500 MHz"), listed.end())
+        << asked.dump();
+    for (const std::string& change : listed) EXPECT_EQ(change.find('_'), std::string::npos) << change;
+    EXPECT_EQ(radio_holds(), held);
+}
+
+// A port that cannot be opened: the box and the outcome name it and say what to do, and no box waits.
+TEST_F(RadioDesk, APortThatCannotBeOpenedIsNamedWithTheNextStep) {
+    simulated_radio_line(desk).refuse_open = true;
+    ASSERT_EQ(order({{"operation", "identify"}, {"port", SIM}}).result(), http::status::ok);
+    const json events = follow([](const json& seen) {
+        ADD_FAILURE() << "a question waits: " << seen.back().dump();
+        return "Enter";
+    });
+    simulated_radio_line(desk).refuse_open = false;
+    const std::string said = "the simulated radio (no real radio): no such device; no real radio was touched; "
+                             "plug the radio's adapter in, or pick another port in Ports";
+    EXPECT_EQ(outcome_in(events)["line"], said) << events.dump();
+    bool boxed = false;
+    for (const json& event : events)
+        boxed |= event["kind"] == "box" && event["text"] == "The radio's port could not be opened." &&
+                 event["second_line"] == "the simulated radio (no real radio): no such device: plug the radio's adapter in, "
+                                         "or pick another port in Ports.";
+    EXPECT_TRUE(boxed) << events.dump();
 }
 
 // One bar over the whole run: each progress step names its transfer, in the

@@ -131,4 +131,14 @@ TEST(RunLogWords, EachLineSaysItsOperationOutcomeAndStatusName) {
     }
 }
 
+// A simulated radio's line, whichever front end ran it, is the simulated radio in the page's words.
+TEST(RunLogWords, ASimulatedRunSaysTheSimulatedRadio) {
+    EXPECT_EQ(with_run_words(nlohmann::json::parse(
+                  R"({"tool":"radioprog","device":"the simulated radio's line","simulated":true,"status":0})"))["port_said"],
+              "the simulated radio (no real radio)");
+    EXPECT_EQ(with_run_words(nlohmann::json::parse(R"({"tool":"radioprog","device":"COM3","simulated":false,"status":0})"))
+                  ["port_said"],
+              "COM3");
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "tool/radio_command_line.h"
+
 using nlohmann::json;
 
 namespace {
@@ -55,6 +57,11 @@ json with_run_words(json row) {
     if (outcome.empty() && !radio_type.empty())
         outcome = "radio type " + radio_type + ", software version " + text_in(row, "software_version");
     row["operation"] = operation_of_run(row);
+    // A tool's simulated radio is logged by its line's name: said as the desk says it.
+    const auto simulated = row.find("simulated");
+    row["port_said"] = simulated != row.end() && simulated->is_boolean() && simulated->get<bool>()
+                           ? SIMULATED_RADIO_WORDS
+                           : text_in(row, "device");
     row["outcome_said"] = outcome;
     const auto status = row.find("status");
     row["status_name"] = status != row.end() && status->is_number_integer() ? status_name(status->get<int>()) : "";

@@ -7,5 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-// The row with "operation", "outcome_said" and "status_name" added.
+// The row with "operation", "outcome_said", "status_name" and "port_said"
+// (the device, or the simulated radio in the desk's words) added.
 nlohmann::json with_run_words(nlohmann::json row);

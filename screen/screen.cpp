@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <utility>
 
 #include "common/run_cleanup.h"
 
@@ -85,13 +86,15 @@ int message_box(Screen& screen, const char* text, BoxMode mode, const char* seco
 
 std::int16_t read_key(Screen& screen) { return current(screen).read_key(next_question(screen, QuestionKind::any_key)); }
 
-bool ask_yes_no(Screen& screen, QuestionKind kind, const char* text, const char* second_line) {
+bool ask_yes_no(Screen& screen, QuestionKind kind, const char* text, const char* second_line,
+                std::vector<std::string> listed) {
     if (screen.answer_yes) {
         show_box(screen, text, BoxMode::standby, second_line, std::nullopt);
         current(screen).show_answer("Y (--yes)");
         return true;
     }
-    const Question question = next_question(screen, kind);
+    Question question = next_question(screen, kind);
+    question.listed = std::move(listed);
     show_box(screen, text, BoxMode::standby, second_line, question);
     for (;;) {
         const std::int16_t key = current(screen).read_key(question);

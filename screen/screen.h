@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct RunCleanups;
 
@@ -52,6 +53,9 @@ enum class QuestionKind : std::uint8_t {
 struct Question {
     QuestionKind kind = QuestionKind::any_key;
     int id = 0;
+    // What a screen that lists (the desk's page) shows item by item under the
+    // question: the changes of a write. A terminal shows the second line.
+    std::vector<std::string> listed{};
 };
 
 // A box as the screen is asked to show it.
@@ -135,8 +139,9 @@ int message_box(Screen& screen, const char* text, BoxMode mode, const char* seco
 // Any key, as the answer to a question of its own.
 std::int16_t read_key(Screen& screen);
 // Shows the question in a BoxMode::standby box and waits for Y or N (Y at
-// once with --yes, N at the end of input).
-bool ask_yes_no(Screen& screen, QuestionKind kind, const char* text, const char* second_line);
+// once with --yes, N at the end of input); `listed` goes with the question.
+bool ask_yes_no(Screen& screen, QuestionKind kind, const char* text, const char* second_line,
+                std::vector<std::string> listed = {});
 // Shows the question in a BoxMode::standby box and takes any key as its
 // answer, with the rest of its line where input comes in lines: Enter gives
 // 0, Esc 27, the end of input KEY_END_OF_INPUT.

@@ -45,12 +45,14 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
+import desk_browser_trust
+
 WAIT_SECONDS = 15
 
 
-def start_radiosim(build, link):
+def start_radiosim(build, link, *options):
     """radiosim with its link made: it says its device once the link is there, waited for with a bound."""
-    sim = subprocess.Popen([os.path.join(build, "sim", "radiosim"), "--link", link], stdout=subprocess.PIPE,
+    sim = subprocess.Popen([os.path.join(build, "sim", "radiosim"), "--link", link, *options], stdout=subprocess.PIPE,
                            stderr=subprocess.DEVNULL)
     ready, _, _ = select.select([sim.stdout], [], [], WAIT_SECONDS)
     expect(ready, "radiosim made no link within %d s" % WAIT_SECONDS)
@@ -376,6 +378,16 @@ class Page:
     def asks(self, words):
         """Whether the dialog is open with these words in its title."""
         return self.dialog_open() and words in self.driver.find_element(By.ID, "ask-title").text
+
+    def reopen(self, origin):
+        """This tab closed and the desk opened again in a new one, as a technician does."""
+        closed = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        reopened = self.driver.current_window_handle
+        self.driver.switch_to.window(closed)
+        self.driver.close()
+        self.driver.switch_to.window(reopened)
+        self.driver.get(origin + "/")
 
     def show_view(self, label, view):
         """The view's button, back up the page: the views' bar is its top."""
@@ -729,13 +741,7 @@ def run(build, examples, axe_js, artifacts, command):
                    lambda: page.asks("Is the alternate reference oscillator installed in this radio?"))
         answer_yes_to_hardware_question()
         page.until("the second hardware question", lambda: page.asks("Has the prescaler been modified?"))
-        closed = driver.current_window_handle
-        driver.switch_to.new_window("tab")
-        reopened = driver.current_window_handle
-        driver.switch_to.window(closed)
-        driver.close()
-        driver.switch_to.window(reopened)
-        driver.get(origin + "/")
+        page.reopen(origin)
         page.until("the run said to go on",
                    lambda: "Program ALTHW.PER goes on on the simulated radio (no real radio)" in page.status())
         page.until("the second question again, not the first", lambda: page.asks("Has the prescaler been modified?"))
@@ -826,9 +832,9 @@ def run(build, examples, axe_js, artifacts, command):
         page.show_view("Radio", "radio")
         page.tab_to_label("Program the open file")
         page.keys(Keys.ENTER)
-        page.until("the question before the write", lambda: page.asks("Write ") and page.asks("UHF460.PER to the radio on"))
+        page.until("the question before the write", lambda: page.asks("Write UHF460.PER to the simulated radio (no real radio)?"))
         body = driver.find_element(By.ID, "ask-body").text
-        expect("fields change: " in body and "\u2192" in body, "the question before the write lists " + repr(body))
+        expect("fields change:" in body and "\u2192" in body, "the question before the write lists " + repr(body))
         expect(driver.execute_script("return document.activeElement.id") == "ask-no",
                "the question before a write does not default to Cancel")
         page.screenshot("write-question")
@@ -854,7 +860,7 @@ def run(build, examples, axe_js, artifacts, command):
         expect(not driver.find_element(By.ID, "radio-stop").is_enabled(), "Stop is offered with no run")
         page.tab_to_label("Program the open file")
         page.keys(Keys.ENTER)
-        page.until("the question before the write", lambda: page.asks("UHF460.PER to the radio on"))
+        page.until("the question before the write", lambda: page.asks("Write UHF460.PER to the simulated radio (no real radio)?"))
         expect(driver.find_element(By.ID, "radio-stop").is_enabled(), "no Stop while the run goes on")
         page.keys(Keys.ENTER)
         page.until("the cancelled write", lambda: "cancelled before the write" in
@@ -894,6 +900,9 @@ def run(build, examples, axe_js, artifacts, command):
             desk_tab = driver.current_window_handle
             check_the_radio_folder(driver, page, [os.path.abspath(os.path.join(build, "desk", "radiodesk"))], work, folder, state)
             driver.switch_to.window(desk_tab)
+
+        desk_browser_trust.check(sys.modules[__name__], driver, page, command or [os.path.join(build, "desk", "radiodesk")],
+                                 build, examples, work, axe_source)
 
         # Quit: the page says the desk has ended, and the desk is gone.
         page.tab_to_label("Quit")

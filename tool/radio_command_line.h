@@ -17,6 +17,8 @@
 // clock, instead of any device: every command can be tried with no radio and
 // no cable.
 inline constexpr const char* SIMULATED_PORT = "simulated";
+// The simulated radio as a front end names it in its lines, outcomes and log.
+inline constexpr const char* SIMULATED_RADIO_WORDS = "the simulated radio (no real radio)";
 
 // What the options both radio tools share ask for.
 struct RadioToolOptions {

@@ -121,7 +121,7 @@ Outcome program_prepared(Station& station, const ProgramRequest& request, const 
     const std::string& name = request.name;
     if (request.repeat) {
         if (request.asks_before_writing)
-            if (auto stop = ask_before_writing(station, name, image, nullptr)) return stop.outcome();
+            if (auto stop = ask_before_writing(station, name, image, nullptr, request.folder)) return stop.outcome();
         return run_radio_series(station, name, "programmed and verified",
                                 [&](int) { return program_one_radio(station, name, image, nullptr); });
     }
@@ -130,7 +130,7 @@ Outcome program_prepared(Station& station, const ProgramRequest& request, const 
     if (!backup.empty())
         if (auto stop = back_up_radio(station, name, request, held)) return stop.outcome();
     if (request.asks_before_writing)
-        if (auto stop = ask_before_writing(station, name, image, backup.empty() ? nullptr : &held.image)) {
+        if (auto stop = ask_before_writing(station, name, image, backup.empty() ? nullptr : &held.image, request.folder)) {
             Outcome outcome = stop.outcome();
             if (!backup.empty()) outcome.line += "; what it holds is in " + backup;
             return outcome;

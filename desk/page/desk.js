@@ -107,6 +107,8 @@ function ask({ title, lines = [], text = "", askName = false, name = "", yes = "
   return new Promise((resolve) => {
     dialog.addEventListener("close", () => resolve({ yes: dialog.returnValue === "yes", no: dialog.returnValue === "no", name: $("ask-name").value.trim() }), { once: true });
     dialog.showModal();
+    // A list longer than the dialog scrolls: the keyboard reaches it too.
+    for (const list of body.querySelectorAll("ul")) if (list.scrollHeight > list.clientHeight) list.tabIndex = 0;
     (askName ? $("ask-name") : focusNo ? $("ask-no") : $("ask-yes")).focus();
   });
 }
@@ -289,6 +291,14 @@ function inputOf(name) { return $(fieldId(name)); }
 
 function hasChanges() {
   return state.file !== null && Object.keys(state.values).some((n) => state.values[n] !== state.original[n]);
+}
+
+// A value typed in the focused field and not yet put in (Enter, or leaving
+// the field, puts it in): a change of the form too.
+function typedNotPutIn() {
+  const control = document.activeElement;
+  if (state.file === null || !control || !control.dataset || !control.dataset.name) return false;
+  return changesOf(control).some(([name, value]) => value !== state.values[name]);
 }
 
 function changes() {
@@ -592,20 +602,23 @@ async function loadBackups() {
 }
 
 // The dialogs of the run's questions, by the question's kind; the answer
-// that aborts a write is the default of a hardware question.
+// that aborts a write is the default of a hardware question. A box that
+// waits has none: the run's list shows it and its outcome says it, so the
+// page acknowledges it at once.
 const QUESTION_DIALOGS = {
-  any_key: (q) => ({ dialog: { title: q.text, lines: q.lines, yes: "OK", no: "Close" }, yes: "Enter", no: "Enter" }),
+  any_key: (q) => ({ dialog: null, yes: "Enter", no: "Enter" }),
   alternate_reference_oscillator: (q) => ({ dialog: { title: "Is the alternate reference oscillator installed in this radio?", lines: q.lines, yes: "Yes", no: "No", focusNo: true }, yes: "Y", no: "N" }),
   prescaler: (q) => ({ dialog: { title: "Has the prescaler been modified?", lines: q.lines, yes: "Yes", no: "No", focusNo: true }, yes: "Y", no: "N" }),
   overwrite: (q) => ({ dialog: { title: "The file exists. Replace it with what the radio holds?", lines: q.lines, yes: "Replace", no: "Keep the file", focusNo: true }, yes: "Y", no: "N" }),
-  write: (q) => ({ dialog: { title: q.text, lines: q.lines, yes: "Write", no: "Cancel", focusNo: true }, yes: "Y", no: "N" }),
+  write: (q) => ({ dialog: { title: q.text, text: q.listed.length ? q.headline : "", lines: q.listed.length ? q.listed : q.lines, yes: "Write", no: "Cancel", focusNo: true }, yes: "Y", no: "N" }),
   next_radio: (q) => ({ dialog: { title: "Connect the next radio, then press Continue.", lines: q.lines, yes: "Continue", no: "End the series" }, yes: "Enter", no: "Esc" }),
 };
 
 // The dialog of a question the run waits at; resolves to the key the run is given.
 async function answerOf(question) {
   const lines = question.second_line ? [question.second_line] : [];
-  const chosen = (QUESTION_DIALOGS[question.asks] || QUESTION_DIALOGS.any_key)({ text: question.text, lines });
+  const chosen = (QUESTION_DIALOGS[question.asks] || QUESTION_DIALOGS.any_key)({ text: question.text, lines, listed: question.listed || [], headline: question.headline });
+  if (!chosen.dialog) return chosen.yes;
   const answer = await ask(chosen.dialog);
   return answer.yes ? chosen.yes : chosen.no;
 }
@@ -614,7 +627,7 @@ const DECLINED = 1;  // the status of a run the technician said no to
 const PHASE_WORDS = { read: "Reading the radio", write: "Writing", verify: "Verifying" };
 
 function freshProgress() {
-  return { phase: null, before: 0, seconds: 0 };
+  return { phase: null, before: 0, seconds: 0, reached: "" };
 }
 
 // One bar for the whole run (a series: for each radio): the transfers done,
@@ -630,7 +643,8 @@ function showProgress(event) {
   const left = Math.round(current + event.seconds_to_follow);
   const spent = p.before + p.seconds;
   const share = spent + left > 0 ? spent / (spent + left) : 0;
-  const text = PHASE_WORDS[event.phase] + ": " + event.done + " of " + event.total + ", about " + left + " s left";
+  p.reached = PHASE_WORDS[event.phase] + ": " + event.done + " of " + event.total;
+  const text = p.reached + ", about " + left + " s left";
   for (const bar of ["radio-progress", "fleet-progress"]) $(bar).value = Math.round(100 * share);
   $("radio-left").textContent = text;
   $("fleet-left").textContent = text;
@@ -652,6 +666,9 @@ function showEvent(event, seen) {
     const radios = $("fleet-table").tBodies[0].rows.length;
     if (radios) $("fleet-count").textContent = radios + " of " + radios + " done";
     $("radio-outcome").textContent = marked;
+    // A run that failed part-way leaves no time left standing beside its bar.
+    if (event.status !== 0 && state.progress.reached)
+      for (const id of ["radio-left", "fleet-left"]) $(id).textContent = state.progress.reached + " when the run ended";
     offerBackup(event.backup);
     $("radio-outcome").classList.toggle("bad", event.status !== 0);
     $("fleet-outcome").textContent = marked;
@@ -849,7 +866,7 @@ async function loadRuns(older) {
   $("run-log-path").textContent = data.path ? "From " + data.path + (data.unreadable ? " (" + data.unreadable + " lines could not be read)" : "") : "This desk has no run log.";
   const status = (r) => (typeof r.status === "number" ? r.status + " " + r.status_name : "");
   const rows = data.rows.map((r) => element("tr", {},
-    ...[r.time, r.operation + " (" + r.tool + ")", r.device, r.file, r.outcome_said, status(r)]
+    ...[r.time, r.operation + " (" + r.tool + ")", r.port_said, r.file, r.outcome_said, status(r)]
       .map((v) => element("td", { textContent: v === undefined || v === null ? "" : String(v) }))));
   if (older) $("run-table").tBodies[0].append(...rows);
   else $("run-table").tBodies[0].replaceChildren(...rows);
@@ -891,7 +908,7 @@ async function quit() {
   const { ok, data } = await api("GET", "/api/radio/runs");
   const going = ok ? data.runs.filter((r) => !r.ended) : [];
   if (going.length) {
-    const answer = await ask({ title: "Quit while a run goes on?", lines: going.map((r) => r.what + " on " + r.device),
+    const answer = await ask({ title: "Quit while a run goes on?", lines: going.map((r) => r.what + " on " + r.port_words),
       text: "The run stops: a question it waits at is answered No, a write under way stops between two blocks and the radio must then be programmed again.", yes: "Quit", no: "Keep running", focusNo: true });
     if (!answer.yes) return;
   } else if (hasChanges()) {
@@ -977,7 +994,7 @@ async function start() {
   document.addEventListener("keydown", onKey);
   // Held whenever the form has changes, also once the desk seems ended: the
   // technician may still copy them out of the form.
-  window.addEventListener("beforeunload", (event) => { if (hasChanges()) event.preventDefault(); });
+  window.addEventListener("beforeunload", (event) => { if (hasChanges() || typedNotPutIn()) event.preventDefault(); });
   // Back at the window: the open file may have changed meanwhile.
   const fileMayHaveChanged = () => { if (!state.ended && !$("ask-dialog").open && !document.hidden) follower.check(); };
   window.addEventListener("focus", fileMayHaveChanged);
