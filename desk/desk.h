@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "desk/backup_names.h"
 #include "link/port.h"
 #include "link/serial_port_list.h"
 
@@ -33,6 +34,7 @@ struct Desk {
     // The date stamp a programmed personality is given (MM/DD/YY); unset: today's.
     std::function<std::string()> today;
     std::shared_ptr<DeskRadios> radios;  // made with the first run
+    std::shared_ptr<BackupNames> backups = std::make_shared<BackupNames>();  // given to the runs so far
     std::shared_ptr<DeskWorker> worker;  // made when the server starts
     std::shared_ptr<EventWaits> event_waits;  // made when the server starts
     bool quit = false;          // Quit was asked in the page: the server stops after answering

@@ -1,5 +1,5 @@
 // The page speaks the desk's names: every route, operation and event kind
-// desk.js names is one the desk has, and it has a dialog for every kind of
+// desk.js and fleet.js name is one the desk has, and it has a dialog for every kind of
 // question and a button for every operation.
 #include "desk/desk_names.h"
 
@@ -30,9 +30,13 @@ std::set<std::string> names_in(std::span<const NamedKind<Kind>> names) {
 }
 
 TEST(DeskNames, ThePageNamesWhatTheDeskNames) {
-    const PageAsset* script = find_page_asset("/desk.js");
-    ASSERT_NE(script, nullptr);
-    const std::string page(script->body);
+    // The desk's page and the Fleet view's series on other ports, which asks the desk itself.
+    std::string page;
+    for (const char* module : {"/desk.js", "/fleet.js"}) {
+        const PageAsset* script = find_page_asset(module);
+        ASSERT_NE(script, nullptr) << module;
+        page += script->body;
+    }
 
     std::set<std::string> routes;
     for (const DeskRoute& route : desk_routes()) routes.insert(std::string(route.path));

@@ -269,6 +269,7 @@ HttpResponse ports(const Exchange& x) {
     const std::string chosen = remembered_port(x.desk.settings_path, &warning);
     json picker = port_picker_of(list_serial_ports(named), chosen, port_in_use(named, chosen));
     if (!warning.empty()) picker["notes"].push_back(warning);
+    mark_desk_runs_on_ports(x.desk, picker);
     return x.answer({http::status::ok, picker});
 }
 

@@ -26,6 +26,7 @@ json port_picker_of(const std::vector<SerialPortEntry>& ports, const std::string
                         {"held", p.held},
                         {"open_in", p.open_in},
                         {"roles", p.roles},
+                        {"given_names", p.given_names},
                         {"unusable", p.unusable},
                         {"line", format_serial_port(p)}});
     // A link and its target are one port: the list names the device it leads to.

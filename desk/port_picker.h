@@ -14,7 +14,7 @@
 std::string port_in_use(const std::vector<NamedPort>& named, const std::string& remembered);
 
 // {"ports": [{"path", "stable_name", "kind", "may_open", "access_hint",
-// "held", "open_in", "roles", "unusable", "line"}], "notes": [...], "chosen",
+// "held", "open_in", "roles", "given_names", "unusable", "line"}], "notes": [...], "chosen",
 // "in_use": {"device", "listed_as", "missing", "next_step"}}: the port in use
 // as the list names its device (a link is listed by its target); one not
 // among the ports is missing, with what to do.

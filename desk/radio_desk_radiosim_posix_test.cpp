@@ -15,6 +15,7 @@
 #include "common/exit_status.h"
 #include "common/personality.h"
 #include "desk/host_ports.h"
+#include "link/sim_port.h"
 #include "tests/child_process_posix.h"
 #include "tests/desk_fixture.h"
 #include "tool/personality_toml.h"
@@ -244,7 +245,7 @@ const Case CASES[] = {
     {"CompareAFileTheRadioDiffersFrom", {{"operation", "compare"}, {"file", "UNIT7.PER"}}, {}, RADIOREAD,
      {"--compare", "UNIT7.PER"}, "", answer_yes, ExitStatus::verify_failed},
     {"Identify", {{"operation", "identify"}}, {}, RADIOREAD, {"--identify"}, "", answer_yes, ExitStatus::done},
-    {"ASeriesOfThreeRadios", {{"operation", "fleet"}, {"file", "UNIT7.PER"}}, {}, RADIOPROG,
+    {"ASeriesOfThreeRadios", {{"operation", "fleet"}, {"file", "UNIT7.PER"}, {"backup", false}}, {}, RADIOPROG,
      {"--repeat", "UNIT7.PER"}, "\n\n", three_radios, ExitStatus::done},
     {"ARadioThatDoesNotAnswer", {{"operation", "program"}, {"file", "UNIT7.PER"}, {"backup", false}}, {"--silent"},
      RADIOPROG, {"UNIT7.PER"}, "", answer_enter, ExitStatus::radio_failed},
@@ -262,5 +263,128 @@ const Case CASES[] = {
 
 INSTANTIATE_TEST_SUITE_P(Endpoints, DeskOnRadiosim, ::testing::ValuesIn(CASES),
                          [](const ::testing::TestParamInfo<Case>& run) { return std::string(run.param.name); });
+
+// Several radios at once: two radiosims, the desk's runs on both.
+class DeskOnTwoRadiosims : public DeskOnRadiosim {
+protected:
+    DeskOnTwoRadiosims() {
+        desk.today = [] { return std::string("12/25/26"); };
+        ask_before_writing(true);
+    }
+    // Follows the run on that port until it waits at a question: false when it never does.
+    bool until_it_asks(const std::string& port) {
+        for (std::size_t seen = 0;;) {
+            if (!wait_for_radio_events(desk, port, seen, START_BOUND)) return false;
+            const json now = json_of(get("/api/radio/events?port=" + port + "&after=" + std::to_string(seen)));
+            seen = now["next"].get<std::size_t>();
+            for (const json& event : now["events"])
+                if (event["kind"] == "question") return true;
+            if (now["ended"].get<bool>()) return false;
+        }
+    }
+    json backups() { return json_of(get("/api/radio/backups"))["backups"]; }
+};
+
+// A link and its target are one port: the second run is refused with the
+// desk's own run named, never another program; the Ports view lists the
+// device with the name given and the run on it.
+TEST_F(DeskOnTwoRadiosims, ALinkAndItsTargetAreOnePortHeldByTheDesksOwnRun) {
+    const Radiosim radio = radiosim("desk", {});
+    ASSERT_FALSE(radio.device().empty()) << read_text(dir.file("desk.radiosim-err"));
+    const std::string link = dir.file("radio-link");
+    std::filesystem::create_symlink(radio.device(), link);
+    desk.configured_ports = [link] { return std::vector<NamedPort>{{link, "zel.ovr port 1 (the tools' port now)", true, true}}; };
+    ASSERT_EQ(post("/api/radio", {{"operation", "program"}, {"port", link}, {"file", "UNIT7.PER"}, {"backup", false}}).result(),
+              http::status::ok);
+    ASSERT_TRUE(until_it_asks(link));
+
+    const HttpResponse second = post("/api/radio", {{"operation", "identify"}, {"port", radio.device()}});
+    EXPECT_EQ(second.result(), http::status::conflict);
+    const std::string error = json_of(second)["error"].get<std::string>();
+    EXPECT_NE(error.find(radio.device() + ": in use by this desk's run: Program UNIT7.PER on " + link), std::string::npos)
+        << error;
+    EXPECT_EQ(error.find("another program"), std::string::npos) << error;
+
+    const auto listed = [&] {
+        const json picker = json_of(get("/api/ports"));
+        for (const json& port : picker["ports"])
+            if (port["path"] == radio.device()) return port;
+        return json();
+    };
+    const json port = listed();
+    EXPECT_EQ(port["given_names"], json::array({link})) << port.dump();
+    EXPECT_EQ(port["desk_runs"], json::array({{{"device", link}, {"what", "Program UNIT7.PER"}}})) << port.dump();
+    EXPECT_EQ(port["held"], false) << port.dump();
+    EXPECT_NE(port["line"].get<std::string>().find("held by this desk's run"), std::string::npos) << port.dump();
+
+    EXPECT_EQ(follow_radio_run(link, answer_no).back()["status"], exit_code(ExitStatus::declined));
+    EXPECT_EQ(listed()["desk_runs"], json::array());
+}
+
+// A series from a master saves nothing, so a Program beside it saves the
+// file as ever. A master programmed on two ports at once (radiosim's and the
+// desk's simulated radio) is saved, stamped, by the run that took it first alone;
+// the other leaves it as it was (as --no-save does) and says so; a Read into
+// it meanwhile is refused naming the desk's run. Each run, and each radio of
+// a series, keeps a backup of its own.
+TEST_F(DeskOnTwoRadiosims, AMasterOnTwoPortsIsSavedOnceAndEveryRadioIsBackedUpUnderItsOwnName) {
+    const Radiosim radio = radiosim("desk", {});
+    ASSERT_FALSE(radio.device().empty()) << read_text(dir.file("desk.radiosim-err"));
+    ASSERT_EQ(post("/api/radio", {{"operation", "fleet"}, {"port", radio.device()}, {"file", "UNIT7.PER"}}).result(),
+              http::status::ok);
+    ASSERT_TRUE(until_it_asks(radio.device()));  // the write question, before its first radio
+    const HttpResponse saving_beside = post("/api/radio", {{"operation", "program"}, {"port", "simulated"}, {"file", "UNIT7.PER"}});
+    ASSERT_EQ(saving_beside.result(), http::status::ok) << saving_beside.body();
+    EXPECT_FALSE(json_of(saving_beside).contains("note")) << saving_beside.body();
+    EXPECT_EQ(follow_radio_run("simulated", answer_yes).back()["status"], 0);
+    EXPECT_EQ(std::string(record_in("UNIT7.PER").last_programmed.data()), "12/25/26");
+    EXPECT_EQ(follow_radio_run(radio.device(), answer_no).back()["status"], exit_code(ExitStatus::declined));
+
+    desk.today = [] { return std::string("12/26/26"); };
+    const json program = {{"operation", "program"}, {"file", "UNIT7.PER"}};
+    json order = program;
+    order["port"] = radio.device();
+    ASSERT_EQ(post("/api/radio", order).result(), http::status::ok);
+    ASSERT_TRUE(until_it_asks(radio.device()));  // backed up, it waits at the write question
+
+    order["port"] = "simulated";
+    const HttpResponse beside = post("/api/radio", order);
+    ASSERT_EQ(beside.result(), http::status::ok) << beside.body();
+    EXPECT_NE(json_of(beside)["note"].get<std::string>().find("this run leaves it as it was"), std::string::npos);
+    const json other = follow_radio_run("simulated", answer_yes).back();
+    EXPECT_EQ(other["status"], 0) << other.dump();
+    EXPECT_NE(other["line"].get<std::string>().find("the file was left as it was"), std::string::npos) << other.dump();
+    const HttpResponse read = post("/api/radio", {{"operation", "read"}, {"port", "simulated"}, {"file", "UNIT7.PER"}});
+    EXPECT_EQ(read.result(), http::status::conflict);
+    EXPECT_NE(json_of(read)["error"].get<std::string>().find("UNIT7.PER: in use by this desk's run: Program UNIT7.PER on "),
+              std::string::npos)
+        << read.body();
+
+    // A series of two radios beside it, the backup on: the write question
+    // once before the first radio, then the next radio after each.
+    ASSERT_EQ(post("/api/radio", {{"operation", "fleet"}, {"port", "simulated"}, {"file", "UNIT7.PER"}}).result(),
+              http::status::ok);
+    const json series = follow_radio_run("simulated", [](const json& seen) -> std::string {
+        if (seen.back()["asks"] == "write") return "Y";
+        int radios = 0;
+        for (const json& event : seen) radios += event["kind"] == "radio";
+        return radios < 2 ? "Enter" : "Esc";
+    });
+    EXPECT_EQ(series.back()["status"], 0) << series.dump();
+    for (const json& event : series) {
+        if (event["kind"] != "radio") continue;
+        EXPECT_NE(event["line"].get<std::string>().find("; what it held is in "), std::string::npos) << event;
+    }
+
+    const json saving = follow_radio_run(radio.device(), answer_yes).back();
+    EXPECT_EQ(saving["status"], 0) << saving.dump();
+    EXPECT_EQ(std::string(record_in("UNIT7.PER").last_programmed.data()), "12/26/26");
+    const RadioImage simulated = simulated_radio_line(desk).radio.image;
+    EXPECT_EQ(read_bytes(dir.file("desk.img")), std::vector<std::uint8_t>(simulated.begin(), simulated.end()));
+    // The three single runs' backups and one for each radio of the series, each what a radio held.
+    const json kept = backups();
+    ASSERT_EQ(kept.size(), 5u) << kept.dump();
+    for (const json& name : kept) EXPECT_EQ(read_bytes(dir.file(name.get<std::string>())).size(), 256u) << name;
+}
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "common/file_io.h"
 #include "common/personality.h"
 #include "common/utf8_path.h"
+#include "desk/backup_names.h"
 #include "desk/desk_files.h"
 #include "desk/folder_names.h"
 #include "desk/personality_form.h"
@@ -23,27 +24,9 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* BACKUP_PREFIX = "backup-";
-
 std::string backup_folder(const Desk& desk) {
     if (desk.run_log_path.empty()) return "";
     return utf8_of_path(path_of_utf8(desk.run_log_path).parent_path());
-}
-
-// "backup-20261225-234501-ttyUSB0.img": when, and the port's device as a
-// name; "-2" and on after it when a backup of that second is there already.
-std::string backup_path(const std::string& folder, const std::string& device) {
-    const std::time_t now = std::time(nullptr);
-    char when[32] = "";
-    std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", std::localtime(&now));
-    std::string port = device.starts_with("/dev/") ? device.substr(5) : device;
-    for (char& c : port)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') c = '_';
-    const std::string stem = std::string(BACKUP_PREFIX) + when + "-" + port;
-    std::string path = utf8_of_path(path_of_utf8(folder) / (stem + ".img"));
-    for (int n = 2; file_exists(path); ++n)
-        path = utf8_of_path(path_of_utf8(folder) / (stem + "-" + std::to_string(n) + ".img"));
-    return path;
 }
 
 // A stop found before the port, as the page is answered: 404 for a missing
@@ -72,6 +55,7 @@ bool refused_field(const std::string& name, PersonalityRecord record, DeskAnswer
 
 struct Prepared {
     RadioRunOrder order;
+    std::string note;  // said beside the run's start: how it differs from the run asked for
     DeskAnswer refusal;
     bool ok = true;
     void refuse(DeskAnswer answer) {
@@ -91,15 +75,36 @@ bool backup_for(const Desk& desk, const RadioOrderRequest& request, std::string&
     }
     std::error_code ignored;
     std::filesystem::create_directories(path_of_utf8(folder), ignored);
-    path = backup_path(folder, request.port);
+    path = fresh_backup_path(*desk.backups, folder, request.port, std::time(nullptr));
     return true;
+}
+
+// A series backs up each radio into a fresh name of its own, taken as that
+// radio's turn comes.
+bool series_backups_for(const Desk& desk, const RadioOrderRequest& request, ProgramRequest& program,
+                        DeskAnswer& refusal) {
+    if (!request.backup) return true;
+    std::string first;  // taken now, so that a desk with no log folder refuses before the port
+    if (!backup_for(desk, request, first, refusal)) return false;
+    program.series_backup = [names = desk.backups, folder = backup_folder(desk), first,
+                             device = request.port](int number) {
+        return number == 1 ? first : fresh_backup_path(*names, folder, device, std::time(nullptr));
+    };
+    return true;
+}
+
+// The desk's own run that holds a file is named as such, never as "another
+// program" the lock would say.
+DeskAnswer held_by_desk_run(const std::string& file, const std::string& run) {
+    return refused(http::status::conflict, file + ": in use by this desk's run: " + run + "; wait for it to end",
+                   "file");
 }
 
 // Program a personality file of the folder, one radio or a series: the
 // files checked as radioprog checks them (the file held when it is saved:
 // one radio's stamped record is saved into it, as radioprog does), and the
 // refusal radioprog gives on its screen given before the port, with its field.
-void prepare_program(const Desk& desk, const RadioOrderRequest& request, bool series, Prepared& prepared) {
+void prepare_program(Desk& desk, const RadioOrderRequest& request, bool series, Prepared& prepared) {
     auto run = std::make_shared<ProgrammingRun>();
     DeskAnswer refusal;
     if (!resolve_personality(desk.folder, request.file, "file", run->request.name, refusal))
@@ -107,9 +112,17 @@ void prepare_program(const Desk& desk, const RadioOrderRequest& request, bool se
     const std::string& path = run->request.name;
     run->request.folder = desk.folder;  // the run opens the file only through the folder
     if (!file_exists(path)) return prepared.refuse(refused(http::status::not_found, request.file + ": does not exist", "file"));
+    // A master on several ports at once: the run that took it first to save
+    // it saves it, the others program from it as --no-save does; a file a
+    // radio is read into meanwhile is no master.
+    const RunOnFile holder = radio_run_on_file(desk, path);
+    if (holder.locked && !holder.programs) return prepared.refuse(held_by_desk_run(request.file, holder.run));
+    const bool saved_by_another = holder.locked;
+    if (saved_by_another && !series)
+        prepared.note = request.file + " is saved by this desk's run: " + holder.run + "; this run leaves it as it was";
     run->request.repeat = series;
     run->request.date_stamp = date_stamp_of(desk.today);
-    run->saves = !series;
+    run->saves = !series && !saved_by_another;
     run->request.asks_before_writing = asks_before_writing(desk.settings_path);
     if (auto stop = check_programming_files(*run)) return prepared.refuse(refusal_of(stop.outcome(), "file"));
     PersonalityRecord record;
@@ -118,9 +131,12 @@ void prepare_program(const Desk& desk, const RadioOrderRequest& request, bool se
         return prepared.refuse(refused(http::status::conflict, request.file + ": " + reason, "file"));
     if (refused_field(request.file, record, refusal)) return prepared.refuse(refusal);
     // A fresh name in the log's folder: nothing there to check.
-    if (!series && !backup_for(desk, request, run->request.backup_image, refusal)) return prepared.refuse(refusal);
+    if (series ? !series_backups_for(desk, request, run->request, refusal)
+               : !backup_for(desk, request, run->request.backup_image, refusal))
+        return prepared.refuse(refusal);
     prepared.order.backup = run->request.backup_image;
     prepared.order.writes = true;
+    prepared.order.locks_file = run->saves;
     prepared.order.operation = program_operation(run);
 }
 
@@ -146,14 +162,17 @@ void prepare_image(const Desk& desk, const RadioOrderRequest& request, bool from
 
 // Read into a personality file of the folder: the file checked as radioread
 // checks it, and held.
-void prepare_read(const Desk& desk, const RadioOrderRequest& request, Prepared& prepared) {
+void prepare_read(Desk& desk, const RadioOrderRequest& request, Prepared& prepared) {
     std::string path;
     DeskAnswer refusal;
     if (!resolve_personality(desk.folder, request.file, "file", path, refusal)) return prepared.refuse(refusal);
+    if (const std::string holder = radio_run_using(desk, path); !holder.empty())
+        return prepared.refuse(held_by_desk_run(request.file, holder));
     const ReadingTargets targets{path, "", false, desk.folder};
     auto lock = std::make_shared<FileLock>();
     if (const auto problems = check_reading_files(targets, *lock); !problems.empty())
         return prepared.refuse(refusal_of(problems.front(), "file"));
+    prepared.order.locks_file = true;
     prepared.order.operation = read_operation(targets, lock);
 }
 
@@ -212,9 +231,12 @@ DeskAnswer start_radio_order(Desk& desk, const RadioOrderRequest& request) {
     }
     if (!prepared.ok) return prepared.refusal;
     prepared.order.device = request.port;
+    prepared.order.series = operation == RadioOperation::fleet;
     prepared.order.what =
         std::string(title_of(operation)) + (operation == RadioOperation::identify ? "" : " " + request.file);
-    return start_radio_run(desk, std::move(prepared.order));
+    DeskAnswer started = start_radio_run(desk, std::move(prepared.order));
+    if (started.status == http::status::ok && !prepared.note.empty()) started.body["note"] = prepared.note;
+    return started;
 }
 
 DeskAnswer list_backups(const Desk& desk) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "common/utf8_path.h"
 #include "desk/desk_link_events.h"
 #include "desk/desk_screen.h"
+#include "link/serial_port_list.h"
 #include "link/transfer.h"
 #include "link/sim_port.h"
 #include "tool/radio_command_line.h"
@@ -225,6 +227,7 @@ json summary_of(const RadioRun& run) {
             {"port_words", port_words(run.order.device)},
             {"run", run.number},
             {"what", run.order.what},
+            {"series", run.order.series},
             {"ended", run.ended},
             {"started_at", run.started_at},
             {"ended_at", run.ended_at},
@@ -235,16 +238,37 @@ json summary_of(const RadioRun& run) {
 
 std::string port_words(const std::string& device) { return device == SIMULATED_PORT ? SIMULATED_RADIO_WORDS : device; }
 
+namespace {
+
+// Whether two of the page's port names reach one device: a link and its
+// target are one port, so that the second run is not refused by the device's
+// lock as if another program held it.
+bool same_port(const std::string& first, const std::string& second) {
+    if (first == second) return true;
+    if (first == SIMULATED_PORT || second == SIMULATED_PORT) return false;
+    return same_serial_device(first, second);
+}
+
+// Called with the runs' lock held: the run in progress on that port under
+// any of its names, or null.
+const RadioRun* run_in_progress_on(const DeskRadios& radios, const std::string& device) {
+    for (const auto& [name, run] : radios.runs)
+        if (!run->ended && same_port(name, device)) return run.get();
+    return nullptr;
+}
+
+}  // namespace
+
 DeskAnswer start_radio_run(Desk& desk, RadioRunOrder order) {
     DeskRadios& radios = radios_of(desk);
     std::unique_lock<std::mutex> held(radios.lock);
+    if (const RadioRun* holder = run_in_progress_on(radios, order.device))
+        return refused(http::status::conflict,
+                       port_words(order.device) + ": in use by this desk's run: " + holder->order.what + " on " +
+                           port_words(holder->order.device) + "; wait for it to end",
+                       "port");
     auto found = radios.runs.find(order.device);
     if (found != radios.runs.end()) {
-        if (!found->second->ended)
-            return refused(http::status::conflict,
-                           port_words(order.device) + ": in use by this desk's own run (" + found->second->order.what +
-                               "); wait for it to end",
-                           "port");
         // Its thread has said its last event: it ends at once.
         std::unique_ptr<RadioRun> finished = std::move(found->second);
         radios.runs.erase(found);
@@ -290,14 +314,37 @@ DeskAnswer radio_runs_now(Desk& desk) {
     return {http::status::ok, {{"runs", runs}}};
 }
 
-std::string radio_run_using(Desk& desk, const std::string& path) {
+RunOnFile radio_run_on_file(Desk& desk, const std::string& path) {
     DeskRadios& radios = radios_of(desk);
     const std::lock_guard<std::mutex> held(radios.lock);
     for (const auto& [device, run] : radios.runs)
         if (!run->ended && !run->order.operation.personality.empty() &&
             names_same_file(run->order.operation.personality, path))
-            return run->order.what + " on " + port_words(device);
-    return "";
+            return {run->order.what + " on " + port_words(device), run->order.locks_file, run->order.writes};
+    return {};
+}
+
+std::string radio_run_using(Desk& desk, const std::string& path) { return radio_run_on_file(desk, path).run; }
+
+void mark_desk_runs_on_ports(Desk& desk, json& picker) {
+    DeskRadios& radios = radios_of(desk);
+    const std::lock_guard<std::mutex> held(radios.lock);
+    for (json& port : picker["ports"]) {
+        json runs = json::array();
+        if (port["unusable"].get<std::string>().empty())
+            for (const auto& [device, run] : radios.runs)
+                if (!run->ended && same_port(device, port["path"].get<std::string>()))
+                    runs.push_back({{"device", device}, {"what", run->order.what}});
+        if (!runs.empty() && port["held"].get<bool>()) {
+            // The lock the list found is this desk's own.
+            port["held"] = false;
+            std::string line = port["line"].get<std::string>();
+            if (const std::size_t at = line.find(HELD_WORDS); at != std::string::npos)
+                line.replace(at, std::strlen(HELD_WORDS), "held by this desk's run");
+            port["line"] = line;
+        }
+        port["desk_runs"] = runs;
+    }
 }
 
 DeskAnswer answer_radio_run(Desk& desk, const std::string& device, int question, const std::string& key) {

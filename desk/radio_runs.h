@@ -31,27 +31,42 @@ struct RadioRunOrder {
     std::string what;    // the run as the page lists it ("Program UNIT7.PER")
     std::string backup;  // the image the radio is read into before it is written; empty: none
     bool writes = false;  // the run writes the radio: its read is followed by the write and the verification
+    bool locks_file = false;  // the run holds the personality file's lock: it saves into it
+    bool series = false;      // radio after radio (the Fleet view's)
     FrameOperation operation;
 };
 
 // Starts the run on its thread: {"run", "device"}, or 409 when a run is in
-// progress on that port (the page says which).
+// progress on that port's device under any of its names (a link and its
+// target are one port): "in use by this desk's run: Program UNIT7.PER on
+// /dev/pts/3".
 DeskAnswer start_radio_run(Desk& desk, RadioRunOrder order);
 
 // The events of the run on that port from the cursor on:
-// {"device", "port_words", "run", "what", "started_at", "ended_at", "events": [...], "next", "ended", "outcome"};
+// {"device", "port_words", "run", "what", "series", "started_at", "ended_at", "events": [...], "next", "ended", "outcome"};
 // the outcome of a write that failed part-way names the backup taken before
 // it ("backup", the file's name in the backups), when there is one;
 // 404 when no run was started on it.
 DeskAnswer radio_run_events(Desk& desk, const std::string& device, std::size_t after);
 
-// Every port's last run: {"runs": [{"device", "port_words", "run", "what", "ended", "started_at",
+// Every port's last run: {"runs": [{"device", "port_words", "run", "what", "series", "ended", "started_at",
 // "ended_at" (local ISO 8601 times; ended_at empty while it runs), "outcome"}]}.
 DeskAnswer radio_runs_now(Desk& desk);
 
-// The run in progress that holds that personality file ("Program UNIT7.PER
-// on simulated"); empty when none does.
+// How a run in progress uses a personality file.
+struct RunOnFile {
+    std::string run;        // "Program UNIT7.PER on simulated"; empty: no run uses it
+    bool locked = false;    // it holds the file's lock, to save into it
+    bool programs = false;  // it programs radios from it (else it reads a radio into it, or compares)
+};
+RunOnFile radio_run_on_file(Desk& desk, const std::string& path);
+
+// The run in progress that uses that personality file; empty when none does.
 std::string radio_run_using(Desk& desk, const std::string& path);
+
+// Each port of the port picker (desk/port_picker.h) with the desk's runs in
+// progress on its device under any of its names: "desk_runs": [{"device", "what"}].
+void mark_desk_runs_on_ports(Desk& desk, nlohmann::json& picker);
 
 // The page's key for the question of that id the run on that port waits at:
 // "Y", "N", "Enter" or "Esc"; 409, and nothing changes, when the run does not

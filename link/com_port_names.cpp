@@ -45,6 +45,11 @@ std::string com_display_name(const std::string& name) {
     return number ? "COM" + std::to_string(number) : name;
 }
 
+bool same_com_port(const std::string& first, const std::string& second) {
+    const int number = com_port_number(first);
+    return number ? number == com_port_number(second) : first == second;
+}
+
 std::string com_name_in_friendly_name(const std::string& friendly_name) {
     const auto open = friendly_name.rfind('(');
     const auto close = friendly_name.rfind(')');

@@ -15,6 +15,9 @@ std::string com_device_path(const std::string& name);
 std::string com_display_name(const std::string& name);
 // The number of "COM7" or "\\.\COM7" (1 to 255), or 0 for any other name.
 int com_port_number(const std::string& name);
+// Whether two names reach one port: "COM3", "com3" and "\\.\COM3" do;
+// names other than COM ports only when they are the same.
+bool same_com_port(const std::string& first, const std::string& second);
 // The COM name in a friendly name: "COM3" in "USB Serial Port (COM3)"; empty if none.
 std::string com_name_in_friendly_name(const std::string& friendly_name);
 

@@ -33,6 +33,31 @@ TEST(ComPortNames, NamesBecomeTheDevicePathCreateFileOpensAndTheNamePeopleRead) 
     }
 }
 
+// One port under the names Windows gives it; any other name is a port of its own.
+TEST(ComPortNames, TheSpellingsOfOneComPortAreOnePort) {
+    struct Case {
+        const char* first;
+        const char* second;
+        bool same;
+    };
+    const Case cases[] = {
+        {"COM3", "\\\\.\\COM3", true},
+        {"com3", "COM3", true},
+        {"\\\\.\\com12", "COM12", true},
+        {"COM3", "COM30", false},
+        {"COM3", "COM4", false},
+        {"\\\\.\\CNCA0", "\\\\.\\CNCA0", true},
+        {"\\\\.\\CNCA0", "\\\\.\\CNCA1", false},
+        {"COM0", "COM0", true},  // no COM port by name: the same only as given
+        {"COM0", "com0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " and " + c.second);
+        EXPECT_EQ(same_com_port(c.first, c.second), c.same);
+        EXPECT_EQ(same_com_port(c.second, c.first), c.same);
+    }
+}
+
 TEST(ComPortNames, TheComNameOfAFriendlyNameIsInItsLastParentheses) {
     EXPECT_EQ(com_name_in_friendly_name("USB Serial Port (COM3)"), "COM3");
     EXPECT_EQ(com_name_in_friendly_name("Prolific USB-to-Serial Comm Port (COM12)"), "COM12");

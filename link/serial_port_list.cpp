@@ -10,7 +10,7 @@ std::string format_serial_port(const SerialPortEntry& entry) {
     if (!entry.stable_name.empty()) line += "  " + entry.stable_name;
     line += "  " + entry.kind;
     line += entry.may_open ? "  may be opened" : "  may not be opened: " + entry.access_hint;
-    line += entry.held ? "  held by another program" : "  free";
+    line += entry.held ? std::string("  ") + HELD_WORDS : "  free";
     if (!entry.open_in.empty()) line += " (open in " + entry.open_in + ")";
     for (const std::string& role : entry.roles) line += "  " + role;
     return line;

@@ -16,6 +16,9 @@ struct SerialPortEntry {
     bool held = false;        // another program locked it or opened it exclusively: a tool is refused
     std::string open_in;      // the other programs that have it open ("radiosim (pid 812)")
     std::vector<std::string> roles;  // what the tools call it now ("zel.ovr port 1 (the tools' port now)")
+    // The names the technician gave that lead to it, when not its path (a
+    // link RADIO_COM1 names: "/home/tech/radio-a").
+    std::vector<std::string> given_names;
     std::string unusable;  // a device named for a port that is none: why ("does not exist", "a FIFO, no serial device")
 };
 
@@ -44,8 +47,15 @@ std::string programs_holding(const std::string& path);
 // its device; nothing on Windows, where Device Manager says it.
 std::vector<std::string> port_list_notes(const std::vector<SerialPortEntry>& ports);
 
+// How a line says that another program holds the device.
+inline constexpr const char* HELD_WORDS = "held by another program";
+
 // One line of the list: path, stable name, kind, access, holder, roles.
 std::string format_serial_port(const SerialPortEntry& entry);
+
+// Whether two names reach one serial device: a link and its target, a
+// /dev/serial/by-id name and its /dev/ttyUSB0; "COM3" and "\\.\COM3".
+bool same_serial_device(const std::string& first, const std::string& second);
 
 // The name under /dev/serial/by-id that leads to the device, or empty.
 std::string stable_serial_name(const std::string& device_path);

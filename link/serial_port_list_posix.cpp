@@ -163,6 +163,12 @@ std::string stable_serial_name(const std::string& device_path) {
     return "";
 }
 
+bool same_serial_device(const std::string& first, const std::string& second) {
+    if (first == second) return true;
+    const std::string device = resolved(first);
+    return !device.empty() && device == resolved(second);
+}
+
 std::string programs_holding(const std::string& path) {
     const std::string device = resolved(path);
     const std::string pty_number = pseudo_terminal_number(device);
@@ -209,7 +215,9 @@ std::vector<SerialPortEntry> list_serial_ports(const std::vector<NamedPort>& nam
             by_device[device] = ports.size();
             ports.push_back(entry);
         }
-        ports[by_device[device]].roles.push_back(n.role);
+        SerialPortEntry& listed = ports[by_device[device]];
+        listed.roles.push_back(n.role);
+        if (n.path != listed.path) listed.given_names.push_back(n.path);
     }
     for (const auto& [device, stable_name] : stable_names()) {
         const auto found = by_device.find(device);

@@ -114,6 +114,8 @@ std::vector<SerialPortEntry> list_serial_ports(const std::vector<NamedPort>& nam
     return ports;
 }
 
+bool same_serial_device(const std::string& first, const std::string& second) { return same_com_port(first, second); }
+
 // Windows does not say which program has a COM port open.
 std::string programs_holding(const std::string&) { return ""; }
 

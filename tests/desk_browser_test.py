@@ -39,6 +39,7 @@ import time
 
 from desk_browser_checks import Failure, expect
 from desk_browser_follow import check_the_form_follows_the_file
+import desk_browser_fleet
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
@@ -59,7 +60,7 @@ def start_radiosim(build, link, *options):
     return sim, sim.stdout.readline().decode().strip()
 
 
-def start_desk(command, folder, state, radio_com1=None, home=None):
+def start_desk(command, folder, state, radio_com1=None, home=None, radio_com2=None):
     """The desk on a free port; its address from the line it prints, waited for with a bound.
     Its run log and backups go into STATE: XDG_STATE_HOME on Linux, %LOCALAPPDATA% for
     radiodesk.exe under Wine (the Unix root is Wine's drive Z:; a prefix's own value wins,
@@ -67,6 +68,8 @@ def start_desk(command, folder, state, radio_com1=None, home=None):
     environment = dict(os.environ, XDG_STATE_HOME=state, LOCALAPPDATA="Z:" + state.replace("/", "\\"))
     if radio_com1:
         environment["RADIO_COM1"] = radio_com1
+    if radio_com2:
+        environment["RADIO_COM2"] = radio_com2
     if home:  # started there with no FOLDER, as a menu starts it
         environment.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
     desk = subprocess.Popen(command + ["--no-browser"] + ([folder] if folder else []), stdout=subprocess.PIPE,
@@ -896,6 +899,7 @@ def run(build, examples, axe_js, artifacts, command):
         expect(not errors, "the browser's console: %r" % errors)
         check_the_guard(driver, page, origin, command or [os.path.join(build, "desk", "radiodesk")], work, examples,
                         state)
+        desk_browser_fleet.check_the_fleet(driver, page, build, command, work, examples, axe_source, start_desk, expect)
         if not command:  # radiodesk.exe's radio folder is the Wine prefix's Documents\Radios: not made by a test
             desk_tab = driver.current_window_handle
             check_the_radio_folder(driver, page, [os.path.abspath(os.path.join(build, "desk", "radiodesk"))], work, folder, state)

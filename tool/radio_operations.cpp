@@ -86,6 +86,7 @@ Step check_programming_files(ProgrammingRun& run) {
             return stop;
     }
     run.request.save_lock = run.saves ? &run.lock : nullptr;
+    run.request.backup_replaces = run.replaces_backup;
     const std::string& backup = run.request.backup.empty() ? run.request.backup_image : run.request.backup;
     if (!backup.empty()) return check_backup_file(backup, run.replaces_backup, run.backup_lock);
     return {};

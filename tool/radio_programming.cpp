@@ -62,7 +62,8 @@ Step ready_record(Station& station, const std::string& name, PersonalityRecord& 
 // could not be read or saved. The reading is what the radio held.
 Step back_up_radio(Station& station, const std::string& name, const ProgramRequest& request, RadioReading& reading) {
     Step backed_up = read_personality_from_radio(station, reading);
-    const ReadingTargets targets{request.backup, request.backup.empty() ? request.backup_image : "", false};
+    const ReadingTargets targets{request.backup, request.backup.empty() ? request.backup_image : "",
+                                 !request.backup_replaces};
     if (!backed_up)
         if (Outcome saved = save_reading(station, targets, reading); saved.status != ExitStatus::done)
             backed_up = std::move(saved);
@@ -114,6 +115,19 @@ Outcome program_one_radio(Station& station, const std::string& name, const Radio
             "not saved: " + not_saved_reason, {}};
 }
 
+// One radio of a series, after its own backup when the series takes them.
+Outcome program_series_radio(Station& station, const ProgramRequest& request, const RadioImage& image, int number) {
+    if (!request.series_backup) return program_one_radio(station, request.name, image, nullptr);
+    ProgramRequest radio;
+    radio.name = request.name;
+    radio.backup_image = request.series_backup(number);
+    RadioReading held;
+    if (auto stop = back_up_radio(station, request.name, radio, held)) return stop.outcome();
+    Outcome outcome = program_one_radio(station, request.name, image, nullptr);
+    if (outcome.status == ExitStatus::done) outcome.line += "; what it held is in " + radio.backup_image;
+    return outcome;
+}
+
 // How the run goes on from the image: a series, or one radio after its backup.
 Outcome program_prepared(Station& station, const ProgramRequest& request, const RadioImage& image,
                          const SaveStep* save, bool file_left_as_it_was) {
@@ -123,7 +137,7 @@ Outcome program_prepared(Station& station, const ProgramRequest& request, const 
         if (request.asks_before_writing)
             if (auto stop = ask_before_writing(station, name, image, nullptr, request.folder)) return stop.outcome();
         return run_radio_series(station, name, "programmed and verified",
-                                [&](int) { return program_one_radio(station, name, image, nullptr); });
+                                [&](int number) { return program_series_radio(station, request, image, number); });
     }
     const std::string& backup = request.backup.empty() ? request.backup_image : request.backup;
     RadioReading held;

@@ -4,6 +4,7 @@
 // written, verified and its conversation closed.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "codec/radio_image.h"
@@ -28,6 +29,12 @@ struct ProgramRequest {
     // Or, with no backup named above, the radio's 256 bytes read into this
     // image file first, as they are.
     std::string backup_image{};
+    // The backup replaces a file of its name (--force); else its save makes a
+    // new file or fails, and never overwrites one made since the check.
+    bool backup_replaces = false;
+    // A series: each radio (numbered from 1) read first into the image this
+    // names, a fresh one for each; unset: no backup.
+    std::function<std::string(int number)> series_backup{};
     // Write or Cancel asked after the backup and before the first block, with
     // what the write changes (tool/write_question.h); a series asks once,
     // before its first radio. The desk asks; the tools do not.

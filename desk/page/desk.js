@@ -2,6 +2,7 @@
 // undo and redo, and the dialogs. Everything it loads comes from the desk.
 import { $, element, saveBlob } from "./dom.js";
 import { FOUND, changedOnDiskWords, fileFollower } from "./file_follow.js";
+import { followOtherSeries, initFleet, portLabel, radioRow, showFleetPorts, startOtherSeries } from "./fleet.js";
 import { gridTarget } from "./grid_keys.js";
 import { keysHelpLines } from "./keys_help.js";
 import { changesOf, drawSheet, fieldId, showUnused, showValues, wordsOf } from "./sheet.js";
@@ -90,7 +91,16 @@ async function takeKey() {
 // A question in a dialog: resolves to { yes, no, name } (neither: closed with Escape).
 // focusNo: the answer that does nothing is the default.
 // suggestions: the id of a datalist offered in the name's field.
-function ask({ title, lines = [], text = "", askName = false, name = "", yes = "OK", no = "Cancel", focusNo = false, suggestions = "" }) {
+// Several runs may ask at once (a series on each of several ports): one
+// dialog at a time, each after the one before it is closed.
+let asking = Promise.resolve();
+function ask(question) {
+  const answered = asking.then(() => showQuestion(question));
+  asking = answered.catch(() => {});
+  return answered;
+}
+
+function showQuestion({ title, lines = [], text = "", askName = false, name = "", yes = "OK", no = "Cancel", focusNo = false, suggestions = "" }) {
   const dialog = $("ask-dialog");
   $("ask-title").textContent = title;
   const body = $("ask-body");
@@ -123,7 +133,7 @@ function showView(view) {
   if (view === "radio") loadRadio();
   if (view === "fleet") {
     $("fleet-master").textContent = state.file || "none (open one in Files)";
-    refreshPort();
+    refreshPort().then((now) => { if (now) showFleetPorts(now.ports, state.port); });
   }
 }
 
@@ -654,8 +664,7 @@ function showEvent(event, seen) {
   if (event.kind === "box") $("radio-events").append(element("li", { textContent: event.text + (event.second_line ? " " + event.second_line : "") }));
   if (event.kind === "progress") showProgress(event);
   if (event.kind === "radio") {
-    $("fleet-table").tBodies[0].append(element("tr", {},
-      ...[event.number, event.line, event.status === 0 ? "\u2713 done" : "\u2717 failed (" + event.status + ")"].map((v) => element("td", { textContent: String(v) }))));
+    $("fleet-table").tBodies[0].append(radioRow(event));
     state.progress = freshProgress();
     $("fleet-count").textContent = (event.number + 1) + " (" + event.number + " done)";
   }
@@ -713,7 +722,8 @@ async function followRun(port, after = 0) {
   }
 }
 
-async function followEvents(port, after) {
+// Each event is shown by `show` (the Fleet view's other ports show theirs in their own tables).
+async function followEvents(port, after, show = showEvent) {
   const seen = [];
   let cursor = after;
   for (;;) {
@@ -727,7 +737,7 @@ async function followEvents(port, after) {
     if (!ok) return say(data.error, true);
     cursor = data.next;
     for (const [index, event] of data.events.entries()) {
-      showEvent(event, seen);
+      show(event, seen);
       // The run waits at its last question only: one with events after it was
       // answered already (by this page before it was closed and opened again).
       if (event.kind === "question" && index === data.events.length - 1 && !data.ended) {
@@ -769,7 +779,8 @@ function showRefusedField(data) {
   input.focus();
 }
 
-async function radioOrder(operation, file) {
+// started: called once the desk has taken the run (the Fleet view's other ports then start theirs).
+async function radioOrder(operation, file, started = () => {}) {
   // Only on the port in use, and only when it is there: never on another in its place.
   const now = await refreshPort();
   if (!now) return;
@@ -790,7 +801,8 @@ async function radioOrder(operation, file) {
     say(data.error, true);
     return showRefusedField(data);
   }
-  say("Running on " + portWords(port) + ".");
+  say("Running on " + portWords(port) + "." + (data.note ? " " + data.note + "." : ""));
+  started();
   sayOutcome(await followRun(port));
 }
 
@@ -824,6 +836,10 @@ async function resumeRuns() {
   if (!ok) return;
   const going = data.runs.filter((run) => !run.ended);
   for (const run of going) {
+    if (run.series && run.device !== state.port) {
+      followOtherSeries(run.device);
+      continue;
+    }
     say(run.what + " goes on on " + run.port_words + " (started at " + clockOf(run.started_at) + ").");
     followRun(run.device).then(sayOutcome);
   }
@@ -886,7 +902,7 @@ async function loadPorts() {
     const id = "port-" + index;
     const radio = element("input", { type: "radio", name: "port", id, value: port.path, checked: port.path === state.port });
     radio.addEventListener("change", () => choosePort(port.path));
-    list.append(element("div", {}, radio, " ", element("label", { htmlFor: id, className: "port-line", textContent: port.line })));
+    list.append(element("div", {}, radio, " ", element("label", { htmlFor: id, className: "port-line", textContent: port.path === SIMULATED ? port.line : portLabel(port, state.port) })));
   });
   const notes = data.notes.map((n) => "Note: " + n);
   const nextStep = state.port ? portNextStep(data.ports) : "";
@@ -978,7 +994,11 @@ async function start() {
   $("radio-program").addEventListener("click", async () => { if (await openFileSaved()) radioOrder("program", state.file); });
   $("radio-compare").addEventListener("click", () => { if (needOpenFile()) radioOrder("compare", state.file); });
   $("radio-image").addEventListener("click", programImage);
-  $("fleet-start").addEventListener("click", async () => { if (await openFileSaved()) radioOrder("fleet", state.file); });
+  $("fleet-start").addEventListener("click", async () => {
+    if (!(await openFileSaved())) return;
+    const file = state.file;
+    radioOrder("fleet", file, () => startOtherSeries(file, $("radio-backup").checked));
+  });
   for (const id of ["run-tool", "run-outcome", "run-day"]) $(id).addEventListener("change", () => loadRuns(false));
   $("run-older").addEventListener("click", () => loadRuns(true));
   $("run-csv").addEventListener("click", () => { const query = runQuery(); download("/api/runs.csv" + (query ? "?" + query : ""), "radio-log.csv"); });
@@ -999,6 +1019,7 @@ async function start() {
   const fileMayHaveChanged = () => { if (!state.ended && !$("ask-dialog").open && !document.hidden) follower.check(); };
   window.addEventListener("focus", fileMayHaveChanged);
   document.addEventListener("visibilitychange", fileMayHaveChanged);
+  initFleet({ api, followEvents, portWords });
   watchDesk();
   showView("files");
   state.port = localStorage.getItem(PORT_KEY) || "";
