@@ -307,8 +307,19 @@ TEST_F(DeskTest, ThePortInUseIsTheConfiguredOneThenTheRememberedOneAndAMissingOn
 
     std::vector<SerialPortEntry> ports(2);
     ports[0].path = "/dev/ttyUSB0";
+    ports[0].kind = "USB adapter (ftdi_sio)";
+    ports[0].access_hint = "join group dialout";
+    ports[0].roles = {"zel.ovr port 2"};
     ports[1].path = "/dev/ttyUSB7";
     ports[1].unusable = "does not exist";
+    ports[1].roles = {"zel.ovr port 1 (the tools' port now)"};
+    // The page's lines are sentences with the next step, not --list-ports' columns.
+    const json listed = port_picker_of(ports, "", "/dev/ttyUSB0")["ports"];
+    EXPECT_EQ(listed[0]["line"],
+              "/dev/ttyUSB0, USB adapter (ftdi_sio), free; you may not open it: join group dialout; zel.ovr port 2");
+    EXPECT_EQ(listed[1]["line"],
+              "/dev/ttyUSB7 cannot be used (does not exist): plug the radio's adapter in, or pick another port; "
+              "zel.ovr port 1 (the tools' port now)");
     const json here = port_picker_of(ports, "", "/dev/ttyUSB0")["in_use"];
     EXPECT_EQ(here["missing"], false) << here;
     const json gone = port_picker_of(ports, "/dev/ttyUSB7", "/dev/ttyUSB7")["in_use"];

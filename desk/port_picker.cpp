@@ -15,6 +15,28 @@ std::string port_in_use(const std::vector<NamedPort>& named, const std::string& 
     return tools_port != named.end() ? tools_port->path : "";
 }
 
+namespace {
+
+constexpr const char* MISSING_NEXT_STEP = "plug the radio's adapter in, or pick another port";
+
+// A device as the page lists it: in sentences, where --list-ports has columns.
+std::string port_line_in_words(const SerialPortEntry& port) {
+    std::string line = port.path;
+    if (!port.unusable.empty()) {
+        line += " cannot be used (" + port.unusable + "): " + MISSING_NEXT_STEP;
+    } else {
+        if (!port.stable_name.empty()) line += " (" + port.stable_name + ")";
+        line += ", " + port.kind + ", ";
+        line += port.held ? HELD_WORDS : "free";
+        if (!port.open_in.empty()) line += " (open in " + port.open_in + ")";
+        if (!port.may_open) line += "; you may not open it: " + port.access_hint;
+    }
+    for (const std::string& role : port.roles) line += "; " + role;
+    return line;
+}
+
+}  // namespace
+
 json port_picker_of(const std::vector<SerialPortEntry>& ports, const std::string& chosen, const std::string& in_use) {
     json list = json::array();
     for (const SerialPortEntry& p : ports)
@@ -28,7 +50,7 @@ json port_picker_of(const std::vector<SerialPortEntry>& ports, const std::string
                         {"roles", p.roles},
                         {"given_names", p.given_names},
                         {"unusable", p.unusable},
-                        {"line", format_serial_port(p)}});
+                        {"line", port_line_in_words(p)}});
     // A link and its target are one port: the list names the device it leads to.
     std::string listed_as = in_use == SIMULATED_PORT ? in_use : "";
     for (const SerialPortEntry& p : ports)
@@ -39,7 +61,7 @@ json port_picker_of(const std::vector<SerialPortEntry>& ports, const std::string
     if (in_use.empty())
         used["next_step"] = "choose the radio's port in Ports";
     else if (listed_as.empty())
-        used["next_step"] = in_use + " is missing: plug the radio's adapter in, or pick another port";
+        used["next_step"] = in_use + " is missing: " + MISSING_NEXT_STEP;
     return {{"ports", list}, {"notes", port_list_notes(ports)}, {"chosen", chosen}, {"in_use", used}};
 }
 

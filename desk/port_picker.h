@@ -1,5 +1,5 @@
-// The port picker: the serial devices as --list-ports shows them, with its
-// notes, and the device the technician chose, remembered between runs.
+// The port picker: the serial devices --list-ports shows, each in a line of
+// words for the page, with the list's notes, and the device the technician chose, remembered between runs.
 #pragma once
 
 #include <nlohmann/json.hpp>
