@@ -7,7 +7,10 @@ time of a programming run asked as the page asks it, against radiosim with
 line timing on a pseudo-terminal, as a ratio of the line's limit (the limits
 of scripts/bench_line.sh): without the backup read, and with it (the limit
 then also holds the read's own line time), with the number of events each run
-kept for the page; last, with a 64 MiB run log of "{}" lines, the desk's peak
+kept for the page; the time from the click on "Program the open file" to the
+outcome drawn in the page against radioprog's wall time for the same file on
+the same line, as a ratio, with the events the run sent and the requests the
+page made for them; last, with a 64 MiB run log of "{}" lines, the desk's peak
 memory, the time of the log's first page and of its CSV, and the slowest status
 answer while the CSV goes out. A benchmark, not a test: it reports and fails
 only when the desk cannot be measured.
@@ -65,7 +68,25 @@ const answered = () => message.textContent !== before
   : setTimeout(answered, 1);
 answered();
 """
-POLL_SECONDS = 0.02  # how often the run's events are asked for while it goes on
+PAGE_RUNS = 3  # programming runs clicked in the page, and as many of radioprog, one after the other
+
+# In the page: "Program the open file" clicked, to the frame that draws the run's outcome; the run's
+# requests for events as the page made them.
+CLICK_TO_OUTCOME = """
+const done = arguments[0];
+const outcome = document.getElementById("radio-outcome");
+outcome.textContent = "";
+performance.clearResourceTimings();
+const started = performance.now();
+new MutationObserver((changes, observer) => {
+  if (!outcome.textContent.includes("programmed and verified")) return;
+  observer.disconnect();
+  const ended = performance.now();
+  requestAnimationFrame(() => done([ended - started, outcome.textContent,
+    performance.getEntriesByType("resource").filter(e => e.name.includes("/api/radio/events")).length]));
+}).observe(outcome, { childList: true, characterData: true, subtree: true });
+document.getElementById("radio-program").click();
+"""
 
 CHAR = 10 / 1200   # one character at 1200 baud
 PULSE = 10 / 300   # the null pulse at 300 baud
@@ -158,13 +179,61 @@ def program_run(connection, headers, device, backup):
         sys.exit("the program request answered %d: %s" % (reply.status, answer))
     cursor = 0
     while True:
-        connection.request("GET", "/api/radio/events?port=%s&after=%d" % (urllib.parse.quote(device), cursor),
+        # Held by the desk until the run says something, as the page's requests are.
+        connection.request("GET", "/api/radio/events?port=%s&after=%d&wait=1" % (urllib.parse.quote(device), cursor),
                            headers=headers)
         events = json.loads(connection.getresponse().read())
         cursor = events["next"]
         if events["ended"]:
             return time.monotonic() - started, events["outcome"]["status"], events["next"]
-        time.sleep(POLL_SECONDS)
+
+
+def post(connection, headers, path, body):
+    connection.request("POST", path, body=json.dumps(body), headers=headers)
+    reply = connection.getresponse()
+    answer = reply.read()
+    if reply.status != 200:
+        sys.exit("%s answered %d: %s" % (path, reply.status, answer))
+
+
+def events_of_last_run(port, headers):
+    """The events the desk's last run kept, on whichever port the page named it by."""
+    connection = http.client.HTTPConnection("127.0.0.1", port)  # the one before has long been idle: closed
+    connection.request("GET", "/api/radio/runs", headers=headers)
+    last = max(json.loads(connection.getresponse().read())["runs"], key=lambda run: run["run"])
+    connection.request("GET", "/api/radio/events?port=%s&after=0" % urllib.parse.quote(last["device"]), headers=headers)
+    return json.loads(connection.getresponse().read())["next"]
+
+
+def click_to_outcome_against_radioprog(driver, connection, headers, build, work, device):
+    """Programming runs clicked in the page (the backup off, as radioprog runs without it) and
+    radioprog's runs of the same file on the same line, in turn: the page's times, radioprog's, the
+    events of the page's last run and its requests for them."""
+    driver.set_script_timeout(120)
+    radioprog = [os.path.abspath(os.path.join(build, "radioprog", "radioprog")), "--yes", "--port", device,
+                 os.path.join(work, "UNIT7.PER")]
+    environment = dict(os.environ, XDG_STATE_HOME=os.path.join(work, "state"))
+    page_times, tool_times, requests = [], [], 0
+    for _ in range(PAGE_RUNS):
+        # Opened again: the runs before saved the file, and the page programs only what its form shows.
+        driver.execute_script("document.querySelector('[data-view=files]').click()")
+        WebDriverWait(driver, 15).until(lambda d: d.find_elements(By.CSS_SELECTOR, '[aria-label="Open UNIT7.PER"]'))
+        driver.execute_async_script(OPEN_TO_DRAWN_SHEET)
+        driver.execute_script("document.querySelector('[data-view=radio]').click()")
+        WebDriverWait(driver, 15).until(lambda d: d.find_element(By.ID, "radio-backup").is_displayed())
+        if driver.find_element(By.ID, "radio-backup").is_selected():
+            driver.find_element(By.ID, "radio-backup").click()
+        took, said, requests = driver.execute_async_script(CLICK_TO_OUTCOME)
+        if "programmed and verified" not in said:
+            sys.exit("the page's run ended: " + said)
+        page_times.append(took / 1000)
+        started = time.monotonic()
+        ran = subprocess.run(radioprog, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE, env=environment, cwd=work)
+        tool_times.append(time.monotonic() - started)
+        if ran.returncode != 0:
+            sys.exit("radioprog ended with %d: %s" % (ran.returncode, ran.stderr.decode()))
+    return page_times, tool_times, events_of_last_run(connection.port, headers), requests
 
 
 def main():
@@ -177,7 +246,8 @@ def main():
     try:
         started = time.monotonic()
         desk = subprocess.Popen([os.path.join(build, "desk", "radiodesk"), "--no-browser", work],
-                                stdout=subprocess.PIPE, env=dict(os.environ, XDG_STATE_HOME=os.path.join(work, "state")))
+                                stdout=subprocess.PIPE, env=dict(os.environ, XDG_STATE_HOME=os.path.join(work, "state"),
+                                                                 RADIO_COM1=os.path.join(work, "radio")))
         if not select.select([desk.stdout], [], [], 15)[0]:
             sys.exit("radiodesk printed no address within 15 s")
         address = desk.stdout.readline().decode().split(": ", 1)[1].strip()
@@ -215,10 +285,14 @@ def main():
             if reply.status != 200:
                 sys.exit("the check answered %d" % reply.status)
 
+        # No one answers the question before a write here, and radioprog asks none.
+        post(connection, headers, "/api/settings", {"ask_before_writing": False})
         sim = start_radiosim(build, os.path.join(work, "radio"))
         try:
             runs = [(backup, program_run(connection, headers, os.path.join(work, "radio"), backup))
                     for backup in (False, True)]
+            page_times, tool_times, page_events, page_requests = click_to_outcome_against_radioprog(
+                driver, connection, headers, build, work, os.path.join(work, "radio"))
         finally:
             sim.terminate()
             sim.wait(timeout=15)
@@ -238,6 +312,11 @@ def main():
             limit = PROGRAM_LIMIT + (READ_LIMIT if backup else 0)
             print("programming run%s wall %.3f s, line limit %.3f s, ratio %.3f (status %d, %d events)"
                   % (", backup read:" if backup else ":            ", wall, limit, wall / limit, status, event_count))
+        page_wall, tool_wall = statistics.median(page_times), statistics.median(tool_times)
+        print("click to outcome in the page: median %.3f s against radioprog's %.3f s on the same line, ratio %.3f"
+              " (%d runs each; page %s, radioprog %s); a run sent %d events in %d requests"
+              % (page_wall, tool_wall, page_wall / tool_wall, PAGE_RUNS, " ".join("%.3f" % t for t in page_times),
+                 " ".join("%.3f" % t for t in tool_times), page_events, page_requests))
         print("CPU while idle:             %.3f %% over %.0f s (the page asks for its status every 5 s)"
               % (idle_cpu * 100, idle_seconds))
         page, csv, size, slowest, peak_before, peak = large_log_figures(

@@ -16,6 +16,7 @@
 
 struct DeskRadios;  // the radio runs (desk/radio_runs.h)
 struct DeskWorker;  // the server's thread for long work (desk/desk_server.h)
+struct EventWaits;  // the requests held for a run's events (desk/event_waits.h)
 struct RunCleanups;
 
 struct Desk {
@@ -35,6 +36,7 @@ struct Desk {
     std::shared_ptr<DeskRadios> radios;  // made with the first run
     std::shared_ptr<BackupNames> backups = std::make_shared<BackupNames>();  // given to the runs so far
     std::shared_ptr<DeskWorker> worker;  // made when the server starts
+    std::shared_ptr<EventWaits> event_waits;  // made when the server starts
     bool quit = false;          // Quit was asked in the page: the server stops after answering
     std::FILE* err = stderr;    // where the outcome of a run the desk's end stopped is said
 };

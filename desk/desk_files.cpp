@@ -176,18 +176,35 @@ DeskAnswer list_files(const std::string& folder) {
     return {http::status::ok, {{"folder", folder}, {"files", files}}};
 }
 
+namespace {
+
+// The personality of that name and its version, or false with the refusal.
+bool read_named_personality(const std::string& folder, const std::string& name, PersonalityRecord& record,
+                            std::string& version, DeskAnswer& refusal) {
+    return resolve_personality(folder, name, "name", refusal) && read_record(folder, name, record, refusal, &version);
+}
+
+}  // namespace
+
 DeskAnswer open_personality(const std::string& folder, const std::string& name) {
     DeskAnswer refusal;
     PersonalityRecord record;
     std::string version;
-    if (!resolve_personality(folder, name, "name", refusal) || !read_record(folder, name, record, refusal, &version))
-        return refusal;
+    if (!read_named_personality(folder, name, record, version, refusal)) return refusal;
     return {http::status::ok,
             {{"name", name},
              {"version", version},
              {"fields", form_of(record)},
              {"sheet", sheet_of(record)},
              {"problems", problems_of(record)}}};
+}
+
+DeskAnswer personality_version(const std::string& folder, const std::string& name) {
+    DeskAnswer refusal;
+    PersonalityRecord record;
+    std::string version;
+    if (!read_named_personality(folder, name, record, version, refusal)) return refusal;
+    return {http::status::ok, {{"name", name}, {"version", version}}};
 }
 
 DeskAnswer create_personality(const std::string& folder, const std::string& name) {

@@ -29,6 +29,12 @@ DeskAnswer list_files(const std::string& folder);
 // the version (the digest of its bytes) is what a save of the form is based on.
 DeskAnswer open_personality(const std::string& folder, const std::string& name);
 
+// {"name", "version"}: the version the file has now, for a page to learn
+// that the file changed on disk since its form was loaded (another tab's
+// save, a tool's, a run's); the digest, not the modification time, which a
+// touch changes and a quick second save may leave as it was.
+DeskAnswer personality_version(const std::string& folder, const std::string& name);
+
 // A new file from the template; refused when one of that name exists.
 DeskAnswer create_personality(const std::string& folder, const std::string& name);
 

@@ -242,6 +242,7 @@ HttpResponse choose_folder(const Exchange& x) {
 
 HttpResponse files(const Exchange& x) { return x.answer(list_files(x.desk.folder)); }
 HttpResponse open(const Exchange& x) { return x.answer(open_personality(x.desk.folder, x.query("name"))); }
+HttpResponse version(const Exchange& x) { return x.answer(personality_version(x.desk.folder, x.query("name"))); }
 HttpResponse download_file(const Exchange& x) { return download(x.desk, x.request, x.target); }
 // The run log's answers: the server makes them on its worker (worker_answer);
 // answered here in one piece, for a caller that serves no socket.
@@ -272,11 +273,19 @@ HttpResponse ports(const Exchange& x) {
     return x.answer({http::status::ok, picker});
 }
 
-HttpResponse radio_events(const Exchange& x) {
-    const std::string after = x.query("after");
+// The cursor of a run's events; nothing when it is no number.
+std::optional<std::size_t> events_after(const std::string& after) {
     if (!after.empty() && (after.size() > 9 || after.find_first_not_of("0123456789") != std::string::npos))
-        return x.answer(refused(http::status::bad_request, "after must be a number", "after"));
-    return x.answer(radio_run_events(x.desk, x.query("port"), after.empty() ? 0 : std::stoul(after)));
+        return std::nullopt;
+    return after.empty() ? 0 : std::stoul(after);
+}
+
+// Held by the server until there is something to say (events_wait); answered
+// here when it is.
+HttpResponse radio_events(const Exchange& x) {
+    const std::optional<std::size_t> after = events_after(x.query("after"));
+    if (!after) return x.answer(refused(http::status::bad_request, "after must be a number", "after"));
+    return x.answer(radio_run_events(x.desk, x.query("port"), *after));
 }
 
 HttpResponse radio_runs(const Exchange& x) { return x.answer(radio_runs_now(x.desk)); }
@@ -428,12 +437,14 @@ const Route ROUTES[] = {
     {{GET, "/api/files", NONE, "the folder's files"}, files},
     {{GET, "/api/folders", NONE, "the folder served and those used before"}, folders},
     {{GET, "/api/open", NONE, "?name=: a personality's form"}, open},
+    {{GET, "/api/version", NONE, "?name=: the version a personality has on disk now"}, version},
     {{GET, "/api/download", NONE, "?name=: a file of the folder"}, download_file},
     {{GET, "/api/runs", NONE, "?tool=&outcome=&day=&before=: the run log, 200 rows, newest first"}, run_log},
     {{GET, "/api/runs.csv", NONE, "?tool=&outcome=&day=: the run log as CSV, a part at a time"}, run_log},
     {{GET, "/api/digital-codes", NONE, "the radio's digital squelch codes"}, digital_codes},
     {{GET, "/api/ports", NONE, "the port picker"}, ports},
-    {{GET, "/api/radio/events", NONE, "?port=&after=: a run's events"}, radio_events},
+    {{GET, "/api/radio/events", NONE, "?port=&after=&wait=: a run's events; wait=1: held until one comes, at most 25 s"},
+     radio_events},
     {{GET, "/api/radio/runs", NONE, "every port's last run"}, radio_runs},
     {{GET, "/api/radio/backups", NONE, "the backups kept"}, radio_backups},
     {{GET, "/api/settings", NONE, "what the desk remembers: whether it asks before a write"}, settings},
@@ -485,6 +496,16 @@ std::optional<WorkerAnswer> worker_answer(const Desk& desk, const HttpRequest& r
     const Target target = target_of(request);
     if (target.path != "/api/runs" && target.path != "/api/runs.csv") return std::nullopt;
     return run_log_answer(desk, request, target);
+}
+
+std::optional<EventsWait> events_wait(const Desk& desk, const HttpRequest& request) {
+    if (request.method() != http::verb::get || refused_request(desk, request)) return std::nullopt;
+    const Target target = target_of(request);
+    if (target.path != "/api/radio/events" || !target.query.count("wait") || target.query.at("wait") != "1")
+        return std::nullopt;
+    const std::optional<std::size_t> after = events_after(target.query.count("after") ? target.query.at("after") : "");
+    if (!after) return std::nullopt;
+    return EventsWait{target.query.count("port") ? target.query.at("port") : "", *after};
 }
 
 std::span<const DeskRoute> desk_routes() {

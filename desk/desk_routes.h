@@ -40,3 +40,12 @@ struct WorkerAnswer {
 // The request's worker answer once the guard let it pass; nothing when it is
 // none (answer_request answers it, a refusal too).
 std::optional<WorkerAnswer> worker_answer(const Desk& desk, const HttpRequest& request);
+
+// A request for a run's events that asks to be held until one comes
+// (GET /api/radio/events?port=&after=&wait=1), once the guard let it pass:
+// its port and cursor; nothing for any other, which answer_request answers.
+struct EventsWait {
+    std::string device;
+    std::size_t after = 0;
+};
+std::optional<EventsWait> events_wait(const Desk& desk, const HttpRequest& request);

@@ -143,7 +143,7 @@ int run_radiodesk(int argc, const char* const* argv, const ToolEnvironment& env)
     print_fresh_addresses(fresh_address, desk, env.out);
     start_serving(context, acceptor, desk, std::chrono::seconds(REQUEST_SECONDS));
     context.run();
-    finish_desk_worker(desk);
+    finish_serving(desk);
     if (!launch_page.empty()) std::filesystem::remove(path_of_utf8(launch_page), error);
     // A run in progress stops part-way and ends with its own cleanups and
     // words (Quit in the page has stopped them already).

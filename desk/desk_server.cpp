@@ -11,7 +11,9 @@
 #include <optional>
 
 #include "desk/desk_routes.h"
+#include "desk/event_waits.h"
 #include "desk/http_message.h"
+#include "desk/radio_runs.h"
 #include "desk/request_guard.h"
 
 namespace asio = boost::asio;
@@ -26,7 +28,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(tcp::socket socket, Desk& desk, asio::io_context& context, DeskWorker& worker,
                std::chrono::milliseconds request_time)
-        : stream_(std::move(socket)), desk_(desk), context_(context), worker_(worker), request_time_(request_time) {}
+        : stream_(std::move(socket)), hold_bound_(context), desk_(desk), context_(context), worker_(worker),
+          request_time_(request_time) {}
 
     void read_request() {
         parser_.emplace();
@@ -47,8 +50,61 @@ private:
         if (error) return refuse(http::status::bad_request, "no HTTP request: " + error.message());
         HttpRequest request = parser_->release();
         if (auto long_work = worker_answer(desk_, request)) return answer_on_worker(std::move(*long_work), request.keep_alive());
+        if (auto wait = events_wait(desk_, request)) return hold_until_events(std::move(request), *wait);
         send(answer_request(desk_, request), request.keep_alive());
     }
+
+    // A request for a run's events held until the run says something, ends,
+    // or the bound passes; meanwhile the connection is read, so that a page
+    // that goes away ends the wait at once.
+    void hold_until_events(HttpRequest request, const EventsWait& wait) {
+        held_request_ = std::move(request);
+        // The run's thread wakes waits through this thread (start_serving), so
+        // that nothing said after this look is missed.
+        if (radio_events_ready(desk_, wait.device, wait.after)) return answer_held();
+        wait_number_ = add_event_wait(*desk_.event_waits, wait.device, [weak = weak_from_this()] {
+            if (auto self = weak.lock()) self->end_hold();
+        });
+        if (wait_number_ == 0)
+            return send(error_response(held_request_, http::status::too_many_requests, event_waits_full_reason()),
+                        held_request_.keep_alive());
+        held_ = true;
+        hold_bound_.expires_after(EVENTS_WAIT_BOUND);
+        hold_bound_.async_wait([self = shared_from_this()](beast::error_code) { self->end_hold(); });
+        stream_.expires_never();
+        read_while_held();
+    }
+
+    void read_while_held() {
+        stream_.async_read_some(buffer_.prepare(HELD_READ_BYTES), [self = shared_from_this()](beast::error_code error,
+                                                                                              std::size_t read) {
+            self->on_read_while_held(error, read);
+        });
+    }
+
+    // What a client sends while it waits is kept for the next request; its
+    // end ends the wait.
+    void on_read_while_held(beast::error_code error, std::size_t read) {
+        if (!error) buffer_.commit(read);
+        if ((error && error != asio::error::operation_aborted) || buffer_.size() > MAX_HEADER_BYTES) {
+            end_hold();
+            return close();
+        }
+        if (held_) return read_while_held();
+        answer_held();
+    }
+
+    // An event came or the bound passed: the read is cancelled, and the
+    // answer goes once it has ended.
+    void end_hold() {
+        if (!held_) return;
+        held_ = false;
+        remove_event_wait(*desk_.event_waits, wait_number_);
+        hold_bound_.cancel();
+        stream_.cancel();
+    }
+
+    void answer_held() { send(answer_request(desk_, held_request_), held_request_.keep_alive()); }
 
     // The answer's work on the worker thread; each result written from the
     // server's own thread, the next part asked for only when one is out.
@@ -145,8 +201,14 @@ private:
         stream_.close();
     }
 
+    static constexpr std::size_t HELD_READ_BYTES = 4096;
+
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
+    HttpRequest held_request_;
+    bool held_ = false;
+    std::uint64_t wait_number_ = 0;
+    asio::steady_timer hold_bound_;
     std::optional<http::request_parser<http::string_body>> parser_;
     HttpResponse response_;
     WorkerAnswer worker_answer_;
@@ -207,9 +269,15 @@ bool listen_on_loopback(tcp::acceptor& acceptor, Desk& desk, std::uint16_t port,
 
 void start_serving(asio::io_context& context, tcp::acceptor& acceptor, Desk& desk, std::chrono::milliseconds request_time) {
     if (!desk.worker) desk.worker = std::make_shared<DeskWorker>();
+    if (!desk.event_waits) desk.event_waits = std::make_shared<EventWaits>();
+    // A run's thread only posts: the waits are this thread's alone.
+    watch_radio_events(desk, [&context, waits = desk.event_waits](const std::string& device) {
+        asio::post(context, [waits, device] { wake_event_waits(*waits, device); });
+    });
     accept_next(context, acceptor, desk, request_time);
 }
 
-void finish_desk_worker(Desk& desk) {
+void finish_serving(Desk& desk) {
+    watch_radio_events(desk, nullptr);
     if (desk.worker) desk.worker->pool.join();
 }

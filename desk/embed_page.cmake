@@ -14,6 +14,7 @@ set(assets "index.html|/|text/html+utf8"
            "keys_help.js|/keys_help.js|text/javascript+utf8"
            "squelch_picker.js|/squelch_picker.js|text/javascript+utf8"
            "fleet.js|/fleet.js|text/javascript+utf8"
+           "file_follow.js|/file_follow.js|text/javascript+utf8"
            "radiodesk.svg|/radiodesk.svg|image/svg+xml")
 set(arrays "")
 set(table "")

@@ -53,6 +53,12 @@ struct DeskRadios {
     std::string simulated_state;  // and is kept there for the next desk and the tools (tool/simulated_radio_state.h)
     std::FILE* err = stderr;      // where a state that cannot be read or kept is said
     int runs_started = 0;
+    std::function<void(const std::string&)> watcher;  // told of each event kept, under the lock
+
+    // With the lock held, once the run's event is kept.
+    void changed_on(const std::string& device) {
+        if (watcher) watcher(device);
+    }
 
     static SimLine named_simulated_radio() {
         SimLine line;
@@ -143,6 +149,7 @@ void publish(DeskRadios& radios, RadioRun& run, json event) {
         const std::lock_guard<std::mutex> held(radios.lock);
         event["n"] = run.events.size();
         run.events.push_back(std::move(event));
+        radios.changed_on(run.order.device);
     }
     radios.changed.notify_all();
 }
@@ -210,6 +217,7 @@ void run_radio(DeskRadios& radios, RadioRun& run, const std::string& run_log_pat
         run.outcome_line = outcome.line;
         run.ended_at = iso8601_local_time();
         run.ended = true;
+        radios.changed_on(run.order.device);
     }
     radios.changed.notify_all();
 }
@@ -354,13 +362,32 @@ DeskAnswer answer_radio_run(Desk& desk, const std::string& device, int question,
     return {http::status::ok, {{"answered", key}, {"question", question}}};
 }
 
+namespace {
+
+// Called with the runs' lock held.
+bool has_news(const DeskRadios& radios, const std::string& device, std::size_t after) {
+    const auto found = radios.runs.find(device);
+    return found != radios.runs.end() && (found->second->ended || found->second->events.size() > after);
+}
+
+}  // namespace
+
 bool wait_for_radio_events(Desk& desk, const std::string& device, std::size_t after, std::chrono::milliseconds bound) {
     DeskRadios& radios = radios_of(desk);
     std::unique_lock<std::mutex> held(radios.lock);
-    return radios.changed.wait_for(held, bound, [&] {
-        const auto found = radios.runs.find(device);
-        return found != radios.runs.end() && (found->second->ended || found->second->events.size() > after);
-    });
+    return radios.changed.wait_for(held, bound, [&] { return has_news(radios, device, after); });
+}
+
+bool radio_events_ready(Desk& desk, const std::string& device, std::size_t after) {
+    DeskRadios& radios = radios_of(desk);
+    const std::lock_guard<std::mutex> held(radios.lock);
+    return !radios.runs.contains(device) || has_news(radios, device, after);
+}
+
+void watch_radio_events(Desk& desk, std::function<void(const std::string& device)> changed) {
+    DeskRadios& radios = radios_of(desk);
+    const std::lock_guard<std::mutex> held(radios.lock);
+    radios.watcher = std::move(changed);
 }
 
 namespace {

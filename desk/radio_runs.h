@@ -77,6 +77,14 @@ DeskAnswer answer_radio_run(Desk& desk, const std::string& device, int question,
 // ended, at most `bound`: false when neither came.
 bool wait_for_radio_events(Desk& desk, const std::string& device, std::size_t after, std::chrono::milliseconds bound);
 
+// Whether radio_run_events would answer anything new now: the run on that
+// port has more than `after` events or has ended, or no run was started there.
+bool radio_events_ready(Desk& desk, const std::string& device, std::size_t after);
+
+// Called with the port's device, from the run's thread, after each event a
+// run keeps (its end too); quick, as the runs wait for it. Empty: none is.
+void watch_radio_events(Desk& desk, std::function<void(const std::string& device)> changed);
+
 // The page's Stop for the run in progress on that port: stopped as the
 // desk's end stops it (below), its outcome saying what it left; 409 when no
 // run goes on there.

@@ -120,8 +120,6 @@ bool refused_as_held(const std::string& path) {
 void fill_state(SerialPortEntry& entry) {
     entry.may_open = ::access(entry.path.c_str(), R_OK | W_OK) == 0;
     if (!entry.may_open) entry.access_hint = access_hint(entry.path);
-    const std::string device = resolved(entry.path);
-    entry.open_in = programs_holding(device);
     entry.held = entry.may_open && refused_as_held(entry.path);
 }
 
@@ -154,6 +152,35 @@ bool is_master_of(const std::string& opened, const std::string& pid, const std::
     return false;
 }
 
+// The programs other than this one that have each device open, in one pass
+// over every process's descriptors (the pass is what a listing costs).
+std::vector<std::string> programs_holding_each(const std::vector<std::string>& paths) {
+    std::vector<std::string> devices, pty_numbers, holders(paths.size());
+    for (const std::string& path : paths) {
+        devices.push_back(resolved(path));
+        pty_numbers.push_back(pseudo_terminal_number(devices.back()));
+    }
+    const std::string self = std::to_string(::getpid());
+    for (const std::string& pid : folder_entries("/proc")) {
+        if (pid.find_first_not_of("0123456789") != std::string::npos || pid == self) continue;
+        const std::string fds = "/proc/" + pid + "/fd";
+        std::vector<bool> holds(paths.size()), far_end(paths.size());
+        for (const std::string& fd : folder_entries(fds)) {
+            const std::string opened = resolved(fds + "/" + fd);
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                holds[i] = holds[i] || opened == devices[i];
+                far_end[i] = far_end[i] || (!pty_numbers[i].empty() && is_master_of(opened, pid, fd, pty_numbers[i]));
+            }
+        }
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            if (!holds[i] || far_end[i]) continue;
+            if (!holders[i].empty()) holders[i] += ", ";
+            holders[i] += file_line("/proc/" + pid + "/comm") + " (pid " + pid + ")";
+        }
+    }
+    return holders;
+}
+
 }  // namespace
 
 std::string stable_serial_name(const std::string& device_path) {
@@ -169,27 +196,7 @@ bool same_serial_device(const std::string& first, const std::string& second) {
     return !device.empty() && device == resolved(second);
 }
 
-std::string programs_holding(const std::string& path) {
-    const std::string device = resolved(path);
-    const std::string pty_number = pseudo_terminal_number(device);
-    std::string holders;
-    const std::string self = std::to_string(::getpid());
-    for (const std::string& pid : folder_entries("/proc")) {
-        if (pid.find_first_not_of("0123456789") != std::string::npos || pid == self) continue;
-        const std::string fds = "/proc/" + pid + "/fd";
-        bool holds = false;
-        bool far_end = false;
-        for (const std::string& fd : folder_entries(fds)) {
-            const std::string opened = resolved(fds + "/" + fd);
-            holds = holds || opened == device;
-            far_end = far_end || (!pty_number.empty() && is_master_of(opened, pid, fd, pty_number));
-        }
-        if (!holds || far_end) continue;
-        if (!holders.empty()) holders += ", ";
-        holders += file_line("/proc/" + pid + "/comm") + " (pid " + pid + ")";
-    }
-    return holders;
-}
+std::string programs_holding(const std::string& path) { return programs_holding_each({path}).front(); }
 
 std::vector<SerialPortEntry> list_serial_ports(const std::vector<NamedPort>& named) {
     std::vector<SerialPortEntry> ports = hardware_ports();
@@ -223,8 +230,15 @@ std::vector<SerialPortEntry> list_serial_ports(const std::vector<NamedPort>& nam
         const auto found = by_device.find(device);
         if (found != by_device.end()) ports[found->second].stable_name = stable_name;
     }
+    std::vector<std::string> usable;
     for (SerialPortEntry& entry : ports)
-        if (entry.unusable.empty()) fill_state(entry);
+        if (entry.unusable.empty()) {
+            fill_state(entry);
+            usable.push_back(entry.path);
+        }
+    const std::vector<std::string> holders = programs_holding_each(usable);
+    for (std::size_t i = 0, next = 0; i < ports.size(); ++i)
+        if (ports[i].unusable.empty()) ports[i].open_in = holders[next++];
     std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
     return ports;
 }

@@ -37,6 +37,8 @@ import tempfile
 import threading
 import time
 
+from desk_browser_checks import Failure, expect
+from desk_browser_follow import check_the_form_follows_the_file
 import desk_browser_fleet
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -47,15 +49,6 @@ from selenium.webdriver.support.ui import Select, WebDriverWait
 import desk_browser_trust
 
 WAIT_SECONDS = 15
-
-
-class Failure(Exception):
-    pass
-
-
-def expect(condition, what):
-    if not condition:
-        raise Failure(what)
 
 
 def start_radiosim(build, link, *options):
@@ -891,6 +884,8 @@ def run(build, examples, axe_js, artifacts, command):
                "the desk or the change went at Keep editing")
         page.chord(Keys.CONTROL, "z")
         page.until("the change undone", lambda: not driver.find_element(By.ID, "changed-marker").is_displayed())
+
+        check_the_form_follows_the_file(driver, page, build, folder, origin)
 
         for label, view in (("Run log", "runs"), ("Ports", "ports")):
             page.show_view(label, view)

@@ -18,8 +18,8 @@ protected:
         EXPECT_TRUE(listen_on_loopback(acceptor, desk, 0, reason)) << reason;
         start_serving(context, acceptor, desk, std::chrono::milliseconds(500));
     }
-    // The worker's last piece of work is done before the context goes.
-    ~ServedDesk() override { finish_desk_worker(desk); }
+    // No run posts to the context, and the worker's last piece of work is done, before it goes.
+    ~ServedDesk() override { finish_serving(desk); }
 
     std::string host() const { return "127.0.0.1:" + std::to_string(desk.port); }
 

@@ -1,6 +1,7 @@
 // The radio desk's page: the views, the personality form with its checks,
 // undo and redo, and the dialogs. Everything it loads comes from the desk.
 import { $, element, saveBlob } from "./dom.js";
+import { FOUND, changedOnDiskWords, fileFollower } from "./file_follow.js";
 import { followOtherSeries, initFleet, portLabel, radioRow, showFleetPorts, startOtherSeries } from "./fleet.js";
 import { gridTarget } from "./grid_keys.js";
 import { keysHelpLines } from "./keys_help.js";
@@ -240,7 +241,9 @@ async function upload(file) {
 
 // ---- The personality form
 
-function showForm(data) {
+// quietly: loaded again where it is shown, the view and the focus kept.
+function showForm(data, quietly = false) {
+  const focused = document.activeElement && document.activeElement.dataset ? document.activeElement.dataset.name : undefined;
   state.file = data.name;
   state.version = data.version;
   state.original = {};
@@ -252,12 +255,42 @@ function showForm(data) {
   state.values = { ...state.original };
   $("form-name").textContent = state.file;
   for (const id of ["save", "save-as"]) $(id).disabled = false;
-  showView("form");
+  if (!quietly) showView("form");
   showChecks({ invalid: [], problems: data.problems });
   updateMarkers();
   showUnused(state.values);
-  const first = inputs()[0];
+  const first = quietly ? focused && inputOf(focused) : inputs()[0];
   if (first) first.focus();
+}
+
+const follower = fileFollower({
+  form: {
+    file: () => state.file,
+    version: () => state.version,
+    hasChanges,
+    changes,
+    reload: (data) => showForm(data, true),
+    // The file as it is now, the form's own changes over it, their undo kept.
+    keep: (data, mine) => {
+      const { undo, redo } = state;
+      showForm(data, true);
+      Object.assign(state, { undo, redo });
+      setValues(Object.entries(mine));
+    },
+  },
+  desk: {
+    versionOf: (name) => api("GET", "/api/version?name=" + encodeURIComponent(name)),
+    open: (name) => api("GET", "/api/open?name=" + encodeURIComponent(name)),
+  },
+  ask, say,
+});
+
+// Why a save or a program did not go on once the file was found changed on disk.
+function changedOnDiskSaid(found, notDone) {
+  const changed = notDone + changedOnDiskWords(state.file);
+  if (found === FOUND.reloaded) return changed + ": the form shows it as it is now.";
+  if (found === FOUND.kept) return changed + ": the form shows it as it is now with your changes over it; look them over first.";
+  return changed + ".";
 }
 
 // The sheet's controls in the order of the keyboard.
@@ -399,6 +432,8 @@ const redo = () => step(state.redo, state.undo, "after");
 async function save(saveAs) {
   const active = document.activeElement;
   if (active && active.dataset && active.dataset.name) commit(active);
+  const found = await follower.check({ asking: true });
+  if (found !== FOUND.same) return say(changedOnDiskSaid(found, "Not saved: "), true);
   const result = await check();
   if (!result) return;
   if (result.invalid.length) return say("Correct the fields marked first: " + result.invalid[0].name + ".", true);
@@ -421,18 +456,9 @@ async function storeChanges(target) {
   let reply = await api("POST", "/api/save", body);
   if (reply.status === 409 && reply.data.changed_since) {
     // Another tab or program saved the file since this form was loaded: its
-    // change is not hidden unless the technician says so.
-    const answer = await ask({ title: state.file + " was changed elsewhere", text: reply.data.error + ". Reload it (your changes here are dropped), or keep yours and save them over the other change?", yes: "Reload", no: "Keep mine" });
-    if (answer.yes) {
-      await openFile(state.file, true);
-      return false;
-    }
-    if (!answer.no) {
-      say("Not saved.");
-      return false;
-    }
-    body.version = reply.data.version;
-    reply = await api("POST", "/api/save", body);
+    // change is not hidden, and not saved over before the form has shown it.
+    say(changedOnDiskSaid(await follower.refused(), "Not saved: "), true);
+    return false;
   }
   if (reply.ok && reply.data.exists) {
     const answer = await ask({ title: "Replace " + target + "?", text: reply.data.question, yes: "Replace", no: "Keep it" });
@@ -463,6 +489,11 @@ async function storeChanges(target) {
 // what the form shows.
 async function openFileSaved() {
   if (!needOpenFile()) return false;
+  const found = await follower.check({ asking: true });
+  if (found !== FOUND.same) {
+    say(changedOnDiskSaid(found, "Not programmed: "), true);
+    return false;
+  }
   if (hasChanges()) {
     const active = document.activeElement;
     if (active && active.dataset && active.dataset.name) commit(active);
@@ -509,7 +540,9 @@ const SIMULATED_WORDS = "the simulated radio (no real radio)";
 // The port chosen in this desk's pages (this origin's alone): a tab opened
 // again keeps it; the desk started afresh has another origin and its default.
 const PORT_KEY = "radiodesk-port";
-const POLL_MS = 300;  // how often a run in progress is asked for its events
+// After the desk refused to hold one more request for events (too many tabs
+// wait), the next is asked after this pause, not at once.
+const EVENTS_REFUSED_PAUSE_MS = 1000;
 
 function portWords(device) {
   return device === SIMULATED ? SIMULATED_WORDS : device;
@@ -680,7 +713,10 @@ async function stopRun() {
 async function followRun(port, after = 0) {
   showRunning(port);
   try {
-    return await followEvents(port, after);
+    const outcome = await followEvents(port, after);
+    // A run may have saved the open file (a program's stamp, a read into it).
+    await follower.check({ quietly: true });
+    return outcome;
   } finally {
     showRunning(null);
   }
@@ -691,7 +727,13 @@ async function followEvents(port, after, show = showEvent) {
   const seen = [];
   let cursor = after;
   for (;;) {
-    const { ok, data } = await api("GET", "/api/radio/events?port=" + encodeURIComponent(port) + "&after=" + cursor);
+    // Held by the desk until the run says something or ends (at most 25 s).
+    const { ok, status, data } = await api("GET", "/api/radio/events?port=" + encodeURIComponent(port) + "&after=" + cursor + "&wait=1");
+    if (status === 429) {
+      say(data.error, true);
+      await new Promise((resolve) => setTimeout(resolve, EVENTS_REFUSED_PAUSE_MS));
+      continue;
+    }
     if (!ok) return say(data.error, true);
     cursor = data.next;
     for (const [index, event] of data.events.entries()) {
@@ -707,7 +749,6 @@ async function followEvents(port, after, show = showEvent) {
       loadBackups();
       return data.outcome;
     }
-    await new Promise((resolve) => setTimeout(resolve, POLL_MS));
   }
 }
 
@@ -974,6 +1015,10 @@ async function start() {
   // Held whenever the form has changes, also once the desk seems ended: the
   // technician may still copy them out of the form.
   window.addEventListener("beforeunload", (event) => { if (hasChanges() || typedNotPutIn()) event.preventDefault(); });
+  // Back at the window: the open file may have changed meanwhile.
+  const fileMayHaveChanged = () => { if (!state.ended && !$("ask-dialog").open && !document.hidden) follower.check(); };
+  window.addEventListener("focus", fileMayHaveChanged);
+  document.addEventListener("visibilitychange", fileMayHaveChanged);
   initFleet({ api, followEvents, portWords });
   watchDesk();
   showView("files");
