@@ -22,6 +22,9 @@ HANDLE make_unique_file(const std::string& base, const std::string& suffix, std:
 bool write_temporary_beside(const std::string& path, const std::uint8_t* data, std::size_t size, DWORD flags,
                             std::string& temp, DWORD& code);
 
+// A file open to others for everything, as POSIX files are.
+inline constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 FileIdentity identity_from(const BY_HANDLE_FILE_INFORMATION& info);
 
 // The lock's byte lies far beyond the end of any personality file: Windows

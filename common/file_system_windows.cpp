@@ -16,6 +16,7 @@
 
 #include "common/file_handle_windows.h"
 #include "common/lock_holders.h"
+#include "common/lock_mark_windows.h"
 #include "common/signal_wait.h"
 #include "common/windows_text.h"
 
@@ -24,8 +25,6 @@ namespace {
 void set_system_error(FileError* error, DWORD code) { set_file_error(error, file_error_of(code)); }
 
 void set_errno_error(FileError* error, int number) { set_file_error(error, file_error_of_errno(number)); }
-
-constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // A handle that closes itself.
 struct Handle {
@@ -281,11 +280,8 @@ FileLock lock_file(const std::string& path, FileError* error) {
         set_system_error(error, GetLastError());
         return {};
     }
-    OVERLAPPED at{};
-    at.OffsetHigh = LOCK_OFFSET_HIGH;
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) ||
-        !GetFileInformationByHandle(h, &info)) {
+    if (!take_marked_lock(h) || !GetFileInformationByHandle(h, &info)) {
         const DWORD code = GetLastError();
         CloseHandle(h);
         set_file_error(error, code == ERROR_LOCK_VIOLATION ? in_use_by_another_program(programs_holding_file(path))
@@ -297,7 +293,10 @@ FileLock lock_file(const std::string& path, FileError* error) {
 
 void FileLock::release() {
     // Closing the handle ends its lock.
-    if (handle_ != NO_HANDLE) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    if (handle_ != NO_HANDLE) {
+        clear_lock_mark(reinterpret_cast<HANDLE>(handle_));
+        CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    }
     handle_ = NO_HANDLE;
     identity_ = {};
 }

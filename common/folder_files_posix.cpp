@@ -13,6 +13,7 @@
 
 #include "common/file_descriptor_posix.h"
 #include "common/folder_files.h"
+#include "common/lock_holders.h"
 #include "common/signal_wait.h"
 
 namespace {
@@ -138,7 +139,9 @@ bool lock_and_read_in_folder(const std::string& folder, const std::string& name,
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0) {
         const int error_number = errno;
         ::close(fd);
-        set_file_error(error, error_number == EWOULDBLOCK ? in_use_by_another_program() : file_error_of_errno(error_number));
+        set_file_error(error, error_number == EWOULDBLOCK
+                                  ? in_use_by_another_program(programs_holding_file(folder + "/" + name))
+                                  : file_error_of_errno(error_number));
         return false;
     }
     file.lock = FileLock(fd, identity_from(st));

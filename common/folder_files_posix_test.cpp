@@ -1,10 +1,11 @@
 // What only POSIX makes in a test: symbolic links, a temporary another save
-// still holds, and a program that keeps swapping a name for a link while the
+// still holds, a file another process holds, and a program that keeps swapping a name for a link while the
 // saves go on.
 #include <gtest/gtest.h>
 #include <sys/file.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -63,6 +64,39 @@ TEST_F(FolderFilesPosix, ATemporaryAnotherSaveStillHoldsIsLeftAlone) {
     EXPECT_TRUE(put("UNIT7.PER", PutInPlace::replace, nullptr, &error)) << error.text;
     EXPECT_TRUE(fs::exists(inside("UNIT7.PER.Held01")));
     ::close(held);
+}
+
+// The refusal names the program that holds the file and its process, as
+// one of a file named by its path does.
+TEST_F(FolderFilesPosix, AFileAnotherProgramHoldsIsRefusedWithTheHoldersProcess) {
+    write_bytes(inside("UNIT7.PER"), OLD_CONTENT);
+    int locked[2], released[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    ASSERT_EQ(::pipe(released), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::close(released[1]);
+        const int fd = ::open(inside("UNIT7.PER").c_str(), O_RDONLY | O_CLOEXEC);
+        char byte = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        (void)!::write(locked[1], &byte, 1);
+        (void)!::read(released[0], &byte, 1);  // until the test closes its end
+        ::_exit(0);
+    }
+    ::close(released[0]);
+    char byte = 0;
+    ASSERT_EQ(::read(locked[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'y');
+    LockedFile second;
+    FileError error;
+    EXPECT_FALSE(lock_and_read_in_folder(folder(), "UNIT7.PER", 872, second, &error));
+    EXPECT_EQ(error.kind, FileErrorKind::in_use);
+    EXPECT_NE(error.text.find("in use by another program: "), std::string::npos) << error.text;
+    EXPECT_NE(error.text.find(" (pid " + std::to_string(holder) + ")"), std::string::npos) << error.text;
+    ::close(released[1]);
+    ::close(locked[0]);
+    ::close(locked[1]);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
 }
 
 // (Windows refuses the rename over a file another handle holds.)

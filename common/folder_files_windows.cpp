@@ -12,12 +12,12 @@
 
 #include "common/file_handle_windows.h"
 #include "common/folder_files.h"
+#include "common/lock_holders.h"
+#include "common/lock_mark_windows.h"
 #include "common/signal_wait.h"
 #include "common/windows_text.h"
 
 namespace {
-
-constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 void set_system_error(FileError* error, DWORD code) { set_file_error(error, file_error_of(code)); }
 
@@ -144,10 +144,11 @@ bool lock_and_read_in_folder(const std::string& folder, const std::string& name,
                              LockedFile& file, FileError* error) {
     HANDLE h = open_regular(folder, name, GENERIC_READ, error);
     if (h == INVALID_HANDLE_VALUE) return false;
-    OVERLAPPED at{};
-    at.OffsetHigh = LOCK_OFFSET_HIGH;
-    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-        set_system_error(error, GetLastError());
+    if (!take_marked_lock(h)) {
+        const DWORD code = GetLastError();
+        set_file_error(error, code == ERROR_LOCK_VIOLATION
+                                  ? in_use_by_another_program(programs_holding_file(inside(folder, name)))
+                                  : file_error_of(code));
         CloseHandle(h);
         return false;
     }

@@ -160,6 +160,7 @@ int wait_for_handles(RunCleanups& cleanups, const HANDLE* handles, int count, st
     const HANDLE stop_wake = stop_wake_event();
     if (stop_wake) all[n++] = stop_wake;
     const int timer_index = n;
+    DWORD backstop_ms = INFINITE;
     if (until_ns >= 0) {
         // Relative, in 100 ns units: an absolute due time would follow the wall clock.
         const std::int64_t left_ns = std::max<std::int64_t>(until_ns - monotonic_ns(), 0);
@@ -167,8 +168,12 @@ int wait_for_handles(RunCleanups& cleanups, const HANDLE* handles, int count, st
         due.QuadPart = -std::max<std::int64_t>(left_ns / 100, 1);
         SetWaitableTimer(wait_timer(), &due, 0, nullptr, nullptr, FALSE);
         all[n++] = wait_timer();
+        // The timer gives the end to the microsecond; the wait's own timeout,
+        // a millisecond after it, ends the wait should the timer never fire
+        // (a 20 ms pause of a test under Wine on a loaded machine once never ended).
+        backstop_ms = static_cast<DWORD>(std::min<std::int64_t>(left_ns / 1000000 + 2, INFINITE - 1));
     }
-    const DWORD result = WaitForMultipleObjects(static_cast<DWORD>(n), all, FALSE, INFINITE);
+    const DWORD result = WaitForMultipleObjects(static_cast<DWORD>(n), all, FALSE, backstop_ms);
     if (until_ns >= 0) CancelWaitableTimer(wait_timer());
     const int index = result < WAIT_OBJECT_0 + static_cast<DWORD>(n) ? static_cast<int>(result - WAIT_OBJECT_0) : -1;
     act_on_pending_signal(cleanups);

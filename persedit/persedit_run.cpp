@@ -266,7 +266,7 @@ ExitStatus edit_command(const std::vector<std::string>& args, std::FILE* out, st
     install_cleanup_signal_handlers();
     const std::string heading = "Personality " + path + ": save and quit, and persedit checks it and saves it.";
     const auto save = [&](const PersonalityRecord& edited) { return save_record(file, path, edited, err) == ExitStatus::done; };
-    switch (edit_personality_text(record, heading, stdin, err, cleanups, save)) {
+    switch (edit_personality_text(record, heading, err, cleanups, save)) {
     case EditOutcome::unchanged:
         say_problem(err, INFO.name, path, "nothing changed; the file was left as it was");
         return ExitStatus::done;

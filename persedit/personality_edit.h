@@ -19,10 +19,10 @@ using SaveEditedRecord = std::function<bool(const PersonalityRecord&)>;
 
 // Opens the record's document in the editor. A document with errors lists
 // them ("FILE:LINE:COLUMN: ...") on err and asks "(e)dit again, (d)iscard the
-// changes" on err, the answer a line of in. A changed record is saved; when
+// changes" on err, the answer a line of standard input. A changed record is saved; when
 // the save fails the document is kept, its place said, and "(e)dit again,
 // (g)ive up" asked. On changed the record holds the document's values; on
 // failed the reason is said on err. The document is removed at every other
 // end, also when a signal ends persedit (through the cleanups).
-EditOutcome edit_personality_text(PersonalityRecord& record, const std::string& heading, std::FILE* in,
-                                  std::FILE* err, RunCleanups& cleanups, const SaveEditedRecord& save);
+EditOutcome edit_personality_text(PersonalityRecord& record, const std::string& heading, std::FILE* err,
+                                  RunCleanups& cleanups, const SaveEditedRecord& save);

@@ -4,7 +4,8 @@
 # against radiosim on COM5: the overwrite question's box and the reading box
 # with its progress bar at their places, a key answering the question, and
 # the window as it was once the boxes are gone; the plain-line question whole
-# before its answer is typed.
+# before its answer is typed, persedit's too, and a plain series ended by Esc
+# then Enter.
 windows=$(cd "$2" && pwd)
 # shellcheck source=tests/end_to_end_common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/end_to_end_common.sh" "$1" "$3"
@@ -14,7 +15,7 @@ session=radio-console-${work##*.}  # no dot: tmux reads one as window.pane
 # A tmux server of this test's own, which starts the session with the environment given here.
 socket=$session
 tmux() { command tmux -L "$socket" "$@"; }
-console_stopped() { tmux kill-server 2>/dev/null; rm -f "$WINEPREFIX/dosdevices/com5"; }
+console_stopped() { tmux kill-server 2>/dev/null; rm -f "$WINEPREFIX/dosdevices/com5" "$WINEPREFIX/dosdevices/com6"; }
 at_exit+=(console_stopped)
 
 cp "$examples/UNIT7.PER" radio.img.PER
@@ -61,20 +62,67 @@ check "no border is left" bash -c "! grep -q '[│┌└]' after.txt"
 RADIO_COM1=$WINEPREFIX/dosdevices/com5 "$linux/radioread/radioread" -q -y --no-log linux.PER >/dev/null 2>&1
 check "the file is what the Linux radioread reads" cmp -s exists.PER linux.PER
 
+# answered_on_console NAME QUESTION KEY SETUP VARIABLES PROGRAM ARG...: PROGRAM
+# under wine in a window of its own (the shell's SETUP first, PROGRAM with
+# the VARIABLES' assignments), QUESTION awaited on it and answered KEY and
+# Enter; its status in NAME-status, the window after it ended in
+# NAME-answered.txt.
+answered_on_console() {
+  local name=$1 question=$2 key=$3 setup=$4 variables=$5 program=$6 command
+  shift 6
+  printf -v command ' %q' "$@"
+  session=$socket-$name
+  tmux new-session -d -s "$session" -x 80 -y 25 \
+    "$setup cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all $variables wine '$windows/$program'$command; echo \$? >$name-status; sleep 600"
+  check "$name: the question comes" wait_for "$question" "$name-question.txt"
+  tmux send-keys -t "$session" "$key" Enter
+  wait_until 60 test -s "$name-status"
+  screen_now "$name-answered.txt"
+}
+
 # The plain lines' question on the console: the prompt is on the console
 # before the answer is read, so the typed answer comes under it instead of
 # over its first characters ("yile exists.").
 cp "$examples/UNIT7.PER" plain-exists.PER
-session=$socket-question
-tmux new-session -d -s "$session" -x 80 -y 25 \
-  "cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all RADIO_COM1=COM5 wine '$windows/radioread/radioread.exe' -q --no-log plain-exists.PER; echo \$? >question-status; sleep 600"
-check "the plain-line question comes" wait_for "File exists." plain-question.txt
-tmux send-keys -t "$session" y Enter
-wait_until 60 test -s question-status
+answered_on_console question "File exists." y "" RADIO_COM1=COM5 radioread/radioread.exe -q --no-log plain-exists.PER
 check "the read went on after the answer" [ "$(cat question-status 2>/dev/null)" = 0 ]
-screen_now plain-answered.txt
-check "the question's line is whole" grep -q "^File exists. Press 'Y' to overwrite, 'N' to quit. " plain-answered.txt
-check "and the answer under it" grep -qx "y *" plain-answered.txt
+check "the question's line is whole" grep -q "^File exists. Press 'Y' to overwrite, 'N' to quit. " question-answered.txt
+check "and the answer under it" grep -qx "y *" question-answered.txt
+
+# In a window where only the console draws (the terminal itself echoes
+# nothing, as a Windows console never does): persedit edit's question after a
+# document with an error is on the window before its answer is read, the
+# typed answer behind it and the next message on a line of its own. Read
+# before the question had reached the console, the answer was drawn over the
+# error's line ("dersedit: ...") and the question came only after the next
+# message.
+printf '@echo band = >>%%1\r\n' >edit-error.bat
+cp "$examples/UNIT7.PER" EDITED.PER
+answered_on_console edit "(e)dit again, (d)iscard the changes?" d "stty raw -echo;" \
+  "EDITOR='cmd /c Z:${work//\//\\}\\edit-error.bat'" persedit/persedit.exe edit EDITED.PER
+check "the answer behind the question, the next message under them" \
+  bash -c "grep -A1 -x \"(e)dit again, (d)iscard the changes? d *\" edit-answered.txt | grep -q '^persedit: EDITED.PER: the changes were discarded'"
+check "the error's line whole" grep -q "^persedit: .*persedit-.*\.toml:" edit-answered.txt
+check "the file as it was" cmp -s EDITED.PER "$examples/UNIT7.PER"
+
+# A series in plain lines: Esc, then Enter, at the next-radio line ends it,
+# though the console's line editing takes Esc to clear the line. Esc is typed
+# while radio 1 is written, so that the console holds it when the line is
+# read, and Enter once the line is there.
+start_sim "$WINEPREFIX/dosdevices/com6" --image plain-series.img --commands plain-series.cmd || exit 1
+cp "$examples/UNIT7.PER" PLAIN-SERIES.PER
+session=$socket-plain-series
+tmux new-session -d -s "$session" -x 80 -y 25 \
+  "stty raw -echo; cd '$work' && env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all RADIO_COM1=COM6 wine '$windows/radioprog/radioprog.exe' --repeat -q -y --no-log PLAIN-SERIES.PER; echo \$? >plain-series-status; sleep 600"
+wait_until 60 commanded plain-series.cmd G2
+tmux send-keys -t "$session" Escape
+check "the plain series asks for the next radio" wait_for "[Press Enter for the next radio" plain-next.txt
+tmux send-keys -t "$session" Enter
+wait_until 120 eval "test -s plain-series-status || [ \"\$(grep -cx G2 plain-series.cmd)\" -gt 1 ]"
+check "Esc then Enter ends the series" [ "$(cat plain-series-status 2>/dev/null)" = 0 ]
+check "after one radio" [ "$(grep -cx G2 plain-series.cmd)" = 1 ]
+screen_now plain-series.txt
+check "the series' line last" grep -q "^radioprog: PLAIN-SERIES.PER: 1 radio programmed and verified" plain-series.txt
 
 # Ctrl-C in the console while radioprog writes: the port and the console put
 # back, the file as it was, the line saying what the radio was left with.
