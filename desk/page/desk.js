@@ -873,6 +873,10 @@ function runQuery() {
   return query.toString();
 }
 
+// A log time as a person reads it: "2027-01-03 13:20:07 +00:00", which
+// breaks between its parts in a narrow column.
+const logTime = (time) => (typeof time === "string" ? time.replace("T", " ").replace(/(Z|[+-]\d\d:\d\d)$/, " $1") : time);
+
 // The newest runs first, a page at a time; older ones on request.
 async function loadRuns(older) {
   const query = new URLSearchParams(runQuery());
@@ -882,7 +886,7 @@ async function loadRuns(older) {
   $("run-log-path").textContent = data.path ? "From " + data.path + (data.unreadable ? " (" + data.unreadable + " lines could not be read)" : "") : "This desk has no run log.";
   const status = (r) => (typeof r.status === "number" ? r.status + " " + r.status_name : "");
   const rows = data.rows.map((r) => element("tr", {},
-    ...[r.time, r.operation + " (" + r.tool + ")", r.port_said, r.file, r.outcome_said, status(r)]
+    ...[logTime(r.time), r.operation + " (" + r.tool + ")", r.port_said, r.file, r.outcome_said, status(r)]
       .map((v) => element("td", { textContent: v === undefined || v === null ? "" : String(v) }))));
   if (older) $("run-table").tBodies[0].append(...rows);
   else $("run-table").tBodies[0].replaceChildren(...rows);
