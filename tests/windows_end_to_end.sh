@@ -228,15 +228,28 @@ echo "a programming run at 1200 baud under wine: $(cat win/timed.time)"
 # A file a tool holds, programmed on another port or edited: its holder and
 # process named, as on Linux (the Restart Manager names nobody under Wine).
 # The holder waits at its port's error for Enter, the file locked, until its
-# input ends: the checks need no run's timing. (What it says reaches its file
-# only when it ends, so the edit refused is what shows it holds the file.)
+# input ends; the checks begin once it has said that error, so no edit can
+# take the file before it. It is started by wine itself, as wine_run shows a
+# program's standard error only when it ends; a start that Wine failed (see
+# wine_run) is tried again.
 cp in/UNIT7.PER win/held.PER
 rm -f win/held.in && mkfifo win/held.in
-RADIO_COM1=COM77 wine_tool radioprog --no-log win/held.PER <win/held.in >win/held.out 2>&1 &
-holder=$!
-exec {holder_input}>win/held.in
-edit_refused() { wine_tool persedit set win/held.PER band=1 2>win/held-edit.err; [ $? = 2 ]; }
-check "persedit on a file a tool holds: status 2" wait_until 60 edit_refused
+holder_waits() { grep -q "Failed to initialize Comm Port\.  COM77: " win/held.out; }  # behind its beep
+holder_waits_or_ended() { holder_waits || ! running "$holder"; }
+for attempt in 1 2 3; do
+  RADIO_COM1=COM77 WINEDEBUG=-all,err+all wine "$windows/radioprog/radioprog.exe" --no-log win/held.PER \
+    <win/held.in >win/held.out 2>&1 &
+  holder=$!
+  exec {holder_input}>win/held.in
+  wait_until 60 holder_waits_or_ended
+  if holder_waits || ! grep -q "wine: failed to map the shared user data" win/held.out; then break; fi
+  echo "radioprog.exe --no-log win/held.PER: Wine did not start it (try $attempt): $(cat win/held.out)" >>"$wine_notes"
+  exec {holder_input}>&-
+  wait "$holder"
+done
+check "the holder waits at its port's error" holder_waits
+wine_tool persedit set win/held.PER band=1 2>win/held-edit.err
+check "persedit on a file a tool holds: status 2" [ $? = 2 ]
 check "and told who holds it" \
   grep -q "^persedit: win/held.PER: in use by another program: radioprog.exe (pid [0-9]*)$" win/held-edit.err
 RADIO_COM1=COM5 wine_tool radioprog -q -y --no-log win/held.PER >/dev/null 2>win/held-program.err
@@ -245,6 +258,7 @@ check "and told the same holder" \
   grep -qF "$(sed -n 's/.*in use by another program: //p' win/held-edit.err)" win/held-program.err
 exec {holder_input}>&-
 check "the holder ends when its input does" ended_within 60 "$holder"
+check "the file as it was" same in/UNIT7.PER win/held.PER
 
 # A start tried again is said even when everything passed.
 grep "Wine did not start it" wine-statuses.txt 2>/dev/null
