@@ -20,9 +20,9 @@ START_SECONDS = 15
 SERIES_SECONDS = 90  # three series at once, each radio backed up, written and verified
 
 
-def start_radiosim(build, link):
-    """radiosim answering at once, its link made; it says its device when the link is there."""
-    sim = subprocess.Popen([os.path.join(build, "sim", "radiosim"), "--no-line-timing", "--link", link],
+def start_radiosim(build, link, *options):
+    """radiosim with its link made (and those options); it says its device when the link is there."""
+    sim = subprocess.Popen([os.path.join(build, "sim", "radiosim"), *options, "--link", link],
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     ready, _, _ = select.select([sim.stdout], [], [], START_SECONDS)
     return sim, sim.stdout.readline().decode().strip() if ready else ""
@@ -54,7 +54,7 @@ def check_the_fleet(driver, page, build, command, work, examples, axe_source, st
     first_tab = driver.current_window_handle
     try:
         for link in links:
-            sims.append(start_radiosim(build, link))
+            sims.append(start_radiosim(build, link, "--no-line-timing"))  # answering at once
             expect(sims[-1][1], "radiosim made no link within %d s" % START_SECONDS)
         devices = [device for _, device in sims]
         other_name = "\\\\.\\COM21" if command else devices[0]

@@ -45,8 +45,8 @@ const nameOf = (port) => (port.given_names && port.given_names[0]) || port.path;
 
 function chosenPorts() {
   const ports = [...$("fleet-port-choices").querySelectorAll("input:checked")].map((box) => box.value);
-  const typed = $("fleet-other-port").value.trim();
-  if (typed && !ports.includes(typed)) ports.push(typed);
+  for (const typed of $("fleet-other-port").value.split(",").map((name) => name.trim()))
+    if (typed && !ports.includes(typed)) ports.push(typed);
   return ports;
 }
 
