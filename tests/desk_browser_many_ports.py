@@ -9,10 +9,12 @@ are found one at a time. Then a series beside
 the simulated radio's on a seventh radiosim, which answers at the line's 1200
 baud: its panel's bar says the time left, and Stop in its panel stops it
 part-way through its write."""
+from functools import partial
 import os
 import shutil
 
-from desk_browser_fleet import start_radiosim, START_SECONDS
+from desk_browser_fleet import (START_SECONDS, end_desk_and_radiosims, fleet_panel, fleet_panel_text, start_radiosim,
+                                use_the_simulated_radio_without_asking)
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -52,14 +54,7 @@ def check_many_ports(driver, page, build, command, work, examples, start_desk, e
         page.until("the desk's files", lambda: len(driver.find_elements(By.CSS_SELECTOR, "#file-table tbody tr")) == 1)
 
         # The simulated radio is the port in use; no question before a write, no backup.
-        page.show_view("Radio", "radio")
-        page.tab_to("the port list", lambda e: e.get_attribute("id") == "radio-port", back=True)
-        page.keys(Keys.HOME)
-        page.until("the simulated radio in use", lambda: driver.find_element(By.ID, "fleet-port-now")
-                   .get_attribute("textContent") == "Port: the simulated radio (no real radio)")
-        page.tab_to("the question's setting", lambda e: e.get_attribute("id") == "radio-ask")
-        page.keys(Keys.SPACE)
-        page.until("the write without the question", lambda: page.status() == "The desk writes without asking first.")
+        use_the_simulated_radio_without_asking(driver, page)
         page.tab_to("the backup's box", lambda e: e.get_attribute("id") == "radio-backup")
         page.keys(Keys.SPACE)
         expect(not driver.find_element(By.ID, "radio-backup").is_selected(), "the backup's box stays ticked")
@@ -71,13 +66,7 @@ def check_many_ports(driver, page, build, command, work, examples, start_desk, e
         page.tab_to_label("Start the series")
         page.keys(Keys.ENTER)
 
-        def panel(port):
-            found = [p for p in driver.find_elements(By.CSS_SELECTOR, ".fleet-port") if p.get_attribute("data-port") == port]
-            return found[0] if found else None
-
-        def panel_text(port):
-            found = panel(port)
-            return found.text if found else ""
+        panel, panel_text = partial(fleet_panel, driver), partial(fleet_panel_text, driver)
 
         def first_radio_done(port):
             if port == SIMULATED:
@@ -145,9 +134,4 @@ def check_many_ports(driver, page, build, command, work, examples, start_desk, e
         driver.close()
     finally:
         driver.switch_to.window(first_tab)
-        if desk is not None:
-            desk.terminate()  # by its PID
-            desk.wait(timeout=START_SECONDS)
-        for sim, _ in sims:
-            sim.terminate()  # by its PID
-            sim.wait(timeout=START_SECONDS)
+        end_desk_and_radiosims(desk, sims)
