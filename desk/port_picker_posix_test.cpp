@@ -1,23 +1,18 @@
 // The port picker over a pseudo-terminal the tools are told to use and a
 // symbolic link to it: a link and its target are one port.
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "tests/desk_fixture.h"
+#include "tests/pseudo_terminal_posix.h"
 
 namespace {
 
 TEST_F(DeskTest, ALinkToAListedDeviceIsThereAndListedByItsDevice) {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    const auto [master, device] = open_pseudo_terminal();
     ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    const std::string device = ::ptsname(master);
     desk.configured_ports = [device] { return std::vector<NamedPort>{{device, "zel.ovr port 1 (the tools' port now)", true, true}}; };
     const std::string link = dir.file("radio-link");
     std::filesystem::create_symlink(device, link);
