@@ -209,45 +209,58 @@ check "--list-ports names COM5 as zel.ovr port 1" grep -q "^COM5  .*  may be ope
 check "and a COM port that is not there" grep -q "^COM99  cannot be a port: does not exist  zel.ovr port 2$" win/ports.txt
 
 # A run at the radio's own line speed on COM4: its time and the CPU it takes
-# (the line needs 10.06 s for a programming run), and a second tool on the
-# same port meanwhile is refused.
+# (the line needs 10.06 s for a programming run).
 start_sim "$WINEPREFIX/dosdevices/com4" --image win/timed.img --commands win/timed.cmd || exit 1
 cp in/UNIT7.PER win/timed.PER
 ( TIMEFORMAT="%R s, CPU %U s user + %S s system (%P%%)"
-  time RADIO_COM1=COM4 wine_tool radioprog -q -y --no-log win/timed.PER >/dev/null 2>win/timed.err ) 2>win/timed.time &
-timed=$!
-wait_until 30 commanded win/timed.cmd G2  # the first has the port and talks to the radio
-RADIO_COM1=COM4 wine_tool radioread -q -y --no-log win/second.PER >/dev/null 2>win/second.err
-second=$?
-check "a second tool on COM4 is refused (status 3)" [ "$second" = 3 ]
-check "and told the port is in use" grep -q "COM4: in use by another program" win/second.err
-wait "$timed"
-check "while the first programs the radio" [ $? = 0 ]
+  time RADIO_COM1=COM4 wine_tool radioprog -q -y --no-log win/timed.PER >/dev/null 2>win/timed.err ) 2>win/timed.time
+check "a programming run at the line's speed" [ $? = 0 ]
 echo "a programming run at 1200 baud under wine: $(cat win/timed.time)"
+
+# hold NAME TEXT PORT TOOL ARG...: the Windows TOOL started in the background
+# on PORT (its RADIO_COM1), its input the pipe win/NAME.in (held open until
+# `release`), all it says in win/NAME.out; returns once it has said TEXT
+# (true) or ended (false). holder is its process. It is started by wine
+# itself, as wine_run shows a program's standard error only when it ends; a
+# start that Wine failed (see wine_run) is tried again.
+hold() {
+  local name=$1 text=$2 port=$3 tool=$4 attempt
+  shift 4
+  rm -f "win/$name.in" && mkfifo "win/$name.in"
+  for attempt in 1 2 3; do
+    RADIO_COM1=$port WINEDEBUG=-all,err+all wine "$windows/$tool/$tool.exe" "$@" <"win/$name.in" >"win/$name.out" 2>&1 &
+    holder=$!
+    exec {holder_input}>"win/$name.in"
+    wait_until 60 said_or_ended "$text" "win/$name.out" "$holder"
+    if grep -qF "$text" "win/$name.out"; then return 0; fi
+    grep -q "wine: failed to map the shared user data" "win/$name.out" || return 1
+    echo "$tool.exe $*: Wine did not start it (try $attempt): $(cat "win/$name.out")" >>"$wine_notes"
+    release
+  done
+  return 1
+}
+said_or_ended() { grep -qF "$1" "$2" || ! running "$3"; }  # said_or_ended TEXT FILE PID
+release() { exec {holder_input}>&-; wait "$holder"; }  # release: the holder's input ends; its status
+
+# A port a tool holds: a second tool there is refused.
+# The holder waits at a question with the port open.
+start_sim "$WINEPREFIX/dosdevices/com6" || exit 1
+cp in/ALTHW.PER win/port-held.PER
+check "a tool that holds COM6 at its question" \
+  hold port-held "Is Alt. REF.OSC installed?" COM6 radioprog --no-log win/port-held.PER
+RADIO_COM1=COM6 wine_tool radioread -q -y --no-log win/second.PER >/dev/null 2>win/second.err
+check "a second tool on COM6 is refused (status 3)" [ $? = 3 ]
+check "and told the port is in use" grep -q "^radioread: COM6: in use by another program" win/second.err
+release
+check "the holder declines when its input ends" [ $? = 1 ]
 
 # A file a tool holds, programmed on another port or edited: its holder and
 # process named, as on Linux (the Restart Manager names nobody under Wine).
-# The holder waits at its port's error for Enter, the file locked, until its
-# input ends; the checks begin once it has said that error, so no edit can
-# take the file before it. It is started by wine itself, as wine_run shows a
-# program's standard error only when it ends; a start that Wine failed (see
-# wine_run) is tried again.
+# The holder waits at its port's error, the file locked: the checks begin
+# once it has said that error, so no edit can take the file before it.
 cp in/UNIT7.PER win/held.PER
-rm -f win/held.in && mkfifo win/held.in
-holder_waits() { grep -q "Failed to initialize Comm Port\.  COM77: " win/held.out; }  # behind its beep
-holder_waits_or_ended() { holder_waits || ! running "$holder"; }
-for attempt in 1 2 3; do
-  RADIO_COM1=COM77 WINEDEBUG=-all,err+all wine "$windows/radioprog/radioprog.exe" --no-log win/held.PER \
-    <win/held.in >win/held.out 2>&1 &
-  holder=$!
-  exec {holder_input}>win/held.in
-  wait_until 60 holder_waits_or_ended
-  if holder_waits || ! grep -q "wine: failed to map the shared user data" win/held.out; then break; fi
-  echo "radioprog.exe --no-log win/held.PER: Wine did not start it (try $attempt): $(cat win/held.out)" >>"$wine_notes"
-  exec {holder_input}>&-
-  wait "$holder"
-done
-check "the holder waits at its port's error" holder_waits
+check "a tool that holds its file at its port's error" \
+  hold file-held "Failed to initialize Comm Port.  COM77: " COM77 radioprog --no-log win/held.PER
 wine_tool persedit set win/held.PER band=1 2>win/held-edit.err
 check "persedit on a file a tool holds: status 2" [ $? = 2 ]
 check "and told who holds it" \
@@ -256,8 +269,8 @@ RADIO_COM1=COM5 wine_tool radioprog -q -y --no-log win/held.PER >/dev/null 2>win
 check "a second tool on the file the first holds: status 6" [ $? = 6 ]
 check "and told the same holder" \
   grep -qF "$(sed -n 's/.*in use by another program: //p' win/held-edit.err)" win/held-program.err
-exec {holder_input}>&-
-check "the holder ends when its input does" ended_within 60 "$holder"
+release
+check "the holder ends at its port's error when its input does" [ $? = 3 ]
 check "the file as it was" same in/UNIT7.PER win/held.PER
 
 # A start tried again is said even when everything passed.
