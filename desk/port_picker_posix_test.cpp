@@ -11,8 +11,9 @@
 namespace {
 
 TEST_F(DeskTest, ALinkToAListedDeviceIsThereAndListedByItsDevice) {
-    const auto [master, device] = open_pseudo_terminal();
-    ASSERT_GE(master, 0);
+    const PseudoTerminal line = open_pseudo_terminal();
+    ASSERT_GE(line.master, 0);
+    const std::string device = line.device;
     desk.configured_ports = [device] { return std::vector<NamedPort>{{device, "zel.ovr port 1 (the tools' port now)", true, true}}; };
     const std::string link = dir.file("radio-link");
     std::filesystem::create_symlink(device, link);
@@ -22,7 +23,7 @@ TEST_F(DeskTest, ALinkToAListedDeviceIsThereAndListedByItsDevice) {
     EXPECT_EQ(in_use["listed_as"], device) << in_use;
     EXPECT_EQ(in_use["missing"], false) << in_use;
     EXPECT_EQ(in_use["next_step"], "") << in_use;
-    ::close(master);
+    ::close(line.master);
 }
 
 }  // namespace
