@@ -268,7 +268,9 @@ HttpResponse ports(const Exchange& x) {
     const std::vector<NamedPort> named = x.desk.configured_ports ? x.desk.configured_ports() : std::vector<NamedPort>{};
     std::string warning;
     const std::string chosen = remembered_port(x.desk.settings_path, &warning);
-    json picker = port_picker_of(list_serial_ports(named), chosen, port_in_use(named, chosen));
+    // The page asks about its own choice: another tab may have had another remembered since.
+    const std::string asked = x.query("port");
+    json picker = port_picker_of(list_serial_ports(named), chosen, asked.empty() ? port_in_use(named, chosen) : asked);
     if (!warning.empty()) picker["notes"].push_back(warning);
     mark_desk_runs_on_ports(x.desk, picker);
     return x.answer({http::status::ok, picker});
@@ -450,7 +452,7 @@ const Route ROUTES[] = {
     {{GET, "/api/runs", NONE, "?tool=&outcome=&day=&before=: the run log, 200 rows, newest first"}, run_log},
     {{GET, "/api/runs.csv", NONE, "?tool=&outcome=&day=: the run log as CSV, a part at a time"}, run_log},
     {{GET, "/api/digital-codes", NONE, "the radio's digital squelch codes"}, digital_codes},
-    {{GET, "/api/ports", NONE, "the port picker"}, ports},
+    {{GET, "/api/ports", NONE, "?port=: the port picker; in_use is that port (else the desk's)"}, ports},
     {{GET, "/api/radio/events", NONE, "?port=&after=: a run's events after the cursor"}, radio_events},
     {{GET, "/api/radio/runs", NONE, "every port's last run"}, radio_runs},
     {{GET, "/api/radio/backups", NONE, "the backups kept"}, radio_backups},

@@ -329,6 +329,30 @@ TEST_F(DeskTest, ThePortInUseIsTheConfiguredOneThenTheRememberedOneAndAMissingOn
     EXPECT_EQ(port_picker_of(ports, "simulated", "simulated")["in_use"]["missing"], false);
 }
 
+// The port in use as the page chose it (another tab may have had the desk
+// remember another): asked by port=, answered for it alone, and not remembered.
+TEST_F(DeskTest, ThePortPickerAnswersForThePortThePageAsksAbout) {
+    ASSERT_EQ(post("/api/port", {{"path", "/dev/ttyUSB96"}}).result(), http::status::ok);
+    EXPECT_EQ(json_of(get("/api/ports"))["in_use"]["device"], "/dev/ttyUSB96");
+    const struct {
+        const char* query;
+        const char* device;
+        bool missing;
+        const char* next_step;
+    } cases[] = {
+        {"?port=simulated", "simulated", false, ""},
+        {"?port=%2Fdev%2FttyUSB9", "/dev/ttyUSB9", true, "/dev/ttyUSB9 is missing: plug the radio's adapter in, or pick another port"},
+        {"?port=", "/dev/ttyUSB96", true, "/dev/ttyUSB96 is missing: plug the radio's adapter in, or pick another port"},
+    };
+    for (const auto& c : cases) {
+        const json picker = json_of(get(std::string("/api/ports") + c.query));
+        EXPECT_EQ(picker["in_use"]["device"], c.device) << c.query;
+        EXPECT_EQ(picker["in_use"]["missing"], c.missing) << c.query;
+        EXPECT_EQ(picker["in_use"]["next_step"], c.next_step) << c.query;
+        EXPECT_EQ(picker["chosen"], "/dev/ttyUSB96") << c.query;
+    }
+}
+
 // Another folder, typed: a whole path to a folder, else refused and the
 // folder served stays; once open, its files are listed, the same confinement
 // holds there, and the folders used are remembered newest first beside the

@@ -317,6 +317,34 @@ TEST_F(RadioDesk, APortThatCannotBeOpenedIsNamedWithTheNextStep) {
     EXPECT_TRUE(boxed) << events.dump();
 }
 
+// Each run's line in the log names what it did, also when the port could not
+// be opened: a program from an image and a compare are no read.
+TEST_F(RadioDesk, EachRunsLogLineNamesItsOperationAlsoWhenThePortCannotBeOpened) {
+    RadioImage image{};
+    encode_radio_image(record_in("UNIT7.PER"), image);
+    write_bytes(file("UNIT7.img"), std::vector<std::uint8_t>(image.begin(), image.end()));
+    const struct {
+        json order;
+        const char* logged;
+    } cases[] = {
+        {{{"operation", "program"}, {"port", SIM}, {"file", "UNIT7.PER"}, {"backup", false}}, "program"},
+        {{{"operation", "program_image"}, {"port", SIM}, {"file", "UNIT7.img"}, {"backup", false}}, "program"},
+        {{{"operation", "compare"}, {"port", SIM}, {"file", "UNIT7.PER"}}, "compare"},
+        {{{"operation", "read"}, {"port", SIM}, {"file", "NEW.PER"}}, "read"},
+        {{{"operation", "identify"}, {"port", SIM}}, "identify"},
+    };
+    simulated_radio_line(desk).refuse_open = true;
+    for (const auto& c : cases) {
+        std::filesystem::remove(desk.run_log_path);
+        ASSERT_EQ(order(c.order).result(), http::status::ok) << c.order.dump();
+        EXPECT_EQ(outcome_in(follow())["status"], exit_code(ExitStatus::port_failed)) << c.order.dump();
+        const json logged = json::parse(read_text(desk.run_log_path));
+        EXPECT_EQ(logged["tool"], "radiodesk") << logged.dump();
+        EXPECT_EQ(logged["operation"], c.logged) << c.order.dump();
+    }
+    simulated_radio_line(desk).refuse_open = false;
+}
+
 // One bar over the whole run: each progress step names its transfer, in the
 // order of a program run, and what the transfers still to come take at the
 // line's speed, which is what they then took.

@@ -20,10 +20,11 @@ constexpr std::size_t MAX_LINE_BYTES = 1 << 20;
 // and keeps the answer that writes it back shallow.
 constexpr int MAX_DEPTH = 8;
 
-const std::array<const char*, 15> COLUMNS = {
+// The operation came last to the log: the columns before it keep their places.
+const std::array<const char*, 16> COLUMNS = {
     "time",         "tool",     "version",     "device",  "device_by_id",
     "simulated",    "radio_type", "software_version", "file", "file_sha256",
-    "image_sha256", "outcome",  "status",      "duration_s", "series_radio"};
+    "image_sha256", "outcome",  "status",      "duration_s", "series_radio", "operation"};
 
 // Whether brackets outside strings nest deeper than the limit (found before
 // the line is parsed at all).

@@ -98,9 +98,9 @@ TEST_F(RunLogTable, ALogThatDoesNotExistYetHasNoRows) {
 
 namespace {
 
-// The Run log view's words for a line: its operation told from what the
-// line holds, Identify's radio type when the line has no outcome, the
-// status's name.
+// The Run log view's words for a line: its operation as the line names it
+// (told from what it holds in a line written before the log named it),
+// Identify's radio type when the line has no outcome, the status's name.
 TEST(RunLogWords, EachLineSaysItsOperationOutcomeAndStatusName) {
     struct Case {
         const char* line;
@@ -109,6 +109,16 @@ TEST(RunLogWords, EachLineSaysItsOperationOutcomeAndStatusName) {
         const char* status_name;
     };
     const Case cases[] = {
+        // Runs that ended before the radio answered: nothing in the outcome tells them from a read.
+        {R"({"tool":"radioread","operation":"compare","file":"/r/U.PER","outcome":"/dev/ttyUSB0: the radio did not answer","status":4})",
+         "compare", "/dev/ttyUSB0: the radio did not answer", "radio failed"},
+        {R"({"tool":"radiodesk","operation":"program","file":"/r/B.img","outcome":"/dev/ttyUSB0: no such device","status":3})",
+         "program", "/dev/ttyUSB0: no such device", "port failed"},
+        {R"({"tool":"radiodesk","operation":"identify","file":null,"radio_type":"35","software_version":"12","outcome":null,"status":0})",
+         "identify", "radio type 35, software version 12", "done"},
+        {R"({"tool":"radiodesk","operation":"program","file":"/r/U.PER","outcome":"U.PER: ok","status":0,"series_radio":1})",
+         "series", "U.PER: ok", "done"},
+        // Lines without the field, from before the log named the operation.
         {R"({"tool":"radioprog","file":"/r/U.PER","outcome":"U.PER: programmed and verified on /dev/ttyUSB0","status":0})",
          "program", "U.PER: programmed and verified on /dev/ttyUSB0", "done"},
         {R"({"tool":"radioprog","file":"/r/U.PER","outcome":"U.PER: ok","status":0,"series_radio":2})", "series",

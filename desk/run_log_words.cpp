@@ -15,14 +15,17 @@ std::string text_in(const json& row, const char* key) {
 
 bool says(const std::string& outcome, const char* words) { return outcome.find(words) != std::string::npos; }
 
-// A series names each radio's number; radioprog only programs; a run with no
-// file only identifies; a compare's outcome says whether the radio holds what
-// the file gives; a run the desk logged that wrote says so (programmed,
-// written, not changed, blocks written); the rest read.
+// A series names each radio's number; any other line names its operation.
+// Lines written before the log had that field are told from what they hold:
+// radioprog only programs; a run with no file only identifies; a compare's
+// outcome says whether the radio holds what the file gives; a run the desk
+// logged that wrote says so (programmed, written, not changed, blocks
+// written); the rest read.
 std::string operation_of_run(const json& row) {
+    if (row.contains("series_radio") && row["series_radio"].is_number()) return "series";
+    if (const std::string logged = text_in(row, "operation"); !logged.empty()) return logged;
     const std::string tool = text_in(row, "tool");
     const std::string outcome = text_in(row, "outcome");
-    if (row.contains("series_radio") && row["series_radio"].is_number()) return "series";
     if (tool == "radioprog") return "program";
     if (text_in(row, "file").empty()) return "identify";
     if (says(outcome, "holds what the file gives") || says(outcome, "differs from the file")) return "compare";

@@ -1,8 +1,8 @@
 // A run log line as the Run log view says it: the operation (program, read,
 // compare, identify, series), the outcome (an identification's radio type and
-// software version when the line has no outcome) and the status's name. The
-// log's format is the tools', which names no operation: it is told from the
-// line (see operation_of_run in the source).
+// software version when the line has no outcome) and the status's name. A
+// line written before the log named its operation has it told from what the
+// line holds (see operation_of_run in the source).
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/pseudo_terminal_posix.h"
+
 namespace {
 
 // Child processes that hold descriptors the parent hands them until the
@@ -58,11 +60,8 @@ std::string named(pid_t pid) { return "(pid " + std::to_string(pid) + ")"; }
 // A pseudo-terminal's far end (the program with its master side, as radiosim)
 // is the line itself: only the programs with the tools' side alone are named.
 TEST(ProgramsHolding, NamesThoseOnThePseudoTerminalButItsFarEnd) {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    const auto [master, device] = open_pseudo_terminal();
     ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    const std::string device = ::ptsname(master);
     const int slave = ::open(device.c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(slave, 0);
     const int other_master = ::posix_openpt(O_RDWR | O_NOCTTY);  // another line's far end

@@ -89,6 +89,22 @@ TEST_F(RadioprogOptions, PortSimulatedTouchesNoDevice) {
     EXPECT_NE(read_bytes(path), before);  // saved with today's date, as on a real radio
 }
 
+// A program run's line names it, also when the port could not be opened,
+// from a personality file or from an image.
+TEST_F(RadioprogOptions, ALineNamesTheProgramAlsoWhenThePortCannotBeOpened) {
+    const std::string image = dir.file("GOOD.img");
+    write_bytes(image, std::vector<std::uint8_t>(radio_before.begin(), radio_before.end()));
+    line.refuse_open = true;
+    const std::string log = dir.file("program.jsonl");
+    for (const std::vector<std::string>& from : {std::vector<std::string>{path}, {"--image", image}}) {
+        std::filesystem::remove(log);
+        std::vector<std::string> args = {"--log", log};
+        args.insert(args.end(), from.begin(), from.end());
+        EXPECT_EQ(run(run_radioprog, args), exit_code(ExitStatus::port_failed)) << from.back();
+        EXPECT_NE(read_text(log).find(R"(,"tool":"radioprog","operation":"program",)"), std::string::npos) << read_text(log);
+    }
+}
+
 // The simulated radio's words end the outcome's sentence, not a second one after its full stop.
 TEST_F(RadioprogOptions, PortSimulatedEndsTheOutcomesOwnSentence) {
     PersonalityRecord off_step = unit7_record();

@@ -228,3 +228,44 @@ TEST_F(Radioread, ASeriesTakesTheNextNumberNoFileOfAnyDateHas) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each radio's line names what the run did, also a run that ended before the
+// radio answered: the port could not be opened, or the radio kept silent.
+TEST_F(Radioread, EachLineNamesItsOperationAlsoWhenTheRadioNeverAnswered) {
+    const std::string compared = dir.file("COMPARED.PER");
+    ASSERT_EQ(save_personality_file(compared, expected_record("12")), 1);
+    const std::string folder = dir.file("fleet");
+    std::filesystem::create_directory(folder);
+    enum class Fault { none, no_port, silent };
+    const struct {
+        std::vector<std::string> args;
+        Fault fault;
+        const char* logged;  // the line's start from the tool on
+    } cases[] = {
+        {{"--identify"}, Fault::no_port, R"("tool":"radioread","operation":"identify",)"},
+        {{"--compare", compared}, Fault::no_port, R"("tool":"radioread","operation":"compare",)"},
+        {{"--compare", compared}, Fault::silent, R"("tool":"radioread","operation":"compare",)"},
+        {{dir.file("NEW.PER")}, Fault::no_port, R"("tool":"radioread","operation":"read",)"},
+        {{"--repeat", folder}, Fault::none, R"("tool":"radioread","operation":"read",)"},
+    };
+    const SimRadio radio = line.radio;
+    for (const auto& c : cases) {
+        line = SimLine{};
+        line.radio = radio;
+        line.refuse_open = c.fault == Fault::no_port;
+        line.radio.faults.silent = c.fault == Fault::silent;
+        const std::string log = dir.file("operation.jsonl");
+        std::filesystem::remove(log);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--log", log});
+        EXPECT_EQ(run(run_radioread, args) == exit_code(ExitStatus::done), c.fault == Fault::none) << c.args[0];
+        const std::vector<std::string> logged = lines_of(log);
+        ASSERT_EQ(logged.size(), 1u) << c.args[0];
+        EXPECT_NE(logged[0].find(c.logged), std::string::npos) << logged[0];
+        EXPECT_EQ(logged[0].find("\"series_radio\":1") != std::string::npos, c.args[0] == "--repeat") << logged[0];
+    }
+}
+
+}  // namespace

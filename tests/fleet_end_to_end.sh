@@ -37,6 +37,7 @@ field() { jq -r "$1" series.jsonl | tr '\n' ' '; }
 check "log: three lines of JSON" [ "$(jq -s length series.jsonl)" = 3 ]
 check "log: time with its offset" [ "$(jq -r '.time | test("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}$")' series.jsonl | sort -u)" = true ]
 check "log: tool and version" [ "$(field '.tool + " " + .version')" = "radioprog 1.0.0 radioprog 1.0.0 radioprog 1.0.0 " ]
+check "log: the operation of every radio" [ "$(field .operation)" = "program program program " ]
 check "log: device" [ "$(field .device)" = "$work/radioA $work/radioA $work/radioA " ]
 check "log: no by-id name for a pseudo-terminal" [ "$(field .device_by_id)" = "null null null " ]
 check "log: radio type and version" [ "$(field '.radio_type + "/" + .software_version')" = "35/12 35/12 35/12 " ]

@@ -41,7 +41,9 @@ void begin_reading(Station& station) { station.activity.work = StationWork::read
 
 }  // namespace
 
-FrameOperation identify_operation() { return {"", nullptr, [](Station& station) { return identify_radio_on(station); }}; }
+FrameOperation identify_operation() {
+    return {"", nullptr, [](Station& station) { return identify_radio_on(station); }, LoggedOperation::identify};
+}
 
 std::vector<Outcome> check_reading_files(const ReadingTargets& targets, FileLock& lock) {
     std::vector<Outcome> problems;
@@ -59,11 +61,12 @@ FrameOperation read_operation(const ReadingTargets& targets, std::shared_ptr<Fil
                 set_log_file(station, file, {});  // named also when nothing was saved
             },
             // The lock is held as long as the operation.
-            [targets, lock](Station& station) { return read_radio_into(station, targets); }};
+            [targets, lock](Station& station) { return read_radio_into(station, targets); }, LoggedOperation::read};
 }
 
 FrameOperation read_series_operation(const std::string& folder) {
-    return {folder, begin_reading, [folder](Station& station) { return read_radio_series(station, folder); }};
+    return {folder, begin_reading, [folder](Station& station) { return read_radio_series(station, folder); },
+            LoggedOperation::read};
 }
 
 FrameOperation compare_operation(const CompareRequest& comparison) {
@@ -72,7 +75,8 @@ FrameOperation compare_operation(const CompareRequest& comparison) {
                 begin_reading(station);
                 set_log_file(station, name, {});
             },
-            [comparison](Station& station) { return compare_radio_with_file(station, comparison); }};
+            [comparison](Station& station) { return compare_radio_with_file(station, comparison); },
+            LoggedOperation::compare};
 }
 
 Step check_programming_files(ProgrammingRun& run) {
@@ -103,5 +107,6 @@ FrameOperation program_operation(std::shared_ptr<ProgrammingRun> run) {
             [run](Station& station) {
                 return run->from_image ? program_image(station, run->request, run->image)
                                        : program_personality_file(station, run->request);
-            }};
+            },
+            LoggedOperation::program};
 }

@@ -30,6 +30,7 @@ Outcome run_on_open_port(Station& station, const FrameOperation& operation, RunF
 
 Outcome run_radio_frame(Station& station, const FrameOperation& operation, RunFrontEnd& front_end) {
     begin_log_entry(station);
+    station.log.entry.operation = operation.logged_as;
     if (operation.begins) operation.begins(station);
     station.activity.personality = operation.personality;
     station.activity.personality_before = identity_of(operation.personality);

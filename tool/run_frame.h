@@ -22,6 +22,8 @@ struct FrameOperation {
     // (also when the port cannot be opened). May be empty.
     std::function<void(Station& station)> begins;
     std::function<Outcome(Station& station)> run;
+    // What the log names the run, also one that ends before the radio answers.
+    LoggedOperation logged_as = LoggedOperation::none;
 };
 
 // What a front end adds to the frame, in the order the frame calls it.

@@ -58,10 +58,22 @@ std::string json_text(const std::string& text) {
 
 }  // namespace
 
+const char* logged_operation_name(LoggedOperation operation) {
+    switch (operation) {
+    case LoggedOperation::program: return "program";
+    case LoggedOperation::read: return "read";
+    case LoggedOperation::compare: return "compare";
+    case LoggedOperation::identify: return "identify";
+    case LoggedOperation::none: break;
+    }
+    return "";
+}
+
 std::string run_log_line(const RunLogEntry& entry) {
     char duration[32];
     std::snprintf(duration, sizeof duration, "%.3f", entry.duration_s);
     return "{\"time\":" + json_text(entry.time) + ",\"tool\":" + json_text(entry.tool) +
+           ",\"operation\":" + json_text(logged_operation_name(entry.operation)) +
            ",\"version\":" + json_text(entry.version) + ",\"device\":" + json_text(entry.device) +
            ",\"device_by_id\":" + json_text(entry.device_by_id) + ",\"simulated\":" + (entry.simulated ? "true" : "false") +
            ",\"radio_type\":" + json_text(entry.radio_type) +
@@ -76,7 +88,8 @@ std::string digest_of(const std::vector<std::uint8_t>& bytes) { return sha256_he
 
 void begin_log_entry(Station& station) {
     RunLog& log = station.log;
-    RunLogEntry next;  // a series' radios all come from (or go to) the same file
+    RunLogEntry next;  // a series' radios all come from (or go to) the same file, by the same operation
+    next.operation = log.entry.operation;
     next.file = log.entry.file;
     next.file_sha256 = log.entry.file_sha256;
     log.entry = next;

@@ -9,10 +9,19 @@
 #include <string>
 #include <vector>
 
+// What a run did to the radio, as its line names it: a read into an image
+// is a read and a program from one a program (the file names which); a
+// series' radios are each their operation's, with series_radio.
+enum class LoggedOperation { none, program, read, compare, identify };
+
+// "program", "read", "compare", "identify"; empty for none.
+const char* logged_operation_name(LoggedOperation operation);
+
 // One radio's line of the log. Empty texts and absent values are null.
 struct RunLogEntry {
     std::string time;              // when the radio's run began, ISO 8601 with the offset
     std::string tool;
+    LoggedOperation operation = LoggedOperation::none;
     std::string version;
     std::string device;            // the path the tool opened
     std::string device_by_id;      // its name under /dev/serial/by-id

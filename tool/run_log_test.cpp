@@ -8,6 +8,7 @@ TEST(RunLog, LineHoldsEveryFieldAndNullForWhatIsUnknown) {
     RunLogEntry entry;
     entry.time = "2026-12-24T07:00:00+01:00";
     entry.tool = "radioread";
+    entry.operation = LoggedOperation::compare;
     entry.version = "1.0.0";
     entry.device = "/dev/ttyUSB0";
     entry.file = "/shop/UNIT7.PER";
@@ -16,7 +17,7 @@ TEST(RunLog, LineHoldsEveryFieldAndNullForWhatIsUnknown) {
     entry.duration_s = 6.5;
     entry.series_radio = 3;
     EXPECT_EQ(run_log_line(entry),
-              "{\"time\":\"2026-12-24T07:00:00+01:00\",\"tool\":\"radioread\",\"version\":\"1.0.0\","
+              "{\"time\":\"2026-12-24T07:00:00+01:00\",\"tool\":\"radioread\",\"operation\":\"compare\",\"version\":\"1.0.0\","
               "\"device\":\"/dev/ttyUSB0\",\"device_by_id\":null,\"simulated\":false,\"radio_type\":null,\"software_version\":null,"
               "\"file\":\"/shop/UNIT7.PER\",\"file_sha256\":null,\"image_sha256\":null,"
               "\"outcome\":\"/dev/ttyUSB0: the radio did not answer\",\"status\":4,\"duration_s\":6.500,"

@@ -550,24 +550,30 @@ function portWords(device) {
 }
 
 // The port picker's answer: the port in use (the page's choice, else the
-// desk's default) and whether it is there, with the next step when it is not.
+// desk's default), the device the list names it by, whether it is there, and
+// the desk's next step when it is none or is not there.
 async function portNow() {
-  const { ok, data } = await api("GET", "/api/ports");
+  const { ok, data } = await api("GET", portsAsked());
   if (!ok) return { ok, error: data.error };
   if (!state.portChosen) state.port = data.in_use.listed_as || data.in_use.device;
-  return { ok, ports: data.ports, nextStep: portNextStep(data.ports) };
+  return { ok, ports: data.ports, listedAs: data.in_use.listed_as, missing: data.in_use.missing, nextStep: nextStepSaid(data.in_use) };
 }
 
-// What to do before a run when the port in use is none or is not there.
-function portNextStep(ports) {
-  if (!state.port) return "Choose the radio's port in Ports.";
-  if (state.port === SIMULATED || ports.some((p) => p.path === state.port && !p.unusable)) return "";
-  return state.port + " is missing: plug the radio's adapter in, or pick another port.";
+// The page's own choice is asked about by name: another tab may have made the desk remember another.
+function portsAsked() {
+  return "/api/ports" + (state.portChosen ? "?port=" + encodeURIComponent(state.port) : "");
+}
+
+// The desk's next step as a sentence: a capital (not in the device's own name) and a full stop.
+function nextStepSaid(inUse) {
+  const words = inUse.next_step;
+  if (!words) return "";
+  return (inUse.device && words.startsWith(inUse.device) ? words : words[0].toUpperCase() + words.slice(1)) + ".";
 }
 
 // Every view's line of the port in use, and the Radio view's list.
 function showPort(now) {
-  const line = state.port ? "Port: " + portWords(state.port) + (now.nextStep ? " (missing)" : "") : "Port: none chosen";
+  const line = state.port ? "Port: " + portWords(state.port) + (now.missing ? " (missing)" : "") : "Port: none chosen";
   for (const id of ["radio-port-now", "fleet-port-now"]) {
     $(id).textContent = line;
     $(id).nextElementSibling.textContent = now.nextStep || "";
@@ -575,10 +581,11 @@ function showPort(now) {
   const select = $("radio-port");
   const options = [element("option", { value: SIMULATED, textContent: SIMULATED_WORDS })];
   for (const port of now.ports || []) options.push(element("option", { value: port.path, textContent: port.line }));
-  if (state.port && !options.some((o) => o.value === state.port)) options.push(element("option", { value: state.port, textContent: state.port + " (missing)" }));
+  const listed = now.listedAs || state.port;  // a link is listed by its device
+  if (listed && !options.some((o) => o.value === listed)) options.push(element("option", { value: listed, textContent: listed + (now.missing ? " (missing)" : "") }));
   if (!state.port) options.unshift(element("option", { value: "", textContent: "none chosen" }));
   select.replaceChildren(...options);
-  select.value = state.port;
+  select.value = listed;
 }
 
 async function refreshPort() {
@@ -851,22 +858,22 @@ async function loadRuns(older) {
 }
 
 async function loadPorts() {
-  const { ok, data } = await api("GET", "/api/ports");
+  const { ok, data } = await api("GET", portsAsked());
   if (!ok) return say(data.error, true);
   if (!state.portChosen) state.port = data.in_use.listed_as || data.in_use.device;
   const list = $("port-list");
   list.replaceChildren(element("legend", { textContent: "The port the desk uses" }));
   if (!data.ports.length) list.append(element("p", { textContent: "No serial device was found." }));
   const choices = [...data.ports, { path: SIMULATED, line: SIMULATED_WORDS }];
+  const listed = data.in_use.listed_as || state.port;
   choices.forEach((port, index) => {
     const id = "port-" + index;
-    const radio = element("input", { type: "radio", name: "port", id, value: port.path, checked: port.path === state.port });
+    const radio = element("input", { type: "radio", name: "port", id, value: port.path, checked: port.path === listed });
     radio.addEventListener("change", () => choosePort(port.path));
-    list.append(element("div", {}, radio, " ", element("label", { htmlFor: id, className: "port-line", textContent: port.path === SIMULATED ? port.line : portLabel(port, state.port) })));
+    list.append(element("div", {}, radio, " ", element("label", { htmlFor: id, className: "port-line", textContent: port.path === SIMULATED ? port.line : portLabel(port, listed) })));
   });
   const notes = data.notes.map((n) => "Note: " + n);
-  const nextStep = state.port ? portNextStep(data.ports) : "";
-  if (nextStep) notes.unshift(nextStep);
+  if (data.in_use.missing) notes.unshift(nextStepSaid(data.in_use));
   $("port-notes").replaceChildren(...notes.map((n) => element("li", { textContent: n })));
 }
 
