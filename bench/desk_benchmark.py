@@ -180,9 +180,9 @@ def program_run(connection, headers, device, backup):
     cursor = 0
     while True:
         # Held by the desk until the run says something, as the page's requests are.
-        connection.request("GET", "/api/radio/events?port=%s&after=%d&wait=1" % (urllib.parse.quote(device), cursor),
+        connection.request("POST", "/api/radio/events", body=json.dumps({"follow": [{"port": device, "after": cursor}]}),
                            headers=headers)
-        events = json.loads(connection.getresponse().read())
+        events = json.loads(connection.getresponse().read())["runs"][0]
         cursor = events["next"]
         if events["ended"]:
             return time.monotonic() - started, events["outcome"]["status"], events["next"]

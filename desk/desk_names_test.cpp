@@ -1,5 +1,5 @@
 // The page speaks the desk's names: every route, operation and event kind
-// desk.js and fleet.js name is one the desk has, and it has a dialog for every kind of
+// desk.js and its radio modules name is one the desk has, and it has a dialog for every kind of
 // question and a button for every operation.
 #include "desk/desk_names.h"
 
@@ -30,9 +30,10 @@ std::set<std::string> names_in(std::span<const NamedKind<Kind>> names) {
 }
 
 TEST(DeskNames, ThePageNamesWhatTheDeskNames) {
-    // The desk's page and the Fleet view's series on other ports, which asks the desk itself.
+    // The desk's page, the Fleet view's series on other ports and the one
+    // request for every run's events, which ask the desk themselves.
     std::string page;
-    for (const char* module : {"/desk.js", "/fleet.js"}) {
+    for (const char* module : {"/desk.js", "/fleet.js", "/run_events.js"}) {
         const PageAsset* script = find_page_asset(module);
         ASSERT_NE(script, nullptr) << module;
         page += script->body;

@@ -12,6 +12,7 @@
 #include "desk/desk_files.h"
 #include "desk/folder_choice.h"
 #include "desk/desk_settings.h"
+#include "desk/events_follow.h"
 #include "desk/page_assets.h"
 #include "desk/port_picker.h"
 #include "desk/radio_orders.h"
@@ -282,12 +283,19 @@ std::optional<std::size_t> events_after(const std::string& after) {
     return after.empty() ? 0 : std::stoul(after);
 }
 
-// Held by the server until there is something to say (events_wait); answered
-// here when it is.
+// One port's events after its cursor, at once (the tests' and the benchmark's look).
 HttpResponse radio_events(const Exchange& x) {
     const std::optional<std::size_t> after = events_after(x.query("after"));
     if (!after) return x.answer(refused(http::status::bad_request, "after must be a number", "after"));
     return x.answer(radio_run_events(x.desk, x.query("port"), *after));
+}
+
+// Held by the server until there is something to say (events_wait); answered
+// here when there is.
+HttpResponse followed_events(const Exchange& x) {
+    const EventsFollow follow = events_follow_of(x.body.value);
+    if (!follow.ok) return x.answer(follow.refusal);
+    return x.answer(followed_runs_events(x.desk, follow.ports));
 }
 
 HttpResponse radio_runs(const Exchange& x) { return x.answer(radio_runs_now(x.desk)); }
@@ -445,8 +453,7 @@ const Route ROUTES[] = {
     {{GET, "/api/runs.csv", NONE, "?tool=&outcome=&day=: the run log as CSV, a part at a time"}, run_log},
     {{GET, "/api/digital-codes", NONE, "the radio's digital squelch codes"}, digital_codes},
     {{GET, "/api/ports", NONE, "?port=: the port picker; in_use is that port (else the desk's)"}, ports},
-    {{GET, "/api/radio/events", NONE, "?port=&after=&wait=: a run's events; wait=1: held until one comes, at most 25 s"},
-     radio_events},
+    {{GET, "/api/radio/events", NONE, "?port=&after=: a run's events after the cursor"}, radio_events},
     {{GET, "/api/radio/runs", NONE, "every port's last run"}, radio_runs},
     {{GET, "/api/radio/backups", NONE, "the backups kept"}, radio_backups},
     {{GET, "/api/settings", NONE, "what the desk remembers: whether it asks before a write"}, settings},
@@ -464,6 +471,9 @@ const Route ROUTES[] = {
     {{POST, "/api/folder", JSON, "{path}: serves another folder"}, choose_folder},
     {{POST, "/api/settings", JSON, "{ask_before_writing}"}, change_settings},
     {{POST, "/api/radio", JSON, "{operation, port, file, backup}: starts a run"}, radio_order},
+    {{POST, "/api/radio/events", JSON,
+      "{follow: [{port, after}]}: the events of each run followed, held until one comes, at most 25 s"},
+     followed_events},
     {{POST, "/api/radio/answer", JSON, "{port, question, key}"}, radio_answer},
     {{POST, "/api/radio/stop", JSON, "{port}: stops the run in progress there"}, radio_stop},
     {{POST, "/api/quit", JSON, "ends the desk"}, quit},
@@ -501,13 +511,13 @@ std::optional<WorkerAnswer> worker_answer(const Desk& desk, const HttpRequest& r
 }
 
 std::optional<EventsWait> events_wait(const Desk& desk, const HttpRequest& request) {
-    if (request.method() != http::verb::get || refused_request(desk, request)) return std::nullopt;
-    const Target target = target_of(request);
-    if (target.path != "/api/radio/events" || !target.query.count("wait") || target.query.at("wait") != "1")
-        return std::nullopt;
-    const std::optional<std::size_t> after = events_after(target.query.count("after") ? target.query.at("after") : "");
-    if (!after) return std::nullopt;
-    return EventsWait{target.query.count("port") ? target.query.at("port") : "", *after};
+    if (request.method() != http::verb::post || refused_request(desk, request)) return std::nullopt;
+    if (target_of(request).path != "/api/radio/events") return std::nullopt;
+    const Body body = body_of(request);
+    if (!body.ok) return std::nullopt;
+    EventsFollow follow = events_follow_of(body.value);
+    if (!follow.ok) return std::nullopt;
+    return EventsWait{std::move(follow.ports)};
 }
 
 std::span<const DeskRoute> desk_routes() {

@@ -9,9 +9,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "desk/desk.h"
 #include "desk/http_message.h"
+#include "desk/radio_runs.h"
 
 // What a route's body must be: none is read, or a JSON object (else 400).
 enum class RouteBody { none, json_object };
@@ -41,11 +43,11 @@ struct WorkerAnswer {
 // none (answer_request answers it, a refusal too).
 std::optional<WorkerAnswer> worker_answer(const Desk& desk, const HttpRequest& request);
 
-// A request for a run's events that asks to be held until one comes
-// (GET /api/radio/events?port=&after=&wait=1), once the guard let it pass:
-// its port and cursor; nothing for any other, which answer_request answers.
+// A request for runs' events, held until one comes (POST /api/radio/events),
+// once the guard let it pass: the ports it follows, each with its cursor;
+// nothing for any other, and for one whose body is refused, which
+// answer_request answers.
 struct EventsWait {
-    std::string device;
-    std::size_t after = 0;
+    std::vector<FollowedRun> ports;
 };
 std::optional<EventsWait> events_wait(const Desk& desk, const HttpRequest& request);

@@ -15,10 +15,13 @@ bool DeskScreen::show_box(const BoxContent& box) {
 
 // The question is waited at before the page learns of it, so that an answer
 // the page sends at once finds it; it blocks until the page answers or the
-// run is cancelled, with no polling.
+// run is cancelled, with no polling. A run cancelled already (a series
+// stopped part-way goes on to its next radio's question) asks the page
+// nothing: no answer could reach it, and its dialog would outlive the run.
 std::int16_t DeskScreen::read_key(const Question& question) {
     {
         const std::lock_guard<std::mutex> held(lock);
+        if (cancelled) return KEY_END_OF_INPUT;
         waiting = question.id;
     }
     send({.kind = DeskScreenEvent::Kind::question,

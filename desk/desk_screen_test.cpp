@@ -94,4 +94,15 @@ TEST_F(DeskScreen, ACancelledRunAnswersNoAndWaitsNoMore) {
     close_screen(screen);
 }
 
+// A series stopped part-way goes on to its next radio's question: the page
+// is not shown a question no answer can reach.
+TEST_F(DeskScreen, AQuestionAfterTheRunWasCancelledIsNotPublished) {
+    ASSERT_TRUE(start_screen(screen));
+    cancel_desk_screen(state);
+    EXPECT_FALSE(ask_yes_no(screen, QuestionKind::next_radio, "Connect the next radio", nullptr));
+    close_screen(screen);
+    const std::lock_guard<std::mutex> held(events_lock);
+    for (const DeskScreenEvent& event : events) EXPECT_NE(event.kind, Kind::question) << event.text;
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "desk/desk_routes.h"
 #include "desk/event_waits.h"
@@ -54,15 +55,17 @@ private:
         send(answer_request(desk_, request), request.keep_alive());
     }
 
-    // A request for a run's events held until the run says something, ends,
-    // or the bound passes; meanwhile the connection is read, so that a page
+    // A request for runs' events held until the run on one of its ports says
+    // something or ends, or the bound passes; meanwhile the connection is read, so that a page
     // that goes away ends the wait at once.
     void hold_until_events(HttpRequest request, const EventsWait& wait) {
         held_request_ = std::move(request);
         // The run's thread wakes waits through this thread (start_serving), so
         // that nothing said after this look is missed.
-        if (radio_events_ready(desk_, wait.device, wait.after)) return answer_held();
-        wait_number_ = add_event_wait(*desk_.event_waits, wait.device, [weak = weak_from_this()] {
+        if (radio_events_ready(desk_, wait.ports)) return answer_held();
+        std::vector<std::string> devices;
+        for (const FollowedRun& port : wait.ports) devices.push_back(port.device);
+        wait_number_ = add_event_wait(*desk_.event_waits, std::move(devices), [weak = weak_from_this()] {
             if (auto self = weak.lock()) self->end_hold();
         });
         if (wait_number_ == 0)

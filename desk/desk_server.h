@@ -25,8 +25,8 @@ struct DeskWorker {
 // desk's worker made when it has none). request_time: how long a request may
 // take to arrive whole, and a client to take each part of an answer. When
 // descriptors or memory run out, accepting pauses a moment and goes on. A
-// request for a run's events with wait=1 is held on this thread, not on a
-// worker, until the run's thread posts that it said something
+// request for runs' events (POST /api/radio/events) is held on this thread, not on a
+// worker, until a run it follows posts from its thread that it said something
 // (desk/event_waits.h); more waiting than MAX_EVENT_WAITS are refused (429).
 void start_serving(boost::asio::io_context& context, boost::asio::ip::tcp::acceptor& acceptor, Desk& desk,
                    std::chrono::milliseconds request_time);

@@ -15,6 +15,8 @@ set(assets "index.html|/|text/html+utf8"
            "squelch_picker.js|/squelch_picker.js|text/javascript+utf8"
            "fleet.js|/fleet.js|text/javascript+utf8"
            "file_follow.js|/file_follow.js|text/javascript+utf8"
+           "run_events.js|/run_events.js|text/javascript+utf8"
+           "run_progress.js|/run_progress.js|text/javascript+utf8"
            "radiodesk.svg|/radiodesk.svg|image/svg+xml")
 set(arrays "")
 set(table "")

@@ -1,10 +1,10 @@
 #include "desk/event_waits.h"
 
-#include <vector>
+#include <algorithm>
 
-std::uint64_t add_event_wait(EventWaits& waits, const std::string& device, std::function<void()> wake) {
+std::uint64_t add_event_wait(EventWaits& waits, std::vector<std::string> devices, std::function<void()> wake) {
     if (waits.waiting.size() >= MAX_EVENT_WAITS) return 0;
-    waits.waiting[++waits.last_number] = {device, std::move(wake)};
+    waits.waiting[++waits.last_number] = {std::move(devices), std::move(wake)};
     return waits.last_number;
 }
 
@@ -14,7 +14,8 @@ void wake_event_waits(EventWaits& waits, const std::string& device) {
     // Taken out first: a wake may add or remove waits of its own.
     std::vector<std::function<void()>> woken;
     for (auto it = waits.waiting.begin(); it != waits.waiting.end();) {
-        if (it->second.device != device) {
+        const std::vector<std::string>& followed = it->second.devices;
+        if (std::find(followed.begin(), followed.end(), device) == followed.end()) {
             ++it;
             continue;
         }

@@ -1,8 +1,9 @@
-// The requests for a run's events that the server holds open until one comes
-// (GET /api/radio/events?wait=1): each a wake the server's own thread calls
-// when its port's run says something, bounded in number so that a page that
-// opens many is refused instead of growing the desk's memory. Used on the
-// server's thread alone.
+// The requests for runs' events that the server holds open until one comes
+// (POST /api/radio/events): each a wake the server's own thread calls when
+// the run on any of the ports it follows says something, bounded in number
+// (a request counts once, whatever the number of its ports) so that a page
+// that opens many is refused instead of growing the desk's memory. Used on
+// the server's thread alone.
 #pragma once
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 // How long a request is held when nothing comes; the page then asks again.
 inline constexpr std::chrono::seconds EVENTS_WAIT_BOUND{25};
@@ -19,7 +21,7 @@ inline constexpr std::size_t MAX_EVENT_WAITS = 64;
 
 struct EventWaits {
     struct Waiting {
-        std::string device;
+        std::vector<std::string> devices;  // the ports followed
         std::function<void()> wake;
     };
     std::map<std::uint64_t, Waiting> waiting;  // by the number add gave
@@ -27,12 +29,12 @@ struct EventWaits {
 };
 
 // The wait's number, or 0 when MAX_EVENT_WAITS wait already.
-std::uint64_t add_event_wait(EventWaits& waits, const std::string& device, std::function<void()> wake);
+std::uint64_t add_event_wait(EventWaits& waits, std::vector<std::string> devices, std::function<void()> wake);
 
 // Takes the wait away (a number no longer there is none).
 void remove_event_wait(EventWaits& waits, std::uint64_t number);
 
-// Wakes, and takes away, every wait for that port's run.
+// Wakes, and takes away, every wait that follows that port's run.
 void wake_event_waits(EventWaits& waits, const std::string& device);
 
 // The refusal when the waits are full.

@@ -1,5 +1,6 @@
 #include "desk/radio_runs.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -306,6 +307,16 @@ DeskAnswer radio_run_events(Desk& desk, const std::string& device, std::size_t a
     return {http::status::ok, answer};
 }
 
+DeskAnswer followed_runs_events(Desk& desk, const std::vector<FollowedRun>& followed) {
+    json runs = json::array();
+    for (const FollowedRun& port : followed) {
+        json answer = radio_run_events(desk, port.device, port.after).body;
+        answer["port"] = port.device;
+        runs.push_back(std::move(answer));
+    }
+    return {http::status::ok, {{"runs", runs}}};
+}
+
 DeskAnswer radio_runs_now(Desk& desk) {
     DeskRadios& radios = radios_of(desk);
     const std::lock_guard<std::mutex> held(radios.lock);
@@ -378,10 +389,12 @@ bool wait_for_radio_events(Desk& desk, const std::string& device, std::size_t af
     return radios.changed.wait_for(held, bound, [&] { return has_news(radios, device, after); });
 }
 
-bool radio_events_ready(Desk& desk, const std::string& device, std::size_t after) {
+bool radio_events_ready(Desk& desk, const std::vector<FollowedRun>& followed) {
     DeskRadios& radios = radios_of(desk);
     const std::lock_guard<std::mutex> held(radios.lock);
-    return !radios.runs.contains(device) || has_news(radios, device, after);
+    return std::any_of(followed.begin(), followed.end(), [&](const FollowedRun& port) {
+        return !radios.runs.contains(port.device) || has_news(radios, port.device, port.after);
+    });
 }
 
 void watch_radio_events(Desk& desk, std::function<void(const std::string& device)> changed) {

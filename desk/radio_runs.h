@@ -49,6 +49,17 @@ DeskAnswer start_radio_run(Desk& desk, RadioRunOrder order);
 // 404 when no run was started on it.
 DeskAnswer radio_run_events(Desk& desk, const std::string& device, std::size_t after);
 
+// A port whose run the page follows, and its cursor there.
+struct FollowedRun {
+    std::string device;
+    std::size_t after = 0;
+};
+
+// The events of the run on each of those ports, in their order, as
+// radio_run_events gives them with the port as asked ("port"): {"runs": [...]};
+// a port with no run is {"port", "error"}.
+DeskAnswer followed_runs_events(Desk& desk, const std::vector<FollowedRun>& followed);
+
 // Every port's last run: {"runs": [{"device", "port_words", "run", "what", "series", "ended", "started_at",
 // "ended_at" (local ISO 8601 times; ended_at empty while it runs), "outcome"}]}.
 DeskAnswer radio_runs_now(Desk& desk);
@@ -77,9 +88,10 @@ DeskAnswer answer_radio_run(Desk& desk, const std::string& device, int question,
 // ended, at most `bound`: false when neither came.
 bool wait_for_radio_events(Desk& desk, const std::string& device, std::size_t after, std::chrono::milliseconds bound);
 
-// Whether radio_run_events would answer anything new now: the run on that
-// port has more than `after` events or has ended, or no run was started there.
-bool radio_events_ready(Desk& desk, const std::string& device, std::size_t after);
+// Whether followed_runs_events would answer anything new now: the run on one
+// of those ports has more events than its cursor or has ended, or no run was
+// started there.
+bool radio_events_ready(Desk& desk, const std::vector<FollowedRun>& followed);
 
 // Called with the port's device, from the run's thread, after each event a
 // run keeps (its end too); quick, as the runs wait for it. Empty: none is.

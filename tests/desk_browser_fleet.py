@@ -7,6 +7,7 @@ in use) and on both radiosims at once, each port with its own table, its own
 "next radio" question and its own backup; the same device under its target's
 name is refused as this desk's own run. Each radio's backup is a file of its
 own, also for two backups taken in one second."""
+from functools import partial
 import os
 import select
 import shutil
@@ -20,12 +21,45 @@ START_SECONDS = 15
 SERIES_SECONDS = 90  # three series at once, each radio backed up, written and verified
 
 
-def start_radiosim(build, link):
-    """radiosim answering at once, its link made; it says its device when the link is there."""
-    sim = subprocess.Popen([os.path.join(build, "sim", "radiosim"), "--no-line-timing", "--link", link],
+def start_radiosim(build, link, *options):
+    """radiosim with its link made (and those options); it says its device when the link is there."""
+    sim = subprocess.Popen([os.path.join(build, "sim", "radiosim"), *options, "--link", link],
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     ready, _, _ = select.select([sim.stdout], [], [], START_SECONDS)
     return sim, sim.stdout.readline().decode().strip() if ready else ""
+
+
+def fleet_panel(driver, port):
+    """A port's panel in the Fleet view, found by its port as the page keeps it (backslashes and all)."""
+    found = [p for p in driver.find_elements(By.CSS_SELECTOR, ".fleet-port") if p.get_attribute("data-port") == port]
+    return found[0] if found else None
+
+
+def fleet_panel_text(driver, port):
+    found = fleet_panel(driver, port)
+    return found.text if found else ""
+
+
+def end_desk_and_radiosims(desk, sims):
+    """Each by its PID."""
+    if desk is not None:
+        desk.terminate()
+        desk.wait(timeout=START_SECONDS)
+    for sim, _ in sims:
+        sim.terminate()
+        sim.wait(timeout=START_SECONDS)
+
+
+def use_the_simulated_radio_without_asking(driver, page):
+    """In the Radio view: the simulated radio as the port in use, and no question before a write."""
+    page.show_view("Radio", "radio")
+    page.tab_to("the port list", lambda e: e.get_attribute("id") == "radio-port", back=True)
+    page.keys(Keys.HOME)
+    page.until("the simulated radio in use", lambda: driver.find_element(By.ID, "fleet-port-now")
+               .get_attribute("textContent") == "Port: the simulated radio (no real radio)")
+    page.tab_to("the question's setting", lambda e: e.get_attribute("id") == "radio-ask")
+    page.keys(Keys.SPACE)
+    page.until("the write without the question", lambda: page.status() == "The desk writes without asking first.")
 
 
 def linux_path(path):
@@ -54,7 +88,7 @@ def check_the_fleet(driver, page, build, command, work, examples, axe_source, st
     first_tab = driver.current_window_handle
     try:
         for link in links:
-            sims.append(start_radiosim(build, link))
+            sims.append(start_radiosim(build, link, "--no-line-timing"))  # answering at once
             expect(sims[-1][1], "radiosim made no link within %d s" % START_SECONDS)
         devices = [device for _, device in sims]
         other_name = "\\\\.\\COM21" if command else devices[0]
@@ -75,14 +109,7 @@ def check_the_fleet(driver, page, build, command, work, examples, axe_source, st
                    "the Ports view does not name %s as given: %r" % (device, listed))
 
         # The simulated radio is the port in use; the master opened; no question before a write.
-        page.show_view("Radio", "radio")
-        page.tab_to("the port list", lambda e: e.get_attribute("id") == "radio-port", back=True)
-        page.keys(Keys.HOME)
-        page.until("the simulated radio in use", lambda: driver.find_element(By.ID, "fleet-port-now")
-                   .get_attribute("textContent") == "Port: the simulated radio (no real radio)")
-        page.tab_to("the question's setting", lambda e: e.get_attribute("id") == "radio-ask")
-        page.keys(Keys.SPACE)
-        page.until("the write without the question", lambda: page.status() == "The desk writes without asking first.")
+        use_the_simulated_radio_without_asking(driver, page)
         page.open_file("UNIT7.PER")
 
         # Both radiosims ticked by their given names, and the first one's other name typed as another port.
@@ -96,13 +123,7 @@ def check_the_fleet(driver, page, build, command, work, examples, axe_source, st
         page.tab_to_label("Start the series")
         page.keys(Keys.ENTER)
 
-        def panel(port):  # found by its port as the page keeps it, backslashes and all
-            found = [p for p in driver.find_elements(By.CSS_SELECTOR, ".fleet-port") if p.get_attribute("data-port") == port]
-            return found[0] if found else None
-
-        def panel_text(port):
-            found = panel(port)
-            return found.text if found else ""
+        panel, panel_text = partial(fleet_panel, driver), partial(fleet_panel_text, driver)
 
         questions = []
 
@@ -141,9 +162,4 @@ def check_the_fleet(driver, page, build, command, work, examples, axe_source, st
         driver.close()
     finally:
         driver.switch_to.window(first_tab)
-        if desk is not None:
-            desk.terminate()  # by its PID
-            desk.wait(timeout=START_SECONDS)
-        for sim, _ in sims:
-            sim.terminate()  # by its PID
-            sim.wait(timeout=START_SECONDS)
+        end_desk_and_radiosims(desk, sims)

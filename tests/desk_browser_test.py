@@ -40,6 +40,7 @@ import time
 from desk_browser_checks import Failure, expect
 from desk_browser_follow import check_the_form_follows_the_file
 import desk_browser_fleet
+import desk_browser_many_ports
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
@@ -900,6 +901,7 @@ def run(build, examples, axe_js, artifacts, command):
         check_the_guard(driver, page, origin, command or [os.path.join(build, "desk", "radiodesk")], work, examples,
                         state)
         desk_browser_fleet.check_the_fleet(driver, page, build, command, work, examples, axe_source, start_desk, expect)
+        desk_browser_many_ports.check_many_ports(driver, page, build, command, work, examples, start_desk, expect)
         if not command:  # radiodesk.exe's radio folder is the Wine prefix's Documents\Radios: not made by a test
             desk_tab = driver.current_window_handle
             check_the_radio_folder(driver, page, [os.path.abspath(os.path.join(build, "desk", "radiodesk"))], work, folder, state)

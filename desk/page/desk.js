@@ -5,6 +5,8 @@ import { FOUND, changedOnDiskWords, fileFollower } from "./file_follow.js";
 import { followOtherSeries, initFleet, portLabel, radioRow, showFleetPorts, startOtherSeries } from "./fleet.js";
 import { gridTarget } from "./grid_keys.js";
 import { keysHelpLines } from "./keys_help.js";
+import { followRunEvents, initRunEvents } from "./run_events.js";
+import { freshProgress, markedOutcome, progressAfter, progressAtEnd, radioUnderWay, radiosDone } from "./run_progress.js";
 import { changesOf, drawSheet, fieldId, showUnused, showValues, wordsOf } from "./sheet.js";
 
 const GROUP_TITLES = {
@@ -48,8 +50,9 @@ function showEnded(stopped = []) {
 // reads; it goes with every request in a header, never in a cookie.
 const SESSION_KEY = "radiodesk-session";
 
-async function request(method, path, body) {
-  const options = { method, headers: { "X-Desk-Session": localStorage.getItem(SESSION_KEY) || "" } };
+// signal: an AbortController's, for a request the page may take back (the held request for events).
+async function request(method, path, body, signal) {
+  const options = { method, signal, headers: { "X-Desk-Session": localStorage.getItem(SESSION_KEY) || "" } };
   if (body !== undefined) {
     options.headers["Content-Type"] = "application/json";
     options.body = JSON.stringify(body);
@@ -57,15 +60,16 @@ async function request(method, path, body) {
   try {
     return await fetch(path, options);
   } catch (error) {
-    showEnded();
+    if (!(signal && signal.aborted)) showEnded();
     return null;
   }
 }
 
-async function api(method, path, body) {
-  const response = await request(method, path, body);
+async function api(method, path, body, signal) {
+  const response = await request(method, path, body, signal);
+  const data = response ? await response.json().catch(() => ({})) : {};
+  if (signal && signal.aborted) return { ok: false, status: 0, aborted: true, data: {} };
   if (!response) return { ok: false, status: 0, data: { error: "the desk does not answer" } };
-  const data = await response.json().catch(() => ({}));
   return { ok: response.ok, status: response.status, data };
 }
 
@@ -540,9 +544,6 @@ const SIMULATED_WORDS = "the simulated radio (no real radio)";
 // The port chosen in this desk's pages (this origin's alone): a tab opened
 // again keeps it; the desk started afresh has another origin and its default.
 const PORT_KEY = "radiodesk-port";
-// After the desk refused to hold one more request for events (too many tabs
-// wait), the next is asked after this pause, not at once.
-const EVENTS_REFUSED_PAUSE_MS = 1000;
 
 function portWords(device) {
   return device === SIMULATED ? SIMULATED_WORDS : device;
@@ -640,57 +641,34 @@ async function answerOf(question) {
   return answer.yes ? chosen.yes : chosen.no;
 }
 
-const DECLINED = 1;  // the status of a run the technician said no to
-const PHASE_WORDS = { read: "Reading the radio", write: "Writing", verify: "Verifying" };
-
-function freshProgress() {
-  return { phase: null, before: 0, seconds: 0, reached: "" };
-}
-
-// One bar for the whole run (a series: for each radio): the transfers done,
-// the one under way, and those to follow at the line's own speed.
+// The run's one bar in the Radio and Fleet views.
 function showProgress(event) {
-  const p = state.progress;
-  if (p.phase !== event.phase) {
-    p.before += p.seconds;
-    p.phase = event.phase;
-  }
-  p.seconds = event.seconds;
-  const current = event.seconds_left >= 0 ? event.seconds_left : 0;
-  const left = Math.round(current + event.seconds_to_follow);
-  const spent = p.before + p.seconds;
-  const share = spent + left > 0 ? spent / (spent + left) : 0;
-  p.reached = PHASE_WORDS[event.phase] + ": " + event.done + " of " + event.total;
-  const text = p.reached + ", about " + left + " s left";
-  for (const bar of ["radio-progress", "fleet-progress"]) $(bar).value = Math.round(100 * share);
-  $("radio-left").textContent = text;
-  $("fleet-left").textContent = text;
+  const { percent, words } = progressAfter(state.progress, event);
+  for (const bar of ["radio-progress", "fleet-progress"]) $(bar).value = percent;
+  $("radio-left").textContent = words;
+  $("fleet-left").textContent = words;
 }
 
-function showEvent(event, seen) {
+function showEvent(event) {
   if (event.kind === "box") $("radio-events").append(element("li", { textContent: event.text + (event.second_line ? " " + event.second_line : "") }));
   if (event.kind === "progress") showProgress(event);
   if (event.kind === "radio") {
     $("fleet-table").tBodies[0].append(radioRow(event));
     state.progress = freshProgress();
-    $("fleet-count").textContent = (event.number + 1) + " (" + event.number + " done)";
+    $("fleet-count").textContent = radioUnderWay(event);
   }
   if (event.kind === "outcome") {
-    const line = event.line || (event.status === 0 ? "Done." : "Ended with status " + event.status + ".");
-    // A mark and a word as well as the colour.
-    const marked = (event.status === 0 ? "\u2713 Done: " : event.status === DECLINED ? "\u2717 Not done: " : "\u2717 Failed: ") + line;
+    const marked = markedOutcome(event);
     const radios = $("fleet-table").tBodies[0].rows.length;
-    if (radios) $("fleet-count").textContent = radios + " of " + radios + " done";
+    if (radios) $("fleet-count").textContent = radiosDone(radios);
     $("radio-outcome").textContent = marked;
-    // A run that failed part-way leaves no time left standing beside its bar.
-    if (event.status !== 0 && state.progress.reached)
-      for (const id of ["radio-left", "fleet-left"]) $(id).textContent = state.progress.reached + " when the run ended";
+    const atEnd = progressAtEnd(state.progress, event);
+    if (atEnd) for (const id of ["radio-left", "fleet-left"]) $(id).textContent = atEnd;
     offerBackup(event.backup);
     $("radio-outcome").classList.toggle("bad", event.status !== 0);
     $("fleet-outcome").textContent = marked;
     $("radio-report").textContent = event.report;
   }
-  seen.push(event);
 }
 
 // A write that ended part-way: the backup taken before it, to program back
@@ -729,34 +707,12 @@ async function followRun(port, after = 0) {
   }
 }
 
-// Each event is shown by `show` (the Fleet view's other ports show theirs in their own tables).
+// Each event is shown by `show` (the Fleet view's other ports show theirs in
+// their own panels); every run is followed through the page's one request.
 async function followEvents(port, after, show = showEvent) {
-  const seen = [];
-  let cursor = after;
-  for (;;) {
-    // Held by the desk until the run says something or ends (at most 25 s).
-    const { ok, status, data } = await api("GET", "/api/radio/events?port=" + encodeURIComponent(port) + "&after=" + cursor + "&wait=1");
-    if (status === 429) {
-      say(data.error, true);
-      await new Promise((resolve) => setTimeout(resolve, EVENTS_REFUSED_PAUSE_MS));
-      continue;
-    }
-    if (!ok) return say(data.error, true);
-    cursor = data.next;
-    for (const [index, event] of data.events.entries()) {
-      show(event, seen);
-      // The run waits at its last question only: one with events after it was
-      // answered already (by this page before it was closed and opened again).
-      if (event.kind === "question" && index === data.events.length - 1 && !data.ended) {
-        const key = await answerOf(event);
-        await api("POST", "/api/radio/answer", { port, question: event.id, key });
-      }
-    }
-    if (data.ended && cursor === data.next) {
-      loadBackups();
-      return data.outcome;
-    }
-  }
+  const outcome = await followRunEvents(port, after, show);
+  if (outcome) loadBackups();
+  return outcome;
 }
 
 function clearRun() {
@@ -1030,6 +986,7 @@ async function start() {
   const fileMayHaveChanged = () => { if (!state.ended && !$("ask-dialog").open && !document.hidden) follower.check(); };
   window.addEventListener("focus", fileMayHaveChanged);
   document.addEventListener("visibilitychange", fileMayHaveChanged);
+  initRunEvents({ api, answerOf, say });
   initFleet({ api, followEvents, portWords });
   watchDesk();
   showView("files");

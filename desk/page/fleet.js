@@ -4,9 +4,9 @@
 // "next radio" question and its Stop. The desk page hands in what it shares
 // (its requests, its follow of a run's events, its words for a port).
 import { $, element } from "./dom.js";
+import { freshProgress, markedOutcome, progressAfter, progressAtEnd, radioUnderWay, radiosDone } from "./run_progress.js";
 
 const SIMULATED = "simulated";
-const PHASE_WORDS = { read: "Reading the radio", write: "Writing", verify: "Verifying" };
 
 let desk = null;  // { api, followEvents, portWords }
 const panels = new Map();  // port → its series' elements
@@ -45,8 +45,8 @@ const nameOf = (port) => (port.given_names && port.given_names[0]) || port.path;
 
 function chosenPorts() {
   const ports = [...$("fleet-port-choices").querySelectorAll("input:checked")].map((box) => box.value);
-  const typed = $("fleet-other-port").value.trim();
-  if (typed && !ports.includes(typed)) ports.push(typed);
+  for (const typed of $("fleet-other-port").value.split(",").map((name) => name.trim()))
+    if (typed && !ports.includes(typed)) ports.push(typed);
   return ports;
 }
 
@@ -84,6 +84,7 @@ function panelOf(port) {
     panels.set(port, panel);
   }
   panel.rows.replaceChildren();
+  panel.progress = freshProgress();
   panel.count.textContent = "1";
   panel.bar.value = 0;
   panel.left.textContent = "";
@@ -123,21 +124,25 @@ export function radioRow(event) {
     ...[event.number, event.line, event.status === 0 ? "\u2713 done" : "\u2717 failed (" + event.status + ")"].map((v) => element("td", { textContent: String(v) })));
 }
 
-// One event of a port's series in its panel: the current radio's bar, each
-// radio's row with a mark and words, the series' outcome.
+// One event of a port's series in its panel: the current radio's bar for the
+// whole of its run, each radio's row with a mark and words, the series' outcome.
 function showSeriesEvent(panel, event) {
   if (event.kind === "progress") {
-    panel.bar.value = event.total ? Math.round(100 * event.done / event.total) : 0;
-    panel.left.textContent = PHASE_WORDS[event.phase] + ": " + event.done + " of " + event.total;
+    const { percent, words } = progressAfter(panel.progress, event);
+    panel.bar.value = percent;
+    panel.left.textContent = words;
   }
   if (event.kind === "radio") {
     panel.rows.append(radioRow(event));
-    panel.count.textContent = (event.number + 1) + " (" + event.number + " done)";
+    panel.progress = freshProgress();
+    panel.count.textContent = radioUnderWay(event);
   }
   if (event.kind === "outcome") {
     const radios = panel.rows.rows.length;
-    if (radios) panel.count.textContent = radios + " of " + radios + " done";
-    panel.outcome.textContent = (event.status === 0 ? "\u2713 Done: " : "\u2717 Failed: ") + event.line;
+    if (radios) panel.count.textContent = radiosDone(radios);
+    const atEnd = progressAtEnd(panel.progress, event);
+    if (atEnd) panel.left.textContent = atEnd;
+    panel.outcome.textContent = markedOutcome(event);
     panel.outcome.classList.toggle("bad", event.status !== 0);
   }
 }
